@@ -1,0 +1,181 @@
+#include "FontesSTN.h"
+
+#include "Exceptions.h"
+
+#include <map>
+
+namespace FontesSTN {
+
+namespace {
+
+// "111-117" is every value from 111 to 117, written with the width of its ends.
+QStringList expande(const char *lista)
+{
+    QStringList out;
+    const QStringList itens = QString::fromLatin1(lista).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &item : itens) {
+        const int traco = int(item.indexOf(QLatin1Char('-')));
+        if (traco < 0) {
+            out << item;
+            continue;
+        }
+        const QString de = item.left(traco), ate = item.mid(traco + 1);
+        for (int v = de.toInt(); v <= ate.toInt(); ++v)
+            out << QStringLiteral("%1").arg(v, int(de.size()), 10, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QStringList comDetalhe(const char *fontes, const char *detalhes)
+{
+    QStringList out;
+    for (const QString &f : expande(fontes))
+        for (const QString &d : expande(detalhes))
+            out << f + QLatin1Char('.') + d;
+    return out;
+}
+
+// Sources (after the prefix digit) of each exercise that has a list.
+const char *const k2019Base =
+    "001 090 111-117 120-125 130 140 150-152 190 211-215 220 230 240 250 290 311 312 390 410 420 "
+    "430 450 510 520 530 540 610 620 630 910 920 930 940 950 971 972 979 980 990";
+const char *const k2020Extra = "550 560 961 962";
+const char *const k2022 = "500 501 540-544 550-553 569-576 599-604 621 622 631-636 659-661 665 "
+                          "669 700-711 715-718 749-761 799-803 860-862 869 880 898 899";
+const char *const k2023Extra = "502 605 662 712-714 719";
+const char *const k2024Extra = "720 721";
+
+QStringList fontes2019()
+{
+    return comDetalhe(k2019Base, "0000") + comDetalhe("116 117", "0040 0060")
+           + comDetalhe("410", "0111 0121 0131 0211-0215 0221 0222 0231 0232 0390 0511 0611 0621")
+           + comDetalhe("420",
+                        "0111 0121 0131 0211-0215 0221 0223 0231 0232 0390 0391 0511 0611 0621");
+}
+
+QStringList fontes2020()
+{
+    return comDetalhe(k2019Base, "0000") + comDetalhe(k2020Extra, "0000")
+           + comDetalhe("116 117", "0040 0060") + comDetalhe("214 215", "2100");
+}
+
+QStringList fontes2021()
+{
+    return fontes2020() + comDetalhe("118 119 129 460", "0000") + comDetalhe("129", "0040 0060");
+}
+
+QStringList fontes2022()
+{
+    return expande(k2022);
+}
+
+QStringList fontes2023()
+{
+    return fontes2022() + expande(k2023Extra);
+}
+
+QStringList fontes2024()
+{
+    return fontes2023() + expande(k2024Extra);
+}
+
+QStringList comPrefixos(const QStringList &fontes, const QStringList &prefixos)
+{
+    QStringList out;
+    for (const QString &p : prefixos)
+        for (const QString &f : fontes)
+            out << p + QLatin1Char('.') + f;
+    return out;
+}
+
+int anoDaLista(int exercicio)
+{
+    return exercicio >= 2024 ? 2024 : exercicio;
+}
+
+struct Listas
+{
+    std::map<int, QStringList> codigos;
+    std::map<int, std::set<std::int32_t>> chaves;
+    std::map<int, std::set<std::int32_t>> complementos;
+
+    Listas()
+    {
+        const QStringList antigos{QStringLiteral("1"), QStringLiteral("2")};
+        const QStringList novos{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("9")};
+        codigos[2019] = comPrefixos(fontes2019(), antigos);
+        codigos[2020] = comPrefixos(fontes2020(), antigos);
+        codigos[2021] = comPrefixos(fontes2021(), antigos);
+        codigos[2022] = comPrefixos(fontes2022(), novos);
+        codigos[2023] = comPrefixos(fontes2023(), novos);
+        codigos[2024] = comPrefixos(fontes2024(), novos);
+        for (const auto &[ano, lista] : codigos)
+            for (const QString &c : lista)
+                chaves[ano].insert(chave(c));
+
+        const QStringList c2020 = expande("1111 1121-1125 1131 1132 1141 1151 2111 2121-2125 2131 "
+                                          "2132 2141 2151 3110 3120");
+        const QStringList c2022 = c2020 + expande("1001 1002 1070");
+        const QStringList c2023 = c2022 + expande("3210 3220");
+        for (const QString &c : c2020)
+            complementos[2020].insert(c.toInt());
+        for (const QString &c : c2022)
+            complementos[2022].insert(c.toInt());
+        for (const QString &c : c2023)
+            complementos[2023].insert(c.toInt());
+    }
+};
+
+const Listas &listas()
+{
+    static const Listas l;
+    return l;
+}
+
+} // namespace
+
+std::int32_t chave(const QString &codigo)
+{
+    QString digitos;
+    for (QChar c : codigo)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos += c;
+    if (digitos.isEmpty())
+        return 0;
+    bool ok = false;
+    const int v = digitos.toInt(&ok);
+    if (!ok)
+        throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(digitos));
+    return v;
+}
+
+const QStringList &codigos(int exercicio)
+{
+    static const QStringList vazia;
+    const auto &m = listas().codigos;
+    auto it = m.find(anoDaLista(exercicio));
+    return it == m.end() ? vazia : it->second;
+}
+
+const std::set<std::int32_t> &chaves(int exercicio)
+{
+    static const std::set<std::int32_t> vazio;
+    const auto &m = listas().chaves;
+    auto it = m.find(anoDaLista(exercicio));
+    return it == m.end() ? vazio : it->second;
+}
+
+const std::set<std::int32_t> &complementos(int exercicio)
+{
+    static const std::set<std::int32_t> vazio;
+    const auto &m = listas().complementos;
+    if (exercicio >= 2023)
+        return m.at(2023);
+    if (exercicio == 2022)
+        return m.at(2022);
+    if (exercicio == 2020 || exercicio == 2021)
+        return m.at(2020);
+    return vazio;
+}
+
+} // namespace FontesSTN

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "SqlConnection.h"
+#include "SqlQuery.h"
+
+#include <QString>
+
+#include <memory>
+
+// The registration-rules object of the accounting database: it knows the
+// entity it serves (exercise, state, CNPJ), holds its own connections and
+// working datasets, and offers the funding-source rules and catalogues.
+//
+// Shared general query: Qrx stays bound to Conexao from creation to
+// destruction; each user closes it before setting new text and may leave
+// it open. CDSAUX is the working dataset of the catalogue writers and the
+// STN-code lookup; its users set its command text before opening it.
+class TVerificacoesCadastro
+{
+public:
+    // owner: the component that would own the object's components in the
+    // family's frame (here only recorded). strConn / strConnPCASP: database
+    // names of the exercise and PCASP reference databases. db: entity
+    // number (-1: none).
+    TVerificacoesCadastro(void *owner, const QString &codEmpresa, const QString &strConn,
+                          const QString &strConnPCASP, bool utilizaPlanoPadrao, int db);
+    ~TVerificacoesCadastro();
+    TVerificacoesCadastro(const TVerificacoesCadastro &) = delete;
+    TVerificacoesCadastro &operator=(const TVerificacoesCadastro &) = delete;
+
+    QString Erros() const { return VErros; }
+
+    // STN funding-source codes of the entity's exercise.
+    bool VALIDA_FONTESTN(const QString &F);
+    QString RETORNA_LISTA_FONTE_STN();
+    bool VALIDA_COMPL_FONTESTN(const QString &F);
+    QString RETORNA_FONTE_STN(const QString &FONTE_STN);
+
+    // Entity context, as read at creation.
+    const QString &exercicio() const { return Mexer; }
+    const QString &uf() const { return UF; }
+    const QString &cgc() const { return CGC; }
+    const QString &pcasp() const { return PCASP; }
+    const QString &corrExtra() const { return CORR_EXTRA; }
+    const QString &empresa() const { return Empresa; }
+    bool utilizaPlanoPadrao() const { return VUtilizaPlanoPadrao; }
+    int db() const { return FDB; }
+
+    plat::SqlConnection &conexao() { return *Conexao; }
+    plat::SqlConnection &conexaoPCASP() { return *ConexaoPCASP; }
+
+    // VALOR of a module parameter of CONFIG_ZELT for the entity, trimmed;
+    // empty when the row is missing.
+    QString RetornaParametroConfig(const QString &modulo, const QString &parametro);
+
+private:
+    QString FiltraDBCadastro(const QString &alias, const QString &prefixo) const;
+    int exercicioNumero() const;
+
+    void *_Owner;
+    std::unique_ptr<plat::SqlConnection> Conexao;
+    std::unique_ptr<plat::SqlConnection> ConexaoPCASP;
+    std::unique_ptr<plat::SqlConnection> ConexaoAnt;
+    std::unique_ptr<plat::SqlQuery> Qrx;
+    std::unique_ptr<plat::SqlQuery> Qra;
+    QString Empresa;
+    QString Mexer;
+    QString UF;
+    QString CGC;
+    QString CORR_EXTRA;
+    QString PCASP;
+    QString VErros;
+    int FDB;
+    bool VUtilizaPlanoPadrao;
+    std::unique_ptr<plat::ClientDataSet> CDSAUX;
+    std::unique_ptr<plat::ClientDataSet> CDSVERIFICA;
+    std::unique_ptr<plat::ClientDataSet> CDSANT;
+    QString _PARAMETRO_CONTROLE_EXTRA;
+};

@@ -1,0 +1,224 @@
+#include "BaseDados.h"
+
+#include "Application.h"
+#include "Configuracao.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "TrataErros.h"
+#include "classe.cadcli.h"
+
+#include <QDate>
+
+QString UsuarioGA;
+QString UsuarioNome;
+QString CodEmpresa;
+
+Tdm *dm = nullptr;
+
+Tdm::FabricaPCASP Tdm::fabricaPCASP;
+std::function<void(std::shared_ptr<IPCASP>)> Tdm::entregaPCASPdm;
+std::function<bool()> Tdm::utilizaPlanoPadrao;
+Tdm::FabricaVerificacoes Tdm::fabricaVerificacoes;
+
+namespace {
+
+const QString kCaptionErroBase = QStringLiteral("Erro na Base de Dados");
+
+QString lerZelt(const QString &chave, const QString &padrao = {})
+{
+    return plat::IniFile(CaminhoZeltIni()).readString(QStringLiteral("ZELT"), chave, padrao);
+}
+
+// A start-up failure: tell the user, ask the program to end, and stop the
+// connection attempt quietly (the message says all there is to say).
+[[noreturn]] void finaliza(const QString &texto)
+{
+    plat::showMessage(kCaptionErroBase, texto, plat::MsgIcon::Error);
+    plat::Application::terminate();
+    throw plat::EAbort();
+}
+
+} // namespace
+
+void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const QString &charset)
+{
+    con.setParam(QStringLiteral("DriverName"), QStringLiteral("Firebird"));
+    con.setParam(QStringLiteral("DataBase"), database);
+    con.setParam(QStringLiteral("RoleName"), QStringLiteral("RoleName"));
+    con.setParam(QStringLiteral("User_Name"), Configuracao::UsuarioBanco());
+    con.setParam(QStringLiteral("Password"), Configuracao::SenhaBanco());
+    con.setParam(QStringLiteral("ServerCharSet"), charset);
+    con.setParam(QStringLiteral("SQLDialect"), QStringLiteral("3"));
+    con.setParam(QStringLiteral("LocaleCode"), QStringLiteral("0000"));
+    con.setParam(QStringLiteral("BlobSize"), QStringLiteral("-1"));
+    con.setParam(QStringLiteral("CommitRetain"), QStringLiteral("False"));
+    con.setParam(QStringLiteral("WaitOnLocks"), QStringLiteral("True"));
+    con.setParam(QStringLiteral("IsolationLevel"), QStringLiteral("ReadCommitted"));
+    con.setParam(QStringLiteral("Trim Char"), QStringLiteral("False"));
+}
+
+Tdm::Tdm()
+{
+    dm = this;
+    ConfiguraConexao(Conexao, QString(), QString());
+    ConfiguraConexao(ConexaoSeg, QString(), QString());
+    ConfiguraConexao(ConexaoPCASP, QString(), QString());
+    Conexao.beforeConnect = [this](plat::SqlConnection &c) { ConexaoBeforeConnect(c); };
+    ConexaoSeg.beforeConnect = [this](plat::SqlConnection &c) { ConexaoSegBeforeConnect(c); };
+    ConexaoPCASP.beforeConnect = [this](plat::SqlConnection &c) { ConexaoPCASPBeforeConnect(c); };
+
+    qrCliente.setConnection(&Conexao);
+    qrCliente.setCommandText(QStringLiteral("select * from cadcli"));
+    cdsCliente.setConnection(&Conexao);
+    cdsCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
+    cdsCliente.setReadOnly(true);
+    cdsLogo.setConnection(&Conexao);
+    cdsLogo.setCommandText(QStringLiteral("select * from LOGO"));
+    cdsAux.setConnection(&Conexao);
+    CdsPCasp.setConnection(&ConexaoPCASP);
+    CdsConfig_ZELT.setConnection(&Conexao);
+    CdsConfig_ZELT.setCommandText(QStringLiteral("SELECT * FROM CONFIG_ZELT"));
+    qrAtu.setConnection(&Conexao);
+
+    try {
+        DataModuleCreate();
+    } catch (const std::exception &e) {
+        plat::Application::handleException(e);
+    }
+}
+
+Tdm::~Tdm()
+{
+    // The registration object's connections go before the ones it was made from.
+    cVCad.reset();
+    Cadcli.reset();
+    PCASP_OBJ.reset();
+    try {
+        Conexao.close();
+        ConexaoSeg.close();
+        ConexaoPCASP.close();
+    } catch (...) {
+    }
+    if (dm == this)
+        dm = nullptr;
+    UsuarioGA.clear();
+    UsuarioNome.clear();
+    CodEmpresa.clear();
+}
+
+void Tdm::DataModuleCreate()
+{
+    if (!qrCliente.active())
+        qrCliente.open();
+    qrCliente.first();
+    const QString mexer = qrCliente.fieldByName(QStringLiteral("MEXER"))->asString();
+    const QString est = qrCliente.fieldByName(QStringLiteral("EST"))->asString();
+    if (fabricaPCASP) {
+        PCASP_OBJ = fabricaPCASP(est, mexer);
+        auto segundo = fabricaPCASP(qrCliente.fieldByName(QStringLiteral("EST"))->asString(),
+                                    qrCliente.fieldByName(QStringLiteral("MEXER"))->asString());
+        if (entregaPCASPdm)
+            entregaPCASPdm(std::move(segundo));
+    }
+    Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+}
+
+void Tdm::ConexaoBeforeConnect(plat::SqlConnection &con)
+{
+    const QString ano = lerZelt(QStringLiteral("ano"));
+    QString dll = lerZelt(QStringLiteral("DLL"));
+    const QString arquivo = QStringLiteral("ZELT") + ano + QStringLiteral(".FDB");
+    if (!TestaConexaoBanco(arquivo, QStringLiteral("D")))
+        finaliza(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
+                                "finalizado."));
+    if (dll.isEmpty())
+        dll = QStringLiteral("fbclient.DLL");
+    con.setParam(QStringLiteral("VendorLib"), dll);
+    con.setDatabaseName(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("B")) + arquivo));
+}
+
+void Tdm::ConexaoPCASPBeforeConnect(plat::SqlConnection &con)
+{
+    QString dll = lerZelt(QStringLiteral("DLL"), QStringLiteral("FBCLIENT.DLL"));
+    if (dll.isEmpty())
+        dll = QStringLiteral("FBCLIENT.DLL");
+    const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
+    if (!TestaConexaoBanco(arquivo, QStringLiteral("TD")))
+        finaliza(QStringLiteral("Base de Dados do PCASP (") + arquivo
+                 + QStringLiteral(") não encontrada na pasta TABDEF!!! O Sistema será finalizado."));
+    con.setParam(QStringLiteral("VendorLib"), dll);
+    con.setDatabaseName(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("TB")) + arquivo));
+    con.setParam(QStringLiteral("ServerCharSet"), QStringLiteral("WIN1252"));
+}
+
+void Tdm::ConexaoSegBeforeConnect(plat::SqlConnection &con)
+{
+    const QString ano = lerZelt(QStringLiteral("ano"));
+    QString dll = lerZelt(QStringLiteral("DLL"));
+    bool ok = false;
+    const int n = ano.trimmed().toInt(&ok);
+    if (!ok)
+        throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ano));
+    const QString arquivo = QStringLiteral("ZELT") + QString::number(n + 1) + QStringLiteral(".FDB");
+    if (!TestaConexaoBanco(arquivo, QStringLiteral("DS")))
+        throw plat::EAbort();
+    if (dll.isEmpty())
+        dll = QStringLiteral("fbclient.DLL");
+    con.setParam(QStringLiteral("VendorLib"), dll);
+    con.setDatabaseName(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("BS")) + arquivo));
+}
+
+TVerificacoesCadastro &Tdm::clVerificacoesCadastro()
+{
+    if (!cVCad) {
+        if (!fabricaVerificacoes)
+            throw plat::Exception(QStringLiteral("Regras de cadastro não disponíveis neste programa."));
+        const bool padrao = utilizaPlanoPadrao ? utilizaPlanoPadrao() : false;
+        // Nothing is kept when the creation fails: the next read tries again.
+        cVCad = fabricaVerificacoes(this, CodEmpresa, Conexao.databaseName(),
+                                    ConexaoPCASP.databaseName(), padrao, -1);
+    }
+    return *cVCad;
+}
+
+QString Tdm::RETORNA_PARAMETRO(const QString &modulo, const QString &parametro)
+{
+    CdsConfig_ZELT.close();
+    CdsConfig_ZELT.setCommandText(QStringLiteral("SELECT * FROM CONFIG_ZELT A WHERE "
+                                                 "A.MODULO = :MODULO AND A.PARAMETRO = :PARAMETRO"));
+    CdsConfig_ZELT.setParam(QStringLiteral("MODULO"), modulo);
+    CdsConfig_ZELT.setParam(QStringLiteral("PARAMETRO"), parametro);
+    CdsConfig_ZELT.open();
+    QString valor;
+    if (!CdsConfig_ZELT.isEmpty()) {
+        CdsConfig_ZELT.first();
+        valor = CdsConfig_ZELT.fieldByName(QStringLiteral("VALOR"))->asString().trimmed();
+    }
+    CdsConfig_ZELT.close();
+    return valor;
+}
+
+QString Tdm::tiraponto(const QString &x)
+{
+    QString s = x;
+    s.remove(QLatin1Char('.'));
+    return s;
+}
+
+QString VersaoExe()
+{
+    return plat::Application::fileVersion();
+}
+
+std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano)
+{
+    const QDate primeiro = mes >= 12 ? QDate(ano + 1, 1, 1) : QDate(ano, mes + 1, 1);
+    return static_cast<std::uint16_t>(primeiro.addDays(-1).day());
+}
+
+double Arredonda(double valor, int decimais)
+{
+    return plat::parseFloat(plat::formatFixed(valor, decimais));
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "SqlConnection.h"
+#include "SqlQuery.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TCadCli;
+class IPCASP;
+class TVerificacoesCadastro;
+
+// Program-wide texts, empty for the whole run in this program.
+extern QString UsuarioGA;
+extern QString UsuarioNome;
+extern QString CodEmpresa;
+
+// Gives a connection the family's settings: database user and password of
+// the installation, dialect 3, read committed, waiting on locks, and the
+// character set (empty: NONE).
+void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const QString &charset);
+
+// The main data module: the three connections found through ZELT.INI, the
+// entity record, the PCASP engine, the registration-rules object made on
+// first use, and the shared datasets.
+class Tdm
+{
+public:
+    // The engines live in libraries above this one; the program wires them.
+    using FabricaPCASP =
+        std::function<std::shared_ptr<IPCASP>(const QString &estado, const QString &exercicio)>;
+    using FabricaVerificacoes = std::function<std::shared_ptr<TVerificacoesCadastro>(
+        Tdm *owner, const QString &codEmpresa, const QString &strConn,
+        const QString &strConnPCASP, bool utilizaPlanoPadrao, int db)>;
+    static FabricaPCASP fabricaPCASP;
+    // Receives the second engine (the PCASP data module keeps it).
+    static std::function<void(std::shared_ptr<IPCASP>)> entregaPCASPdm;
+    // The engine answer clVerificacoesCadastro passes on (false without one).
+    static std::function<bool()> utilizaPlanoPadrao;
+    static FabricaVerificacoes fabricaVerificacoes;
+
+    // Streams nothing from a resource: makes the components and runs the
+    // creation steps. A failure there goes to the application's exception
+    // handler and leaves the later fields empty.
+    Tdm();
+    ~Tdm();
+    Tdm(const Tdm &) = delete;
+    Tdm &operator=(const Tdm &) = delete;
+
+    // Connections.
+    plat::SqlConnection Conexao{QStringLiteral("Conexao")};
+    plat::SqlConnection ConexaoSeg{QStringLiteral("ConexaoSeg")};
+    plat::SqlConnection ConexaoPCASP{QStringLiteral("FBConnection")};
+
+    // Datasets other modules bind to by name.
+    plat::ClientDataSet qrCliente{QStringLiteral("qrCliente")};
+    plat::ClientDataSet cdsCliente{QStringLiteral("cdsCliente")};
+    plat::ClientDataSet cdsLogo{QStringLiteral("cdsLogo")};
+    plat::ClientDataSet cdsAux{QStringLiteral("cdsAux")};
+    plat::ClientDataSet CdsPCasp{QStringLiteral("CdsPCasp")};
+    plat::ClientDataSet CdsConfig_ZELT{QStringLiteral("CdsConfig_ZELT")};
+    plat::SqlQuery qrAtu{nullptr, QStringLiteral("qrAtu")};
+
+    QString FILTRO_TELA_STN;
+    std::shared_ptr<IPCASP> PCASP_OBJ;
+    std::unique_ptr<TCadCli> Cadcli;
+
+    TVerificacoesCadastro &clVerificacoesCadastro();
+
+    QString RETORNA_PARAMETRO(const QString &modulo, const QString &parametro);
+
+    static QString tiraponto(const QString &x);
+
+private:
+    void ConexaoBeforeConnect(plat::SqlConnection &con);
+    void ConexaoSegBeforeConnect(plat::SqlConnection &con);
+    void ConexaoPCASPBeforeConnect(plat::SqlConnection &con);
+    void DataModuleCreate();
+
+    std::shared_ptr<TVerificacoesCadastro> cVCad;
+};
+
+// The one main data module of the run (null before start-up and after exit).
+extern Tdm *dm;
+
+// File version of the program: "major.minor.release.build".
+QString VersaoExe();
+std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano);
+// The value written in fixed notation with that many decimals and read
+// back: halves away from zero, judged on the stored binary value.
+double Arredonda(double valor, int decimais);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Settings of this installation that are not the family's ZELT.INI: the
+// database login and a few texts. They live in "GeradorSIOPS.ini" beside the
+// program (section [Configuracao]); the database user and password may also
+// come from the environment (ZELT_DB_USER, ZELT_DB_PASSWORD or a file named
+// by ZELT_DB_PASSWORD_FILE), which wins over the file. The password is never
+// shown or logged.
+namespace Configuracao {
+
+QString arquivo(); // path of GeradorSIOPS.ini
+QString valor(const QString &chave, const QString &padrao = {});
+
+QString UsuarioBanco();          // default "OWJTHZU6"
+QString SenhaBanco();            // default empty (the embedded engine needs none)
+QString ProgramaServidor();      // the family's server program, default "qmr_servidor"
+QString DominioInstalacao();     // USERDOMAIN that adds a folder level, default empty
+QString AutorRelatorios();       // author of PDF and spreadsheet output
+QString ContatoSuporte();        // support contact of the corruption message
+
+} // namespace Configuracao

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+namespace plat {
+
+// What the program asks of its running application object, without any
+// widget: title, the executable's place and version, the terminate request of
+// start-up, the application-wide exception handler and message processing.
+namespace Application {
+
+QString title();
+void setTitle(const QString &t);
+
+// The running program's file and folder (the folder ends with "/"). Tests
+// point them elsewhere.
+QString exeFilePath();
+QString exeDir();
+void setExeFilePath(const QString &path);
+
+// "major.minor.release.build" of this build.
+QString fileVersion();
+
+// A start-up failure asks the program to end; main() checks before it runs
+// the event loop (and the event loop quits when it is asked later).
+void terminate();
+bool terminated();
+void resetTerminated(); // tests
+
+// Receives every exception that escapes an event handler. Without a handler
+// the exception's text goes to the message service.
+using ExceptionHandler = std::function<void(const std::exception &)>;
+void setExceptionHandler(ExceptionHandler h);
+bool hasExceptionHandler();
+// Hands the exception to the handler; EAbort is dropped silently.
+void handleException(const std::exception &e);
+// Runs f and hands whatever it throws to handleException.
+void guarded(const std::function<void()> &f);
+
+// Lets the window repaint during long work (no-op without a GUI).
+void processMessages();
+void setProcessMessagesHook(std::function<void()> hook);
+
+} // namespace Application
+} // namespace plat

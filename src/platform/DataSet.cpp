@@ -1,0 +1,173 @@
+#include "DataSet.h"
+
+#include "Exceptions.h"
+
+namespace plat {
+
+DataSet::DataSet(QString name)
+    : m_name(std::move(name))
+{}
+
+DataSet::~DataSet() = default;
+
+void DataSet::databaseError(const QString &text, DbErrorKind kind) const
+{
+    throw EDatabaseError(m_name.isEmpty() ? text : m_name + QStringLiteral(": ") + text, kind);
+}
+
+void DataSet::checkActive() const
+{
+    if (m_state == State::Inactive)
+        databaseError(QStringLiteral("Cannot perform this operation on a closed dataset"),
+                      DbErrorKind::ClosedDataSet);
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    doBeforeOpen();
+    fire(beforeOpen);
+    try {
+        doOpen();
+    } catch (...) {
+        unbindFields();
+        m_state = State::Inactive;
+        throw;
+    }
+    m_state = State::Browse;
+    doAfterOpen();
+    fire(afterOpen);
+    if (!isEmpty())
+        fire(afterScroll);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    fire(beforeClose);
+    doClose();
+    unbindFields();
+    m_state = State::Inactive;
+    fire(afterClose);
+}
+
+Field *DataSet::findField(const QString &name) const
+{
+    for (Field *f : m_fields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+Field *DataSet::fieldByName(const QString &name) const
+{
+    Field *f = findField(name);
+    if (!f)
+        databaseError(QStringLiteral("Field '%1' not found").arg(name), DbErrorKind::FieldNotFound);
+    return f;
+}
+
+std::vector<FieldDef> DataSet::currentFieldDefs() const
+{
+    std::vector<FieldDef> defs;
+    defs.reserve(m_fields.size());
+    for (const Field *f : m_fields)
+        defs.push_back(f->def());
+    return defs;
+}
+
+Field *DataSet::addPersistentField(const FieldDef &def)
+{
+    if (active())
+        databaseError(QStringLiteral("Cannot perform this operation on an open dataset"),
+                      DbErrorKind::General);
+    if (findField(def.name))
+        databaseError(QStringLiteral("Duplicate field name '%1'").arg(def.name),
+                      DbErrorKind::General);
+    // Without persistent fields m_fields is empty while closed, so the new
+    // field's position is its index.
+    auto f = std::make_unique<Field>(this, int(m_persistent.size()), def);
+    Field *raw = f.get();
+    m_persistent.push_back(std::move(f));
+    m_fields.push_back(raw);
+    return raw;
+}
+
+void DataSet::clearPersistentFields()
+{
+    if (active())
+        databaseError(QStringLiteral("Cannot perform this operation on an open dataset"),
+                      DbErrorKind::General);
+    m_persistent.clear();
+    m_fields.clear();
+}
+
+void DataSet::setCurrentValue(int, const Variant &)
+{
+    databaseError(QStringLiteral("Cannot modify a read-only dataset"), DbErrorKind::General);
+}
+
+void DataSet::bindFields(const std::vector<FieldDef> &defs)
+{
+    m_dynamic.clear();
+    m_sourceColumn.clear();
+    auto sourceOf = [&defs](const QString &name) {
+        for (size_t i = 0; i < defs.size(); ++i)
+            if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+
+    if (!m_persistent.empty()) {
+        // Check everything before touching a field, so a failed opening leaves
+        // the declared fields as they were.
+        for (const auto &p : m_persistent)
+            if (!p->calculated() && sourceOf(p->fieldName()) < 0)
+                databaseError(QStringLiteral("Field '%1' not found").arg(p->fieldName()),
+                              DbErrorKind::FieldNotFound);
+        for (const auto &p : m_persistent) {
+            int src = p->calculated() ? -1 : sourceOf(p->fieldName());
+            m_sourceColumn.push_back(src);
+            if (src < 0)
+                continue;
+            // The source decides what the values are; the declaration keeps
+            // what the program set (flags, labels, formats).
+            const FieldDef &d = defs[size_t(src)];
+            p->m_def.type = d.type;
+            p->m_def.size = d.size;
+            p->m_def.precision = d.precision;
+            if (p->m_def.origin.isEmpty())
+                p->m_def.origin = d.origin;
+        }
+        return;
+    }
+
+    m_fields.clear();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        FieldDef d = defs[i];
+        // A select may return two columns of the same name (A.ID, B.ID): the
+        // second one becomes ID_1, as the field names must stay distinct.
+        if (findField(d.name)) {
+            int n = 1;
+            while (findField(QStringLiteral("%1_%2").arg(defs[i].name).arg(n)))
+                ++n;
+            d.name = QStringLiteral("%1_%2").arg(defs[i].name).arg(n);
+        }
+        auto f = std::make_unique<Field>(this, int(m_fields.size()), std::move(d));
+        m_fields.push_back(f.get());
+        m_sourceColumn.push_back(f->calculated() ? -1 : int(i));
+        m_dynamic.push_back(std::move(f));
+    }
+}
+
+void DataSet::unbindFields()
+{
+    m_sourceColumn.clear();
+    if (m_persistent.empty())
+        m_fields.clear();
+    m_dynamic.clear();
+}
+
+} // namespace plat

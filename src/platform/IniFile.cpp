@@ -1,0 +1,369 @@
+#include "IniFile.h"
+
+#include "Exceptions.h"
+#include "Win1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// One physical line of the file. The raw bytes are kept so that a write can
+// put back every line it does not change exactly as it was read.
+struct Line
+{
+    enum Kind { Other, Section, Key };
+
+    QByteArray raw; // without the line end
+    QByteArray eol; // "\r\n", "\n" or empty for a last line without one
+    Kind kind = Other;
+    QString name;  // section name or key, blanks trimmed, original spelling
+    QString value; // key lines: the value as read (quotes removed)
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The profile functions trim spaces and tabs only; other control characters
+// belong to the value.
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+QString unquote(const QString &v)
+{
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void classify(Line &line)
+{
+    const QString text = trimBlanks(fromWin1252(line.raw));
+    line.kind = Line::Other;
+    if (text.startsWith(u'[')) {
+        qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            close = text.size();
+        line.kind = Line::Section;
+        line.name = trimBlanks(text.mid(1, close - 1));
+        return;
+    }
+    if (text.startsWith(u';'))
+        return;
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq <= 0)
+        return;
+    line.name = trimBlanks(text.left(eq));
+    if (line.name.isEmpty())
+        return;
+    line.kind = Line::Key;
+    line.value = unquote(trimBlanks(text.mid(eq + 1)));
+}
+
+// The parsed file: its lines and the line end new lines get.
+struct Document
+{
+    std::vector<Line> lines;
+    QByteArray eol = "\r\n";
+
+    // Index range [begin, end) of a section block: its header and the lines
+    // up to the next header.
+    struct Block
+    {
+        size_t header;
+        size_t end;
+    };
+
+    static Document parse(const QByteArray &bytes)
+    {
+        Document doc;
+        qsizetype start = 0;
+        bool styleKnown = false;
+        while (start < bytes.size()) {
+            const qsizetype nl = bytes.indexOf('\n', start);
+            Line line;
+            if (nl < 0) {
+                line.raw = bytes.mid(start);
+                start = bytes.size();
+            } else {
+                const bool crlf = nl > start && bytes[nl - 1] == '\r';
+                line.raw = bytes.mid(start, nl - start - (crlf ? 1 : 0));
+                line.eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
+                if (!styleKnown) {
+                    doc.eol = line.eol;
+                    styleKnown = true;
+                }
+                start = nl + 1;
+            }
+            classify(line);
+            doc.lines.push_back(std::move(line));
+        }
+        return doc;
+    }
+
+    QByteArray serialize() const
+    {
+        QByteArray out;
+        for (const Line &l : lines)
+            out += l.raw + l.eol;
+        return out;
+    }
+
+    std::vector<Block> blocks(const QString &section) const
+    {
+        std::vector<Block> found;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind != Line::Section || !sameName(lines[i].name, section))
+                continue;
+            size_t end = i + 1;
+            while (end < lines.size() && lines[end].kind != Line::Section)
+                ++end;
+            found.push_back({i, end});
+        }
+        return found;
+    }
+
+    // The first occurrence of a section is the one the profile functions use.
+    std::optional<Block> firstBlock(const QString &section) const
+    {
+        auto all = blocks(section);
+        if (all.empty())
+            return std::nullopt;
+        return all.front();
+    }
+
+    std::optional<size_t> findKey(const Block &b, const QString &key) const
+    {
+        for (size_t i = b.header + 1; i < b.end; ++i)
+            if (lines[i].kind == Line::Key && sameName(lines[i].name, key))
+                return i;
+        return std::nullopt;
+    }
+};
+
+Document load(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return Document::parse(f.readAll());
+}
+
+[[noreturn]] void raiseWriteError(const QString &path, const QString &reason)
+{
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
+                        .arg(QDir::toNativeSeparators(path), reason));
+}
+
+// For a write the file must be read completely: an unreadable existing file
+// would otherwise be replaced by the one line being written.
+Document loadForWrite(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        raiseWriteError(path, f.errorString());
+    return Document::parse(f.readAll());
+}
+
+// Other programs of the family may read the file at any moment, so it is
+// replaced in one step (a temporary file in the same folder, then a rename).
+void save(const QString &path, const Document &doc)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        raiseWriteError(path, f.errorString());
+    const QByteArray bytes = doc.serialize();
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        raiseWriteError(path, f.errorString());
+}
+
+Line keyLine(const QString &key, const QString &value)
+{
+    Line l;
+    l.raw = toWin1252(key + u'=' + value);
+    classify(l);
+    return l;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const Document doc = load(m_path);
+    if (auto b = doc.firstBlock(section))
+        if (auto k = doc.findKey(*b, key))
+            return doc.lines[*k].value;
+    return def;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int def) const
+{
+    const QString v = readString(section, key);
+    bool ok = false;
+    if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = v.mid(2);
+        for (QChar c : digits)
+            if (!isHexDigit(c))
+                return def;
+        // Windows reads the number as unsigned: 0xFFFFFFFF is -1.
+        const uint n = digits.toUInt(&ok, 16);
+        return ok ? static_cast<int>(n) : def;
+    }
+    const int n = v.toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return load(m_path).firstBlock(section).has_value();
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    const Document doc = load(m_path);
+    auto b = doc.firstBlock(section);
+    return b && doc.findKey(*b, key).has_value();
+}
+
+QStringList IniFile::readSection(const QString &section) const
+{
+    const Document doc = load(m_path);
+    QStringList keys;
+    auto b = doc.firstBlock(section);
+    if (!b)
+        return keys;
+    for (size_t i = b->header + 1; i < b->end; ++i)
+        if (doc.lines[i].kind == Line::Key &&
+            !keys.contains(doc.lines[i].name, Qt::CaseInsensitive))
+            keys << doc.lines[i].name;
+    return keys;
+}
+
+QStringList IniFile::readSections() const
+{
+    const Document doc = load(m_path);
+    QStringList names;
+    for (const Line &l : doc.lines)
+        if (l.kind == Line::Section && !names.contains(l.name, Qt::CaseInsensitive))
+            names << l.name;
+    return names;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    Document doc = loadForWrite(m_path);
+    auto b = doc.firstBlock(section);
+    if (b) {
+        if (auto k = doc.findKey(*b, key)) {
+            Line &line = doc.lines[*k];
+            Line updated = keyLine(line.name, value);
+            updated.eol = line.eol;
+            line = std::move(updated);
+        } else {
+            size_t last = b->header;
+            for (size_t i = b->header + 1; i < b->end; ++i)
+                if (!trimBlanks(fromWin1252(doc.lines[i].raw)).isEmpty())
+                    last = i;
+            // The new line takes over the line end of the line it follows, so
+            // a file without a final line end still has none afterwards.
+            Line added = keyLine(key, value);
+            added.eol = doc.lines[last].eol;
+            if (doc.lines[last].eol.isEmpty())
+                doc.lines[last].eol = doc.eol;
+            doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(last + 1), std::move(added));
+        }
+    } else {
+        if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
+            doc.lines.back().eol = doc.eol;
+        Line header;
+        header.raw = toWin1252(u'[' + section + u']');
+        header.eol = doc.eol;
+        classify(header);
+        Line added = keyLine(key, value);
+        added.eol = doc.eol;
+        doc.lines.push_back(std::move(header));
+        doc.lines.push_back(std::move(added));
+    }
+    save(m_path, doc);
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+// Removes the key from every occurrence of the section, so that afterwards
+// it reads as absent even when the section was repeated.
+void IniFile::deleteKey(const QString &section, const QString &key)
+{
+    if (!QFile::exists(m_path))
+        return;
+    Document doc = loadForWrite(m_path);
+    const auto blocks = doc.blocks(section);
+    std::vector<size_t> doomed;
+    for (const auto &b : blocks)
+        for (size_t i = b.header + 1; i < b.end; ++i)
+            if (doc.lines[i].kind == Line::Key && sameName(doc.lines[i].name, key))
+                doomed.push_back(i);
+    if (doomed.empty())
+        return;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        doc.lines.erase(doc.lines.begin() + std::ptrdiff_t(*it));
+    save(m_path, doc);
+}
+
+// Removes every occurrence of the section: header and lines up to the next
+// section.
+void IniFile::eraseSection(const QString &section)
+{
+    if (!QFile::exists(m_path))
+        return;
+    Document doc = loadForWrite(m_path);
+    const auto blocks = doc.blocks(section);
+    if (blocks.empty())
+        return;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        doc.lines.erase(doc.lines.begin() + std::ptrdiff_t(it->header),
+                        doc.lines.begin() + std::ptrdiff_t(it->end));
+    save(m_path, doc);
+}
+
+} // namespace plat

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+
+// An INI file read and written the way the Windows profile functions do it:
+// sections and keys compared without regard to case; values returned raw
+// (backslashes, commas, semicolons and inner blanks kept; blanks around the
+// value trimmed; a value in matching quotes loses them); the file read afresh
+// on every call; text in Windows-1252; a write changes one line (or adds the
+// key at the end of its section, or the section at the end of the file) and
+// keeps every other byte of the file. A missing file reads as empty.
+class IniFile
+{
+public:
+    explicit IniFile(QString path);
+
+    const QString &fileName() const { return m_path; }
+
+    QString readString(const QString &section, const QString &key, const QString &def = {}) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList readSection(const QString &section) const; // key names
+    QStringList readSections() const;
+
+    // Raises plat::Exception with a Portuguese text when the file cannot be written.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void deleteKey(const QString &section, const QString &key);
+    void eraseSection(const QString &section);
+
+private:
+    QString m_path;
+};
+
+} // namespace plat

@@ -1,0 +1,584 @@
+#include "SqlConnection.h"
+
+#include "FbInternal.h"
+#include "SqlQuery.h"
+#include "Win1252.h"
+
+#include <QStringDecoder>
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace plat {
+
+namespace fb {
+
+IMaster *master()
+{
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+IUtil *util()
+{
+    static IUtil *u = master()->getUtilInterface();
+    return u;
+}
+
+namespace {
+
+QString decodeMessage(const char *text)
+{
+    // The engine writes its own texts in ASCII; names and values quoted in
+    // them come in the connection's character set.
+    const QByteArray raw(text);
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = dec.decode(raw);
+    if (dec.hasError())
+        s = fromWin1252(raw);
+    return s;
+}
+
+DbErrorKind kindOf(const std::vector<long> &codes)
+{
+    for (long c : codes) {
+        switch (c) {
+        case isc_unique_key_violation:
+        case isc_no_dup:
+            return DbErrorKind::KeyViolation;
+        case isc_lock_conflict:
+        case isc_deadlock:
+        case isc_update_conflict:
+        case isc_lock_timeout:
+            return DbErrorKind::RecordLocked;
+        case isc_io_error:
+        case isc_network_error:
+        case isc_net_connect_err:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_login:
+        case isc_bad_db_format:
+        case isc_unavailable:
+        case isc_shutdown:
+            return DbErrorKind::Connection;
+        default:
+            break;
+        }
+    }
+    return DbErrorKind::General;
+}
+
+} // namespace
+
+void raise(const FbException &e)
+{
+    IStatus *st = e.getStatus();
+    char buf[4096];
+    util()->formatStatus(buf, sizeof buf, st);
+    std::vector<long> codes;
+    const intptr_t *v = st->getErrors();
+    for (const intptr_t *p = v; p && *p != isc_arg_end;) {
+        const intptr_t arg = *p++;
+        if (arg == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        if (arg == isc_arg_gds)
+            codes.push_back(long(*p));
+        ++p;
+    }
+    const int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(v)));
+    const DbErrorKind kind = kindOf(codes);
+    throw EFirebirdError(decodeMessage(buf), std::move(codes), sqlcode, kind);
+}
+
+void release(IReferenceCounted *obj)
+{
+    if (obj)
+        obj->release();
+}
+
+void closeQuietly(IResultSet *&rs)
+{
+    if (!rs)
+        return;
+    CheckStatusWrapper st(master()->getStatus());
+    rs->close(&st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        rs->release();
+    st.dispose();
+    rs = nullptr;
+}
+
+void rollbackQuietly(ITransaction *&tra)
+{
+    if (!tra)
+        return;
+    CheckStatusWrapper st(master()->getStatus());
+    tra->rollback(&st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        tra->release();
+    st.dispose();
+    tra = nullptr;
+}
+
+void freeQuietly(IStatement *&stmt)
+{
+    if (!stmt)
+        return;
+    CheckStatusWrapper st(master()->getStatus());
+    stmt->free(&st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        stmt->release();
+    st.dispose();
+    stmt = nullptr;
+}
+
+std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds)
+{
+    std::vector<unsigned char> tpb{isc_tpb_version3,
+                                   static_cast<unsigned char>(readOnly ? isc_tpb_read
+                                                                       : isc_tpb_write),
+                                   isc_tpb_read_committed, isc_tpb_rec_version,
+                                   static_cast<unsigned char>(wait ? isc_tpb_wait
+                                                                   : isc_tpb_nowait)};
+    if (wait && lockTimeoutSeconds > 0) {
+        tpb.push_back(isc_tpb_lock_timeout);
+        tpb.push_back(4);
+        const auto t = static_cast<std::uint32_t>(lockTimeoutSeconds);
+        for (int i = 0; i < 4; ++i)
+            tpb.push_back(static_cast<unsigned char>((t >> (8 * i)) & 0xFF));
+    }
+    return tpb;
+}
+
+} // namespace fb
+
+// ---------------------------------------------------------------- Impl
+
+ITransaction *SqlConnection::Impl::beginStatement(bool readOnly, bool &owned)
+{
+    if (explicitTra) {
+        owned = false;
+        return explicitTra;
+    }
+    owned = true;
+    const auto tpb = fb::transactionParams(readOnly, wait, lockTimeout);
+    return fb::call([&](ThrowStatusWrapper *st) {
+        return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
+    });
+}
+
+// ---------------------------------------------------------------- connection
+
+namespace {
+
+std::function<void(const QString &)> &traceHandler()
+{
+    static std::function<void(const QString &)> h;
+    return h;
+}
+
+void trace(const QString &sql)
+{
+    if (traceHandler())
+        traceHandler()(sql);
+}
+
+unsigned charsetId(const QString &name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n.isEmpty() || n == QLatin1String("NONE"))
+        return 0;
+    if (n == QLatin1String("WIN1252"))
+        return 53;
+    if (n == QLatin1String("ISO8859_1"))
+        return 21;
+    if (n == QLatin1String("UTF8"))
+        return 4;
+    return 0;
+}
+
+bool truthy(const QString &v)
+{
+    const QString t = v.trimmed().toUpper();
+    return t == QLatin1String("TRUE") || t == QLatin1String("1") || t == QLatin1String("S");
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(QString name)
+    : m_name(std::move(name))
+    , d(std::make_unique<Impl>())
+{
+    m_params[QStringLiteral("SQLDIALECT")] = QStringLiteral("3");
+}
+
+SqlConnection::~SqlConnection()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+QString SqlConnection::param(const QString &key) const
+{
+    auto it = m_params.find(key.toUpper());
+    return it == m_params.end() ? QString() : it->second;
+}
+
+void SqlConnection::setParam(const QString &key, const QString &value)
+{
+    m_params[key.toUpper()] = value;
+}
+
+bool SqlConnection::connected() const
+{
+    return d->att != nullptr;
+}
+
+void SqlConnection::open()
+{
+    if (d->att)
+        return;
+    if (beforeConnect)
+        beforeConnect(*this); // may throw EAbort: nothing is attached then
+    const QString db = databaseName();
+    if (db.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Database name is missing"), DbErrorKind::Connection);
+
+    const QString charset = param(QStringLiteral("ServerCharSet")).trimmed();
+    d->textCharSet = charsetId(charset);
+    d->trimChar = truthy(param(QStringLiteral("Trim Char")));
+    const QString lt = param(QStringLiteral("LockTimeout"));
+    d->lockTimeout = lt.isEmpty() ? 30 : lt.toInt();
+    const QString w = param(QStringLiteral("WaitOnLocks"));
+    d->wait = w.isEmpty() || truthy(w);
+
+    IXpbBuilder *dpb = nullptr;
+    try {
+        fb::call([&](ThrowStatusWrapper *st) {
+            dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+            const QByteArray user = param(QStringLiteral("User_Name")).toUtf8();
+            const QByteArray pass = param(QStringLiteral("Password")).toUtf8();
+            if (!user.isEmpty())
+                dpb->insertString(st, isc_dpb_user_name, user.constData());
+            if (!pass.isEmpty())
+                dpb->insertString(st, isc_dpb_password, pass.constData());
+            const QString role = param(QStringLiteral("RoleName")).trimmed();
+            if (!role.isEmpty() && role.compare(QLatin1String("RoleName"), Qt::CaseInsensitive) != 0)
+                dpb->insertString(st, isc_dpb_sql_role_name, role.toUtf8().constData());
+            dpb->insertString(st, isc_dpb_lc_ctype,
+                              charset.isEmpty() ? "NONE" : charset.toUpper().toUtf8().constData());
+            const QString dialect = param(QStringLiteral("SQLDialect"));
+            dpb->insertInt(st, isc_dpb_sql_dialect, dialect.isEmpty() ? 3 : dialect.toInt());
+            IProvider *prov = fb::master()->getDispatcher();
+            struct P
+            {
+                IProvider *p;
+                ~P() { p->release(); }
+            } pg{prov};
+            const QByteArray path = toWin1252(db);
+            d->att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
+                                          dpb->getBuffer(st));
+            return 0;
+        });
+    } catch (...) {
+        if (dpb)
+            dpb->dispose();
+        throw;
+    }
+    dpb->dispose();
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void SqlConnection::close()
+{
+    if (!d->att)
+        return;
+    // Queries on this connection lose their cursors with it.
+    const auto queries = d->openQueries;
+    for (SqlQuery *q : queries)
+        q->close();
+    d->openQueries.clear();
+    fb::rollbackQuietly(d->explicitTra);
+    CheckStatusWrapper st(fb::master()->getStatus());
+    d->att->detach(&st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        d->att->release();
+    st.dispose();
+    d->att = nullptr;
+}
+
+bool SqlConnection::inTransaction() const
+{
+    return d->explicitTra != nullptr;
+}
+
+void SqlConnection::startTransaction()
+{
+    open();
+    if (d->explicitTra)
+        throw EDatabaseError(QStringLiteral("Transaction is already active"));
+    const auto tpb = fb::transactionParams(false, d->wait, d->lockTimeout);
+    d->explicitTra = fb::call([&](ThrowStatusWrapper *st) {
+        return d->att->startTransaction(st, unsigned(tpb.size()), tpb.data());
+    });
+}
+
+void SqlConnection::commit()
+{
+    if (!d->explicitTra)
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    fb::call([&](ThrowStatusWrapper *st) {
+        d->explicitTra->commit(st);
+        return 0;
+    });
+    d->explicitTra = nullptr;
+}
+
+void SqlConnection::rollback()
+{
+    if (!d->explicitTra)
+        return;
+    ITransaction *t = d->explicitTra;
+    d->explicitTra = nullptr;
+    fb::call([&](ThrowStatusWrapper *st) {
+        t->rollback(st);
+        return 0;
+    });
+}
+
+int SqlConnection::executeDirect(const QString &sql)
+{
+    // No parameter markers: the text may hold procedure bodies whose
+    // ":name" references belong to the engine.
+    return run(sql, QStringList(), Params());
+}
+
+int SqlConnection::execute(const QString &sql, const Params &params)
+{
+    const ParsedSql parsed = parseSqlParams(sql);
+    return run(parsed.sql, parsed.markerNames, params);
+}
+
+int SqlConnection::run(const QString &sql, const QStringList &markers, const Params &params)
+{
+    open();
+    trace(sql);
+    bool owned = false;
+    ITransaction *tra = d->beginStatement(false, owned);
+    IStatement *stmt = nullptr;
+    try {
+        const QByteArray text = toWin1252(sql);
+        stmt = fb::call([&](ThrowStatusWrapper *st) {
+            return d->att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
+        });
+        fb::InputMessage in;
+        fb::buildInput(in, stmt, d->att, tra, markers, params, d->textCharSet);
+        const int affected = fb::call([&](ThrowStatusWrapper *st) {
+            IMessageMetadata *out = stmt->getOutputMetadata(st);
+            std::vector<unsigned char> outBuf(out->getMessageLength(st));
+            stmt->execute(st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), out,
+                          outBuf.data());
+            out->release();
+            return int(stmt->getAffectedRecords(st));
+        });
+        fb::freeQuietly(stmt);
+        if (owned)
+            fb::call([&](ThrowStatusWrapper *st) {
+                tra->commit(st);
+                return 0;
+            });
+        return affected;
+    } catch (...) {
+        fb::freeQuietly(stmt);
+        if (owned)
+            fb::rollbackQuietly(tra);
+        throw;
+    }
+}
+
+QStringList SqlConnection::primaryKeyColumns(const QString &table)
+{
+    SqlQuery q(this);
+    q.setSql(QStringLiteral(
+        "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+        "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND C.RDB$RELATION_NAME = :T "
+        "ORDER BY S.RDB$FIELD_POSITION"));
+    q.setParam(QStringLiteral("T"), table.trimmed().toUpper());
+    q.open();
+    QStringList cols;
+    while (!q.eof()) {
+        cols << q.currentValue(0).toString();
+        q.next();
+    }
+    return cols;
+}
+
+bool SqlConnection::tableExists(const QString &table)
+{
+    SqlQuery q(this);
+    q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"));
+    q.setParam(QStringLiteral("T"), table.trimmed().toUpper());
+    q.open();
+    return !q.eof();
+}
+
+void SqlConnection::setTraceHandler(std::function<void(const QString &)> handler)
+{
+    traceHandler() = std::move(handler);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(SqlConnection &connection)
+    : m_conn(connection)
+{
+    m_conn.startTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_conn.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_conn.commit();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    m_done = true;
+    m_conn.rollback();
+}
+
+// ---------------------------------------------------------------- database creation
+
+void createDatabase(const QString &databaseName, const QString &user, const QString &password,
+                    const QString &charset, int pageSize)
+{
+    IXpbBuilder *dpb = nullptr;
+    try {
+        fb::call([&](ThrowStatusWrapper *st) {
+            dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+            if (!user.isEmpty())
+                dpb->insertString(st, isc_dpb_user_name, user.toUtf8().constData());
+            if (!password.isEmpty())
+                dpb->insertString(st, isc_dpb_password, password.toUtf8().constData());
+            dpb->insertInt(st, isc_dpb_page_size, pageSize);
+            dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+            dpb->insertString(st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+            dpb->insertString(st, isc_dpb_lc_ctype, "NONE");
+            IProvider *prov = fb::master()->getDispatcher();
+            struct P
+            {
+                IProvider *p;
+                ~P() { p->release(); }
+            } pg{prov};
+            const QByteArray path = toWin1252(databaseName);
+            IAttachment *att = prov->createDatabase(st, path.constData(),
+                                                    dpb->getBufferLength(st), dpb->getBuffer(st));
+            att->detach(st);
+            return 0;
+        });
+    } catch (...) {
+        if (dpb)
+            dpb->dispose();
+        throw;
+    }
+    dpb->dispose();
+}
+
+namespace {
+
+// Splits a script into statements: the terminator (";" or the one SET TERM
+// chooses) outside quotes and comments ends a statement.
+QStringList splitScript(const QString &script)
+{
+    QStringList out;
+    QString term = QStringLiteral(";");
+    QString cur;
+    const int n = int(script.size());
+    int i = 0;
+    auto flush = [&] {
+        const QString s = cur.trimmed();
+        cur.clear();
+        if (s.isEmpty())
+            return;
+        const QString up = s.toUpper();
+        if (up.startsWith(QLatin1String("SET TERM"))) {
+            term = s.mid(8).trimmed();
+            return;
+        }
+        out << s;
+    };
+    while (i < n) {
+        const QChar c = script[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int start = i++;
+            while (i < n && script[i] != c)
+                ++i;
+            ++i;
+            cur += QStringView(script).mid(start, std::min(i, n) - start);
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            while (i < n && script[i] != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            const int end = int(script.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        // "SET TERM x" itself ends with the terminator it replaces.
+        if (QStringView(script).mid(i).startsWith(term)) {
+            i += int(term.size());
+            flush();
+            continue;
+        }
+        cur += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+void executeScript(SqlConnection &connection, const QString &script)
+{
+    for (const QString &stmt : splitScript(script)) {
+        const QString up = stmt.toUpper();
+        if (up == QLatin1String("COMMIT") || up == QLatin1String("COMMIT WORK")
+            || up.startsWith(QLatin1String("SET SQL DIALECT"))
+            || up.startsWith(QLatin1String("SET NAMES"))
+            || up.startsWith(QLatin1String("SET AUTODDL")))
+            continue;
+        connection.executeDirect(stmt);
+    }
+}
+
+} // namespace plat

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Params.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace plat {
+
+// A connection to one Firebird database through the client library's own
+// interface. A database name without a host ("/data/ZELT2024.FDB") opens the
+// file through the embedded engine; "host:path" goes to a Firebird server.
+//
+// Parameters (names without regard to case), as the family sets them:
+//   DataBase       database name
+//   User_Name      database user
+//   Password       database password (never logged)
+//   ServerCharSet  connection character set; empty means NONE. Text of every
+//                  column is read and written as Windows-1252 either way.
+//   SQLDialect     "3"
+//   RoleName       role ("RoleName" and empty mean none)
+//   LockTimeout    seconds a statement waits on a locked record (default 30)
+//   WaitOnLocks    "False" makes lock conflicts fail at once
+//   Trim Char      "True" trims trailing blanks of CHAR columns
+//
+// Statements outside an explicit transaction run in one of their own, read
+// committed: a write commits at once, a read lives as long as its cursor.
+class SqlConnection
+{
+public:
+    explicit SqlConnection(QString name = {});
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    const QString &name() const { return m_name; }
+    void setName(const QString &n) { m_name = n; }
+
+    QString param(const QString &key) const;
+    void setParam(const QString &key, const QString &value);
+    QString databaseName() const { return param(QStringLiteral("DataBase")); }
+    void setDatabaseName(const QString &db) { setParam(QStringLiteral("DataBase"), db); }
+
+    // Run on open(): before the attachment (it may set the parameters; an
+    // EAbort thrown here makes open() fail silently) and after it.
+    std::function<void(SqlConnection &)> beforeConnect;
+    std::function<void(SqlConnection &)> afterConnect;
+
+    bool connected() const;
+    void open();  // no-op when connected
+    void close(); // rolls back an explicit transaction left open
+    void setConnected(bool on) { on ? open() : close(); }
+
+    // Explicit transaction (one at a time). Prefer the RAII Transaction.
+    bool inTransaction() const;
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // A statement without parameters; returns the rows it changed.
+    int executeDirect(const QString &sql);
+    // A statement with ":NAME" parameters; returns the rows it changed.
+    int execute(const QString &sql, const Params &params = {});
+
+    // Columns of a table's primary key, in key order; empty when it has none.
+    QStringList primaryKeyColumns(const QString &table);
+    bool tableExists(const QString &table);
+
+    // Sees every statement before it runs (the SQL text only, never the
+    // parameter values or the password).
+    static void setTraceHandler(std::function<void(const QString &sql)> handler);
+
+    struct Impl;
+    Impl *impl() const { return d.get(); }
+
+private:
+    int run(const QString &sql, const QStringList &markers, const Params &params);
+
+    QString m_name;
+    std::map<QString, QString> m_params; // keys upper-cased
+    std::unique_ptr<Impl> d;
+};
+
+// Rolls back in its destructor unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(SqlConnection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    SqlConnection &m_conn;
+    bool m_done = false;
+};
+
+// Creates a new database file (embedded or on a server) with the given
+// default character set and page size, then closes it.
+void createDatabase(const QString &databaseName, const QString &user, const QString &password,
+                    const QString &charset = QStringLiteral("WIN1252"), int pageSize = 8192);
+
+// Runs an SQL script (statements ended by ";", "SET TERM" honoured, comments
+// skipped; each DDL statement committed) against an open connection.
+void executeScript(SqlConnection &connection, const QString &script);
+
+} // namespace plat

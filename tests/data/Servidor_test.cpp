@@ -1,0 +1,111 @@
+// A server installation: the databases live on a Firebird server reached as
+// "host:path". The test script starts a real server on 127.0.0.1 and tells
+// the tests where through SIOPS_TEST_SERVER and SIOPS_TEST_SERVER_DIR; without
+// it these tests are skipped.
+
+#include "DbFixture.h"
+
+#include "Application.h"
+#include "BaseDados.h"
+#include "Configuracao.h"
+#include "Messages.h"
+#include "SqlConnection.h"
+#include "TrataErros.h"
+#include "classe.cadcli.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+void mkdirAberto(const QString &path)
+{
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), 0777); // the server writes here as its own user
+}
+
+QString criaRemoto(const QString &servidor, const QString &caminho, const QStringList &scripts)
+{
+    const QString nome = servidor + ':' + caminho;
+    plat::createDatabase(nome, Configuracao::UsuarioBanco(), Configuracao::SenhaBanco());
+    plat::SqlConnection c;
+    c.setDatabaseName(nome);
+    c.setParam("User_Name", Configuracao::UsuarioBanco());
+    c.setParam("Password", Configuracao::SenhaBanco());
+    for (const QString &s : scripts)
+        plat::executeScript(c, s.contains(' ') ? s : testsupport::readScript(s));
+    return nome;
+}
+
+struct ServidorFixture : ::testing::Test
+{
+    QString servidor = qEnvironmentVariable("SIOPS_TEST_SERVER");
+    QString raiz;
+    testsupport::TempDir exe;
+    plat::ScriptedMessageService msgs;
+    plat::ScopedMessageService guard{&msgs};
+
+    void SetUp() override
+    {
+        if (servidor.isEmpty())
+            GTEST_SKIP() << "sem servidor Firebird de teste (SIOPS_TEST_SERVER)";
+        raiz = qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") + '/'
+               + QUuid::createUuid().toString(QUuid::Id128) + '/';
+        mkdirAberto(raiz + "ZELT_8/DADOS/ARQ2025");
+        mkdirAberto(raiz + "ZELT_8/TABDEF");
+        plat::Application::setExeFilePath(exe.path() + "siops");
+        QFile ini(exe.file("ZELT.INI"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(("[ZELT]\r\nano=2025\r\nServidor=" + servidor + "\r\nSO_Servidor=LINUX\r\n"
+                   "Caminho_Base_Dados=" + raiz + "ZELT_8/DADOS/\r\n"
+                   "Diretorio_Servidor=" + raiz + "ZELT_8/\r\n")
+                      .toUtf8());
+    }
+    void TearDown() override
+    {
+        plat::Application::setExeFilePath({});
+        plat::Application::resetTerminated();
+        plat::Application::setExceptionHandler(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(ServidorFixture, StartsThroughTheServerWithTheInstallationsLogin)
+{
+    criaRemoto(servidor, raiz + "ZELT_8/DADOS/ARQ2025/ZELT2025.FDB",
+               {"exercicio.sql", "INSERT INTO VERSAO VALUES (15000); INSERT INTO CADCLI (MEXER, "
+                                 "EST, CLNT1) VALUES ('2025', 'GO', 'SERVIDOR');"});
+    criaRemoto(servidor, raiz + "ZELT_8/TABDEF/TCE_PCASP.FDB", {"pcasp.sql"});
+
+    EXPECT_EQ(RetornaCaminho("B"), servidor + ':' + raiz + "ZELT_8/DADOS/ARQ2025/");
+    EXPECT_TRUE(TestaConexaoBanco("ZELT2025.FDB", "D"));
+    EXPECT_TRUE(TestaConexaoBanco("TCE_PCASP.FDB", "TD"));
+    EXPECT_FALSE(TestaConexaoBanco("ZELT2026.FDB", "DS"));
+
+    Tdm modulo;
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('\n').toStdString();
+    EXPECT_FALSE(plat::Application::terminated());
+    EXPECT_EQ(modulo.Conexao.databaseName(),
+              servidor + ':' + raiz + "ZELT_8/DADOS/ARQ2025/ZELT2025.FDB");
+    ASSERT_TRUE(modulo.Cadcli);
+    EXPECT_EQ(modulo.Cadcli->Estado(), "GO");
+    modulo.ConexaoPCASP.open();
+    EXPECT_TRUE(modulo.ConexaoPCASP.connected());
+}
+
+TEST_F(ServidorFixture, AWrongPasswordIsRefused)
+{
+    criaRemoto(servidor, raiz + "ZELT_8/DADOS/ARQ2025/ZELT2025.FDB", {"exercicio.sql"});
+    const QByteArray certo = qgetenv("ZELT_DB_PASSWORD");
+    qputenv("ZELT_DB_PASSWORD", "senha-errada");
+    const bool abriu = TestaConexaoBanco("ZELT2025.FDB", "D");
+    qputenv("ZELT_DB_PASSWORD", certo);
+    EXPECT_FALSE(abriu);
+    EXPECT_TRUE(TestaConexaoBanco("ZELT2025.FDB", "D"));
+}

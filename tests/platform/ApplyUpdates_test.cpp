@@ -1,0 +1,226 @@
+#include "DbFixture.h"
+
+#include "ClientDataSet.h"
+#include "Exceptions.h"
+#include "SqlConnection.h"
+#include "SqlQuery.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+using Status = ClientDataSet::UpdateStatus;
+
+namespace {
+
+const char *kSchema = R"(
+CREATE TABLE T (
+    ID INTEGER NOT NULL PRIMARY KEY,
+    NOME VARCHAR(20),
+    VALOR NUMERIC(15,2),
+    OBS BLOB SUB_TYPE TEXT
+);
+CREATE TABLE SEMCHAVE (A INTEGER, B VARCHAR(10));
+INSERT INTO T VALUES (1, 'Ana', 10.50, NULL);
+INSERT INTO T VALUES (2, 'Bia', 20, 'obs');
+INSERT INTO T VALUES (3, 'Caio', NULL, NULL);
+INSERT INTO SEMCHAVE VALUES (1, 'um');
+INSERT INTO SEMCHAVE VALUES (2, 'dois');
+)";
+
+struct Apply : ::testing::Test
+{
+    testsupport::TempDir dir;
+    QString db;
+    std::unique_ptr<SqlConnection> conn;
+    ClientDataSet cds{QStringLiteral("cdsT")};
+
+    void SetUp() override
+    {
+        db = testsupport::createDatabase(dir.file(QStringLiteral("APPLY.FDB")),
+                                         {QString::fromUtf8(kSchema)});
+        conn = testsupport::connectTo(db);
+        cds.setConnection(conn.get());
+        cds.setCommandText(QStringLiteral("SELECT * FROM T"));
+        cds.open();
+    }
+
+    // The table as the database has it: "ID NOME VALOR" per row.
+    QStringList
+    table(const QString &sql = QStringLiteral("SELECT ID, NOME, VALOR FROM T ORDER BY ID"))
+    {
+        auto other = testsupport::connectTo(db);
+        SqlQuery q(other.get());
+        q.setSql(sql);
+        q.open();
+        QStringList rows;
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << (q.field(i)->isNull() ? QStringLiteral("null")
+                         : q.field(i)->dataType() == FieldType::BCD
+                             ? q.field(i)->asBCD().toPlainString()
+                             : q.field(i)->asString());
+            rows << cols.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+
+    void set(int id, const char *field, const Variant &v)
+    {
+        ASSERT_TRUE(cds.locate("ID", {id}));
+        cds.edit();
+        cds.fieldByName(field)->setValue(v);
+        cds.post();
+    }
+
+    void add(int id, const QString &nome)
+    {
+        cds.append();
+        cds.fieldByName("ID")->setAsInteger(id);
+        cds.fieldByName("NOME")->setAsString(nome);
+        cds.post();
+    }
+};
+
+} // namespace
+
+TEST_F(Apply, ChangesAreWrittenInLogOrderWithOnlyTheChangedFields)
+{
+    EXPECT_EQ(cds.recordCount(), 3);
+    EXPECT_TRUE(cds.fieldByName("ID")->required());
+
+    QStringList statements;
+    SqlConnection::setTraceHandler([&](const QString &sql) { statements << sql; });
+    set(2, "NOME", "Beatriz");
+    set(2, "VALOR", Variant());
+    ASSERT_TRUE(cds.locate("ID", {3}));
+    cds.deleteRecord();
+    add(3, "Caio Novo"); // the key just deleted: the delete has to go first
+    add(4, "Davi");
+    EXPECT_EQ(cds.applyUpdates(0), 0);
+    SqlConnection::setTraceHandler({});
+
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(table(),
+              (QStringList{"1 Ana 10.50", "2 Beatriz null", "3 Caio Novo null", "4 Davi null"}));
+    QStringList writes = statements.filter(QRegularExpression("^(INSERT|UPDATE|DELETE)"));
+    ASSERT_EQ(writes.size(), 4) << statements.join('\n').toStdString();
+    EXPECT_TRUE(writes[0].startsWith("UPDATE T SET NOME = ")) << writes[0].toStdString();
+    EXPECT_FALSE(writes[0].contains("OBS")) << "unchanged fields are left alone";
+    EXPECT_TRUE(writes[0].contains(" WHERE ID = "));
+    EXPECT_TRUE(writes[1].startsWith("DELETE FROM T WHERE ID = ")) << writes[1].toStdString();
+    EXPECT_TRUE(writes[2].startsWith("INSERT INTO T (ID, NOME) VALUES ("))
+        << writes[2].toStdString();
+
+    cds.close();
+    cds.open();
+    ASSERT_TRUE(cds.locate("ID", {2}));
+    EXPECT_EQ(cds.fieldByName("OBS")->asString(), "obs");
+}
+
+TEST_F(Apply, AKeyViolationRollsAllBackUnlessErrorsAreAllowed)
+{
+    add(5, "Eva");
+    add(1, "Repetida");
+    set(2, "NOME", "Beatriz");
+    const QStringList before = table();
+
+    std::vector<int> reconciled;
+    cds.onReconcileError = [&](ClientDataSet &d, Status kind, const QString &) {
+        EXPECT_EQ(kind, Status::Inserted);
+        reconciled.push_back(d.fieldByName("ID")->asInteger());
+    };
+    std::vector<ClientDataSet::UpdateError> errors;
+    EXPECT_EQ(cds.applyUpdates(0, &errors), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].kind, Status::Inserted);
+    EXPECT_TRUE(errors[0].message.contains("PRIMARY or UNIQUE KEY"))
+        << errors[0].message.toStdString();
+    EXPECT_EQ(reconciled, std::vector<int>{1});
+    EXPECT_EQ(table(), before) << "nothing was committed";
+    EXPECT_EQ(cds.changeCount(), 3) << "the whole log stays";
+    EXPECT_FALSE(conn->inTransaction());
+
+    errors.clear();
+    EXPECT_EQ(cds.applyUpdates(-1, &errors), 1);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(table(),
+              (QStringList{"1 Ana 10.50", "2 Beatriz 20.00", "3 Caio null", "5 Eva null"}));
+    EXPECT_EQ(cds.changeCount(), 1) << "only the failed change stays";
+    ASSERT_TRUE(cds.locate("NOME", {"Repetida"}));
+    EXPECT_EQ(cds.updateStatus(), Status::Inserted);
+}
+
+TEST_F(Apply, RowsChangedByOthersAreReported)
+{
+    testsupport::exec(
+        db,
+        QStringLiteral("UPDATE T SET NOME = 'Outra' WHERE ID = 1; DELETE FROM T WHERE ID = 3;"));
+    set(1, "VALOR", 99);
+    ASSERT_TRUE(cds.locate("ID", {3}));
+    cds.deleteRecord();
+
+    cds.setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
+    std::vector<ClientDataSet::UpdateError> errors;
+    EXPECT_EQ(cds.applyUpdates(-1, &errors), 2);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const auto &e : errors)
+        EXPECT_EQ(e.message, "Record not found or changed by another user");
+
+    // By key only, the row changed by another user is still found.
+    cds.setUpdateMode(ClientDataSet::UpdateMode::WhereKeyOnly);
+    EXPECT_EQ(cds.applyUpdates(-1), 1);
+    EXPECT_EQ(table().first(), "1 Outra 99.00");
+}
+
+TEST_F(Apply, KeysComeFromTheFieldsOrTheTable)
+{
+    ClientDataSet semChave;
+    semChave.setConnection(conn.get());
+    semChave.setCommandText(QStringLiteral("select s.* from semchave s order by a"));
+    semChave.open();
+    EXPECT_EQ(semChave.updateTableName(), "SEMCHAVE");
+    semChave.edit();
+    semChave.fieldByName("B")->setAsString("UM");
+    semChave.post();
+    std::vector<ClientDataSet::UpdateError> errors;
+    EXPECT_EQ(semChave.applyUpdates(0, &errors), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Unable to find record. No key specified");
+
+    semChave.fieldByName("A")->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    EXPECT_EQ(semChave.applyUpdates(0), 0);
+    EXPECT_EQ(table("SELECT A, B FROM SEMCHAVE ORDER BY A"), (QStringList{"1 UM", "2 dois"}));
+}
+
+TEST_F(Apply, InTheCallersTransactionNothingIsCommitted)
+{
+    conn->startTransaction();
+    set(1, "NOME", "Dentro");
+    EXPECT_EQ(cds.applyUpdates(0), 0);
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_EQ(cds.changeCount(), 0);
+    conn->rollback();
+    EXPECT_EQ(table().first(), "1 Ana 10.50");
+}
+
+TEST_F(Apply, ParamsAliasesAndJoinedColumns)
+{
+    ClientDataSet j;
+    j.setConnection(conn.get());
+    j.setCommandText(QStringLiteral(
+        "SELECT A.ID, A.NOME, S.B FROM T A LEFT JOIN SEMCHAVE S ON S.A = A.ID WHERE A.ID >= :MIN"));
+    j.setParam("MIN", 2);
+    j.open();
+    EXPECT_EQ(j.recordCount(), 2);
+    EXPECT_EQ(j.updateTableName(), "T");
+    j.edit();
+    j.fieldByName("NOME")->setAsString("Bia 2");
+    j.fieldByName("B")->setAsString("DOIS"); // another table's column: not written
+    j.post();
+    EXPECT_EQ(j.applyUpdates(0), 0);
+    EXPECT_EQ(table("SELECT T.NOME, S.B FROM T JOIN SEMCHAVE S ON S.A = T.ID WHERE T.ID = 2"),
+              QStringList{"Bia 2 dois"});
+}

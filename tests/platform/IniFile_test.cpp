@@ -1,0 +1,268 @@
+#include "IniFile.h"
+
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using plat::IniFile;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("ZELT.INI")); }
+    IniFile ini() const { return IniFile(path()); }
+};
+
+// A file of the family, with CR LF line ends, Windows-1252 bytes and the
+// oddities hand editing leaves behind.
+const QByteArray kZelt = "; configuracao do sistema\r\n"
+                         "orphan=before any section\r\n"
+                         "[Banco]\r\n"
+                         "Servidor = localhost \r\n"
+                         "Caminho=C:\\ZELT\\DADOS\\SIOPS.FDB\r\n"
+                         "Lista=a, b;c\td\r\n"
+                         "Aspas=\"  quoted  \"\r\n"
+                         "Simples='x'\r\n"
+                         "Meia=\"half\r\n"
+                         "Mistas=\"ab'\r\n"
+                         ";Comentado=1\r\n"
+                         "linha sem igual\r\n"
+                         "Vazio=\r\n"
+                         "Dup=primeiro\r\n"
+                         "dup=segundo\r\n"
+                         "Sinal==x=y\r\n"
+                         "\r\n"
+                         "  [ Entidade ]  \r\n"
+                         "Cidade=S\xe3o Paulo\r\n"
+                         "CHAVE=\xc9\r\n"
+                         "[banco]\r\n"
+                         "Servidor=segundo bloco\r\n"
+                         "SoNoSegundo=1\r\n";
+
+struct ReadCase
+{
+    const char *section;
+    const char *key;
+    QString expected;
+};
+
+TEST_F(IniFileTest, ReadsValuesTheWayWindowsDoes)
+{
+    writeBytes(path(), kZelt);
+    const ReadCase cases[] = {
+        {"Banco", "Servidor", "localhost"},
+        {"BANCO", "servidor", "localhost"}, // first section wins over [banco]
+        {"Banco", "Caminho", "C:\\ZELT\\DADOS\\SIOPS.FDB"},
+        {"Banco", "Lista", "a, b;c\td"},
+        {"Banco", "Aspas", "  quoted  "},
+        {"Banco", "Simples", "x"},
+        {"Banco", "Meia", "\"half"},
+        {"Banco", "Mistas", "\"ab'"},
+        {"Banco", ";Comentado", "<def>"},
+        {"Banco", "Comentado", "<def>"},
+        {"Banco", "linha sem igual", "<def>"},
+        {"Banco", "Vazio", ""},
+        {"Banco", "Dup", "primeiro"},
+        {"Banco", "Sinal", "=x=y"},
+        {"Banco", "SoNoSegundo", "<def>"},
+        {"Entidade", "Cidade", QStringLiteral("São Paulo")},
+        {"ENTIDADE", "chave", QStringLiteral("É")},
+        {"Nenhuma", "Servidor", "<def>"},
+        {"", "orphan", "<def>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ini().readString(c.section, c.key, QStringLiteral("<def>")), c.expected)
+            << c.section << "/" << c.key;
+}
+
+TEST_F(IniFileTest, SectionAndKeyNamesIgnoreCaseOfAccentedLetters)
+{
+    writeBytes(path(), "[Configura\xc7\xc3O]\nN\xdamero=1\n");
+    EXPECT_EQ(ini().readString(QStringLiteral("configuração"), QStringLiteral("número")), "1");
+}
+
+TEST_F(IniFileTest, AcceptsLfLineEnds)
+{
+    QByteArray lf = kZelt;
+    lf.replace("\r\n", "\n");
+    writeBytes(path(), lf);
+    EXPECT_EQ(ini().readString("Banco", "Servidor"), "localhost");
+    EXPECT_EQ(ini().readString("Entidade", "Cidade"), QStringLiteral("São Paulo"));
+    EXPECT_EQ(ini().readSections(), QStringList({"Banco", "Entidade"}));
+}
+
+TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder)
+{
+    writeBytes(path(), kZelt);
+    EXPECT_EQ(ini().readSections(), QStringList({"Banco", "Entidade"}));
+    EXPECT_EQ(ini().readSection("banco"),
+              QStringList({"Servidor", "Caminho", "Lista", "Aspas", "Simples", "Meia", "Mistas",
+                           "Vazio", "Dup", "Sinal"}));
+    EXPECT_TRUE(ini().sectionExists("ENTIDADE"));
+    EXPECT_FALSE(ini().sectionExists("Nenhuma"));
+    EXPECT_TRUE(ini().valueExists("Banco", "vazio"));
+    EXPECT_FALSE(ini().valueExists("Banco", "Comentado"));
+    EXPECT_FALSE(ini().valueExists("Banco", "SoNoSegundo"));
+}
+
+TEST_F(IniFileTest, ReadsNumbers)
+{
+    writeBytes(path(), "[N]\nDec=42\nNeg=-7\nHex=0x1F\nHexUp=0XfF\nAllBits=0xFFFFFFFF\n"
+                       "Text=abc\nTrail=12abc\nBadHex=0xG1\nBare=0x\nFloat=1.5\nBig=99999999999\n"
+                       "One=1\nZero=0\nTwo=2\n");
+    const std::pair<const char *, int> ints[] = {
+        {"Dec", 42},     {"Neg", -7},     {"Hex", 31},     {"HexUp", 255},
+        {"AllBits", -1}, {"Text", -100},  {"Trail", -100}, {"BadHex", -100},
+        {"Bare", -100},  {"Float", -100}, {"Big", -100},   {"Missing", -100},
+    };
+    for (const auto &[key, expected] : ints)
+        EXPECT_EQ(ini().readInteger("N", key, -100), expected) << key;
+
+    EXPECT_TRUE(ini().readBool("N", "One", false));
+    EXPECT_TRUE(ini().readBool("N", "Two", false));
+    EXPECT_FALSE(ini().readBool("N", "Zero", true));
+    EXPECT_TRUE(ini().readBool("N", "Text", true));
+    EXPECT_FALSE(ini().readBool("N", "Missing", false));
+}
+
+TEST_F(IniFileTest, MissingFileReadsAsEmpty)
+{
+    EXPECT_EQ(ini().readString("Banco", "Servidor", "x"), "x");
+    EXPECT_EQ(ini().readInteger("Banco", "Porta", 3050), 3050);
+    EXPECT_TRUE(ini().readSections().isEmpty());
+    EXPECT_FALSE(ini().sectionExists("Banco"));
+}
+
+TEST_F(IniFileTest, SeesChangesMadeOnDiskBetweenReads)
+{
+    const IniFile file = ini();
+    writeBytes(path(), "[A]\r\nK=1\r\n");
+    EXPECT_EQ(file.readString("A", "K"), "1");
+    writeBytes(path(), "[A]\r\nK=2\r\n");
+    EXPECT_EQ(file.readString("A", "K"), "2");
+    QFile::remove(path());
+    EXPECT_EQ(file.readString("A", "K", "gone"), "gone");
+}
+
+struct WriteCase
+{
+    const char *name;
+    QByteArray before;
+    QByteArray after;
+};
+
+TEST_F(IniFileTest, WriteStringChangesOnlyWhatItMust)
+{
+    const WriteCase cases[] = {
+        {"replaces the line keeping the key's spelling and line end",
+         "; c\r\n[Banco]\r\n  SERVIDOR = old \r\nCaminho=C:\\X\r\n",
+         "; c\r\n[Banco]\r\nSERVIDOR=S\xe3o Jos\xe9\r\nCaminho=C:\\X\r\n"},
+        {"replaces only the first of duplicated keys and sections",
+         "[banco]\nservidor=a\nservidor=b\n[Banco]\nServidor=c\n",
+         "[banco]\nservidor=S\xe3o Jos\xe9\nservidor=b\n[Banco]\nServidor=c\n"},
+        {"adds the key after the section's last non-blank line",
+         "[Banco]\r\nCaminho=x\r\n;fim\r\n\r\n\r\n[Outra]\r\nA=1\r\n",
+         "[Banco]\r\nCaminho=x\r\n;fim\r\nServidor=S\xe3o Jos\xe9\r\n\r\n\r\n[Outra]\r\nA=1\r\n"},
+        {"adds the key to a last section without a final line end",
+         "[Outra]\nA=1\n[Banco]\nCaminho=x",
+         "[Outra]\nA=1\n[Banco]\nCaminho=x\nServidor=S\xe3o Jos\xe9"},
+        {"appends the section to a file with LF line ends", "[Outra]\nA=1\n",
+         "[Outra]\nA=1\n[Banco]\nServidor=S\xe3o Jos\xe9\n"},
+        {"appends the section after a last line without line end", "[Outra]\r\nA=1",
+         "[Outra]\r\nA=1\r\n[Banco]\r\nServidor=S\xe3o Jos\xe9\r\n"},
+        {"keeps bytes the code page leaves undefined", "[Outra]\r\nA=\x81\x8d\x9d\r\n",
+         "[Outra]\r\nA=\x81\x8d\x9d\r\n[Banco]\r\nServidor=S\xe3o Jos\xe9\r\n"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path(), c.before);
+        ini().writeString("Banco", "Servidor", QStringLiteral("São José"));
+        EXPECT_EQ(readBytes(path()), c.after) << c.name;
+    }
+}
+
+TEST_F(IniFileTest, WriteCreatesMissingFileWithCrLf)
+{
+    ini().writeString("Banco", "Servidor", "localhost");
+    ini().writeInteger("Banco", "Porta", 3050);
+    EXPECT_EQ(readBytes(path()), "[Banco]\r\nServidor=localhost\r\nPorta=3050\r\n");
+    EXPECT_EQ(ini().readInteger("banco", "porta", 0), 3050);
+}
+
+TEST_F(IniFileTest, DeleteKeyAndEraseSectionKeepTheRest)
+{
+    const QByteArray before =
+        "; topo\r\n[A]\r\nK=1\r\nk=dup\r\nL=2\r\n\r\n[B]\r\nK=3\r\n[a]\r\nK=4\r\nM=5\r\n";
+
+    writeBytes(path(), before);
+    ini().deleteKey("a", "k");
+    EXPECT_EQ(readBytes(path()), "; topo\r\n[A]\r\nL=2\r\n\r\n[B]\r\nK=3\r\n[a]\r\nM=5\r\n");
+    EXPECT_FALSE(ini().valueExists("A", "K"));
+
+    writeBytes(path(), before);
+    ini().eraseSection("a");
+    EXPECT_EQ(readBytes(path()), "; topo\r\n[B]\r\nK=3\r\n");
+    EXPECT_FALSE(ini().sectionExists("A"));
+
+    writeBytes(path(), before);
+    ini().deleteKey("A", "Nenhuma");
+    ini().eraseSection("Nenhuma");
+    EXPECT_EQ(readBytes(path()), before);
+}
+
+TEST_F(IniFileTest, DeletingFromMissingFileCreatesNothing)
+{
+    ini().deleteKey("A", "K");
+    ini().eraseSection("A");
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(IniFileTest, UnwritableFolderRaisesPortugueseError)
+{
+    // The folder is a plain file, which not even root can write into.
+    const QString notAFolder = dir.filePath(QStringLiteral("arquivo"));
+    writeBytes(notAFolder, "x");
+    const QString paths[] = {notAFolder + QStringLiteral("/ZELT.INI"),
+                             dir.filePath(QStringLiteral("nao/existe/ZELT.INI"))};
+    for (const QString &p : paths) {
+        IniFile file(p);
+        try {
+            file.writeString("Banco", "Servidor", "x");
+            ADD_FAILURE() << "no exception for " << p.toStdString();
+        } catch (const plat::Exception &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Não foi possível gravar o arquivo de configuração ") + p + ": "))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(readBytes(notAFolder), "x");
+}
+
+TEST_F(IniFileTest, WriteLeavesNoTemporaryFileBehind)
+{
+    writeBytes(path(), "[A]\r\nK=1\r\n");
+    ini().writeString("A", "K", "2");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ZELT.INI"}));
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "DbFixture.h"
+
+#include "Configuracao.h"
+#include "SqlConnection.h"
+#include "Win1252.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+QString scriptPath(const QString &name)
+{
+    return QStringLiteral(SIOPS_SOURCE_DIR "/db/") + name;
+}
+
+QString readScript(const QString &name)
+{
+    QFile f(scriptPath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing script " + name.toStdString());
+    // Scripts are kept in UTF-8 in the repository.
+    return QString::fromUtf8(f.readAll());
+}
+
+QString createDatabase(const QString &path, const QStringList &scripts, const QString &charset)
+{
+    QFile::remove(path);
+    // Owned by the family's database user, as the installations are.
+    plat::createDatabase(path, Configuracao::UsuarioBanco(), Configuracao::SenhaBanco(), charset);
+    auto conn = connectTo(path);
+    for (const QString &s : scripts)
+        plat::executeScript(*conn, s.contains(QLatin1Char(' ')) ? s : readScript(s));
+    conn->close();
+    return path;
+}
+
+std::unique_ptr<plat::SqlConnection> connectTo(const QString &path, const QString &charset)
+{
+    auto conn = std::make_unique<plat::SqlConnection>(QStringLiteral("test"));
+    conn->setDatabaseName(path);
+    conn->setParam(QStringLiteral("User_Name"), Configuracao::UsuarioBanco());
+    conn->setParam(QStringLiteral("Password"), Configuracao::SenhaBanco());
+    conn->setParam(QStringLiteral("ServerCharSet"), charset);
+    conn->open();
+    return conn;
+}
+
+void exec(const QString &path, const QString &sql)
+{
+    auto conn = connectTo(path);
+    plat::executeScript(*conn, sql);
+}
+
+TempDir::TempDir()
+    : m_dir(QDir::tempPath() + QStringLiteral("/siops-test-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+} // namespace testsupport

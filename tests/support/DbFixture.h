@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace plat {
+class SqlConnection;
+}
+
+namespace testsupport {
+
+// The repository's SQL scripts (db/<name>).
+QString scriptPath(const QString &name);
+QString readScript(const QString &name);
+
+// A database file built from scripts (names under db/, or literal SQL when
+// the text contains a blank) in a folder that lives as long as the object.
+// Connections are embedded and use the database user of the tests.
+QString createDatabase(const QString &path, const QStringList &scripts,
+                       const QString &charset = QStringLiteral("WIN1252"));
+
+std::unique_ptr<plat::SqlConnection> connectTo(const QString &path,
+                                               const QString &charset = QString());
+
+// Runs one or more statements (separated by ';') on a database.
+void exec(const QString &path, const QString &sql);
+
+// A scratch folder for one test.
+class TempDir
+{
+public:
+    TempDir();
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+    QString file(const QString &name) const { return path() + name; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace testsupport

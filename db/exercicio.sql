@@ -80,7 +80,39 @@ CREATE TABLE FONTE_STN (
     DB INTEGER
 );
 
+-- The family's detailed change log and its users.
+CREATE GENERATOR GEN_LOG_DB;
+
+CREATE TABLE LOG_DB (
+    ID INTEGER,
+    PK_LOG_DB INTEGER NOT NULL PRIMARY KEY,
+    DB INTEGER,
+    USUARIO VARCHAR(255),
+    CPF VARCHAR(18),
+    ACAO VARCHAR(20),
+    TABELA VARCHAR(63),
+    LOG BLOB SUB_TYPE TEXT,
+    SQL BLOB SUB_TYPE TEXT,
+    CAMINHOARQ VARCHAR(255),
+    NOMEARQ VARCHAR(100),
+    VERSAOARQ VARCHAR(30)
+);
+
+CREATE TABLE SENHA (
+    LOGIN VARCHAR(20),
+    NOME VARCHAR(60),
+    CPF VARCHAR(18),
+    DB INTEGER
+);
+
 SET TERM ^ ;
+
+CREATE TRIGGER LOG_DB_BI FOR LOG_DB ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.PK_LOG_DB IS NULL OR NEW.PK_LOG_DB < 0) THEN
+        NEW.PK_LOG_DB = GEN_ID(GEN_LOG_DB, 1);
+END^
 
 -- New rows carry a provisional negative key; the database gives the real one.
 CREATE TRIGGER LOG_BI FOR LOG ACTIVE BEFORE INSERT POSITION 0
@@ -100,3 +132,420 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- ===================================================================
+-- SIOPS generation: revenue and expense records with their SIOPS
+-- relationships, budgets, postings, commitments (with the remaining
+-- payables carried from earlier years), liquidations, payments, cash,
+-- public consortia and the generation parameters; the procedures and the
+-- view of the accounting product that compute the figures by period.
+-- Amounts are NUMERIC(15,2); dates are DATE.
+-- ===================================================================
+
+-- Revenue records. CONTA_SIOPS_2016: the SIOPS revenue line (catalogue code
+-- without mask) or NULL.
+CREATE TABLE RECDIS (
+    FICHA INTEGER NOT NULL PRIMARY KEY,
+    CODRE VARCHAR(20) NOT NULL,
+    NOME VARCHAR(120),
+    EXTRA VARCHAR(1) DEFAULT 'N' NOT NULL,
+    CONTA_SIOPS_2016 VARCHAR(30),
+    DB INTEGER
+);
+
+-- Initial revenue forecast of a record, its re-estimates and the forecast
+-- deductions (CODRE: the revenue code reduced; CODRE_REF: the deduction code).
+CREATE TABLE RECORC (
+    FICHA INTEGER NOT NULL PRIMARY KEY,
+    VALOR NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DB INTEGER
+);
+
+CREATE TABLE RECORC_ALTERACAO (
+    PK_RECORC_ALTERACAO INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    DATA DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+CREATE INDEX IX_RECORC_ALTERACAO_FICHA ON RECORC_ALTERACAO (FICHA, DATA);
+
+CREATE TABLE RECORC_DEDUCOES (
+    PK_RECORC_DEDUCOES INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    CODRE VARCHAR(20) NOT NULL,
+    CODRE_REF VARCHAR(20) NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    CONTA_SIOPS VARCHAR(30),
+    DB INTEGER
+);
+
+-- Revenue postings. A deduction is posted on its own revenue record (codes
+-- 9...) as a negative amount, FICHADEDUZ naming the record it reduces.
+CREATE TABLE RECEIT (
+    PK_RECEIT INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    FICHADEDUZ INTEGER,
+    PKEMP INTEGER,
+    DTLAN DATE NOT NULL,
+    VAREC NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+CREATE INDEX IX_RECEIT_FICHA ON RECEIT (FICHA, DTLAN);
+CREATE INDEX IX_RECEIT_FICHADEDUZ ON RECEIT (FICHADEDUZ);
+
+-- Expense elements. CONTA_SIOPS_2016: the SIOPS expense line or NULL.
+CREATE TABLE TABCATEC (
+    CATEC VARCHAR(12) NOT NULL PRIMARY KEY,
+    NOME VARCHAR(60) NOT NULL,
+    TIPO_CAT VARCHAR(1),
+    VALIDO VARCHAR(1) DEFAULT 'S',
+    EXCLUIDO VARCHAR(1),
+    CONTA_SIOPS_2016 VARCHAR(30),
+    DB INTEGER
+);
+
+-- Expense records (budget lines). A record of remaining payables carried
+-- from earlier years is extra-budget (EXTRA 'S'), on a liability account
+-- BALCO 3211..., processed (RPROC 'S') or not ('N').
+CREATE TABLE DESDIS (
+    FICHA INTEGER NOT NULL PRIMARY KEY,
+    EMPRESA INTEGER,
+    CATEC VARCHAR(12),
+    FONTE_STN VARCHAR(20),
+    COMPFR_STN INTEGER,
+    TIPO_MSC VARCHAR(2),
+    FUNCAO VARCHAR(2),
+    SUBFUNCAO VARCHAR(3),
+    CFPRO VARCHAR(30),
+    MODALIDADE INTEGER,
+    EXTRA VARCHAR(1) DEFAULT 'N' NOT NULL,
+    BALCO VARCHAR(21),
+    RPROC VARCHAR(1),
+    DOTAC NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    CREDITO VARCHAR(2),
+    NOME VARCHAR(120),
+    DB INTEGER
+);
+
+-- Changes of a record's dotation (supplementary credits, reductions).
+CREATE TABLE DESALT (
+    PK_DESALT INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    DATA DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+CREATE INDEX IX_DESALT_FICHA ON DESALT (FICHA, DATA);
+
+-- Commitments. An annulment is a negative row whose PKEMP_ORIGEM names the
+-- commitment it reduces. A carried commitment keeps its year of inscription
+-- (ANO_RESTO) and its original programme (CFPRO_ANT); ANO_REF is the year a
+-- compensating expense refers to (SIOPS tables 52 and 53).
+CREATE TABLE DESPES (
+    PKEMP INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    PKEMP_ORIGEM INTEGER,
+    VADEM NUMERIC(15,2) NOT NULL,
+    DATAE DATE NOT NULL,
+    ANO_REF VARCHAR(4),
+    ANO_RESTO INTEGER,
+    CFPRO_ANT VARCHAR(30),
+    FONTE_STN VARCHAR(20),
+    TIPO_MSC VARCHAR(2),
+    DB INTEGER
+);
+CREATE INDEX IX_DESPES_FICHA ON DESPES (FICHA, DATAE);
+CREATE INDEX IX_DESPES_ORIGEM ON DESPES (PKEMP_ORIGEM);
+-- The carried commitments and the compensating ones are few among many.
+CREATE INDEX IX_DESPES_CFPRO_ANT ON DESPES (CFPRO_ANT);
+CREATE INDEX IX_DESPES_ANO_REF ON DESPES (ANO_REF);
+
+CREATE TABLE LIQUIDACAO (
+    PK_LIQUIDACAO INTEGER NOT NULL PRIMARY KEY,
+    PKEMP INTEGER NOT NULL,
+    DATA DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+CREATE INDEX IX_LIQUIDACAO_PKEMP ON LIQUIDACAO (PKEMP, DATA);
+
+CREATE TABLE RATEIO_PAGAMENTO (
+    PK_RATEIO_PAGAMENTO INTEGER NOT NULL PRIMARY KEY,
+    PKEMP INTEGER NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DTLAN DATE NOT NULL,
+    DB INTEGER
+);
+CREATE INDEX IX_RATEIO_PAGAMENTO_PKEMP ON RATEIO_PAGAMENTO (PKEMP, DTLAN);
+
+-- Bank accounts, their details by funding source, and the cash book
+-- (credits are money in, debits money out).
+CREATE TABLE DESCON (
+    CONTA INTEGER NOT NULL PRIMARY KEY,
+    NOME VARCHAR(60),
+    EMPRESA INTEGER,
+    DB INTEGER
+);
+
+CREATE TABLE DESCON_DETALHE (
+    CONTA INTEGER NOT NULL,
+    CONTAD INTEGER NOT NULL,
+    FONTE_STN VARCHAR(20),
+    TIPO_MSC VARCHAR(2),
+    VINGRUPO VARCHAR(10),
+    DB INTEGER,
+    PRIMARY KEY (CONTA, CONTAD)
+);
+
+CREATE TABLE ORDCAI (
+    PK_ORDCAI INTEGER NOT NULL PRIMARY KEY,
+    CONTA INTEGER NOT NULL,
+    CONTAD INTEGER NOT NULL,
+    DTLAN DATE NOT NULL,
+    CREDI NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DEBIT NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DB INTEGER
+);
+CREATE INDEX IX_ORDCAI_CONTA ON ORDCAI (CONTA, CONTAD, DTLAN);
+
+-- Public consortia: the expense records the entity shares and the monthly
+-- accountability reports with their amounts (the "A" columns annulled).
+CREATE TABLE CONSORCIO_FICHA (
+    CODIGO INTEGER NOT NULL PRIMARY KEY,
+    NOME VARCHAR(60),
+    CFPRO VARCHAR(30),
+    FONTE_STN VARCHAR(20),
+    TIPO_MSC VARCHAR(2),
+    DB INTEGER
+);
+
+CREATE TABLE CONSORCIO_PREST (
+    CODIGO INTEGER NOT NULL PRIMARY KEY,
+    MESREF VARCHAR(2) NOT NULL,
+    ANOREF INTEGER NOT NULL,
+    DB INTEGER
+);
+
+CREATE TABLE CONSORCIO_PDETALHE (
+    CODIGO INTEGER NOT NULL PRIMARY KEY,
+    CODFICHA INTEGER NOT NULL,
+    CODIGOPREST INTEGER NOT NULL,
+    VLR_EMPENHADO NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    VLR_EMPENHADOA NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    VLR_LIQUIDADO NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    VLR_LIQUIDADOA NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    VLR_PAGO NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    VLR_PAGOA NUMERIC(15,2) DEFAULT 0 NOT NULL,
+    DB INTEGER
+);
+
+-- Generation parameters: the health fund's entity (its bank accounts make
+-- the cash table).
+CREATE TABLE PARAMSIOPS (
+    CODIGO_EMPRESA INTEGER,
+    DB INTEGER
+);
+
+-- Liquidations (a reversal is a negative one). Carried processed payables
+-- are entered liquidated at their inscription.
+CREATE VIEW VIEWLIQ (PKEMP, VADEM, DATAE) AS
+SELECT L.PKEMP, L.VALOR, L.DATA
+FROM LIQUIDACAO L;
+
+SET TERM ^ ;
+
+-- Revenue figures of every revenue record for a period: the initial and the
+-- updated forecast (re-estimates up to the end), what was realised in the
+-- exercise before the period (ANTERIOR), in the period (MES) and up to its
+-- end (ATUAL).
+CREATE PROCEDURE RECEITA_NIVEL (DATA_INI DATE, DATA_FIM DATE)
+RETURNS (
+    FICHA INTEGER,
+    ORCADA_INICIAL NUMERIC(15,2),
+    ORCADA_ATUAL NUMERIC(15,2),
+    ANTERIOR NUMERIC(15,2),
+    MES NUMERIC(15,2),
+    ATUAL NUMERIC(15,2))
+AS
+DECLARE VARIABLE INICIO_ANO DATE;
+BEGIN
+    INICIO_ANO = CAST('01.01.' || EXTRACT(YEAR FROM :DATA_INI) AS DATE);
+    FOR SELECT R.FICHA,
+               COALESCE((SELECT O.VALOR FROM RECORC O WHERE O.FICHA = R.FICHA), 0),
+               COALESCE((SELECT SUM(A.VALOR) FROM RECORC_ALTERACAO A
+                         WHERE A.FICHA = R.FICHA AND A.DATA <= :DATA_FIM), 0),
+               COALESCE((SELECT SUM(L.VAREC) FROM RECEIT L
+                         WHERE L.FICHA = R.FICHA AND L.DTLAN >= :INICIO_ANO
+                           AND L.DTLAN < :DATA_INI), 0),
+               COALESCE((SELECT SUM(L.VAREC) FROM RECEIT L
+                         WHERE L.FICHA = R.FICHA AND L.DTLAN >= :DATA_INI
+                           AND L.DTLAN <= :DATA_FIM), 0)
+        FROM RECDIS R
+        INTO :FICHA, :ORCADA_INICIAL, :ORCADA_ATUAL, :ANTERIOR, :MES
+    DO
+    BEGIN
+        ORCADA_ATUAL = ORCADA_INICIAL + ORCADA_ATUAL;
+        ATUAL = ANTERIOR + MES;
+        SUSPEND;
+    END
+END^
+
+-- Expense figures of every expense record (with its element) for a period:
+-- the initial dotation, its changes up to the end, and what was committed,
+-- liquidated and paid in the period.
+CREATE PROCEDURE DESPESA_NIVEL (DATA_INI DATE, DATA_FIM DATE)
+RETURNS (
+    FICHA INTEGER,
+    CATEC VARCHAR(12),
+    DOTAC NUMERIC(15,2),
+    ALTDO NUMERIC(15,2),
+    EMPATUAL NUMERIC(15,2),
+    LIQATUAL NUMERIC(15,2),
+    PAGOATUAL NUMERIC(15,2))
+AS
+BEGIN
+    FOR SELECT D.FICHA, D.CATEC, D.DOTAC,
+               COALESCE((SELECT SUM(A.VALOR) FROM DESALT A
+                         WHERE A.FICHA = D.FICHA AND A.DATA <= :DATA_FIM), 0),
+               COALESCE((SELECT SUM(E.VADEM) FROM DESPES E
+                         WHERE E.FICHA = D.FICHA AND E.DATAE >= :DATA_INI
+                           AND E.DATAE <= :DATA_FIM), 0),
+               COALESCE((SELECT SUM(V.VADEM) FROM DESPES E
+                         INNER JOIN VIEWLIQ V ON V.PKEMP = E.PKEMP
+                         WHERE E.FICHA = D.FICHA AND V.DATAE >= :DATA_INI
+                           AND V.DATAE <= :DATA_FIM), 0),
+               COALESCE((SELECT SUM(P.VALOR) FROM DESPES E
+                         INNER JOIN RATEIO_PAGAMENTO P ON P.PKEMP = E.PKEMP
+                         WHERE E.FICHA = D.FICHA AND P.DTLAN >= :DATA_INI
+                           AND P.DTLAN <= :DATA_FIM), 0)
+        FROM DESDIS D
+        INTO :FICHA, :CATEC, :DOTAC, :ALTDO, :EMPATUAL, :LIQATUAL, :PAGOATUAL
+    DO
+        SUSPEND;
+END^
+
+-- What is still payable at a date, per commitment (annulments included):
+-- liquidated but unpaid (PROCESSADO) and committed but not liquidated
+-- (NPROCESSADO). Commitments with nothing left are not returned.
+CREATE PROCEDURE CALCULA_APAGAR (DATA DATE)
+RETURNS (
+    PKEMP INTEGER,
+    FICHA INTEGER,
+    CATEC VARCHAR(12),
+    EMPENHADO NUMERIC(15,2),
+    LIQUIDADO NUMERIC(15,2),
+    PAGO NUMERIC(15,2),
+    PROCESSADO NUMERIC(15,2),
+    NPROCESSADO NUMERIC(15,2))
+AS
+BEGIN
+    FOR SELECT E.PKEMP, E.FICHA, D.CATEC,
+               E.VADEM + COALESCE((SELECT SUM(A.VADEM) FROM DESPES A
+                                   WHERE A.PKEMP_ORIGEM = E.PKEMP AND A.DATAE <= :DATA), 0),
+               COALESCE((SELECT SUM(V.VADEM) FROM VIEWLIQ V
+                         WHERE V.PKEMP = E.PKEMP AND V.DATAE <= :DATA), 0),
+               COALESCE((SELECT SUM(P.VALOR) FROM RATEIO_PAGAMENTO P
+                         WHERE P.PKEMP = E.PKEMP AND P.DTLAN <= :DATA), 0)
+        FROM DESPES E
+        INNER JOIN DESDIS D ON D.FICHA = E.FICHA
+        WHERE E.PKEMP_ORIGEM IS NULL AND E.DATAE <= :DATA
+        INTO :PKEMP, :FICHA, :CATEC, :EMPENHADO, :LIQUIDADO, :PAGO
+    DO
+    BEGIN
+        PROCESSADO = LIQUIDADO - PAGO;
+        NPROCESSADO = EMPENHADO - LIQUIDADO;
+        IF (PROCESSADO <> 0 OR NPROCESSADO <> 0) THEN
+            SUSPEND;
+    END
+END^
+
+SET TERM ; ^
+-- =================================================== end of SIOPS generation
+
+-- ===================================================================
+-- PCASP engine (TPCASP, TdmPCASP): the state court's chart of accounts,
+-- the COVID-19 markers of the application codes, event codes and detailed
+-- sources, and the columns its funding-source predicates name on the
+-- expense records (alias of DESDIS) and on the commitments carried from
+-- earlier exercises (alias of DESPES).
+-- ===================================================================
+
+-- The state court's chart of accounts of the entity.
+CREATE TABLE CONPLA_TCE (
+    BALCO VARCHAR(21) NOT NULL,
+    TITCO VARCHAR(90),
+    D_C VARCHAR(1),
+    CREDIT DOUBLE PRECISION,
+    DEBIT DOUBLE PRECISION,
+    SALDO DOUBLE PRECISION,
+    TIPO VARCHAR(1),
+    GRUPO VARCHAR(1),
+    ESPECIFIC VARCHAR(50),
+    FUNCAO BLOB SUB_TYPE TEXT,
+    DB INTEGER
+);
+
+-- Application codes (group and code) of the state court; FILTROPADRAO
+-- 'COVID19' marks the money for the COVID-19 pandemic.
+CREATE TABLE VINCODIGO (
+    VINGRUPO VARCHAR(3) NOT NULL,
+    VINCODIGO VARCHAR(4) NOT NULL,
+    VINCODIGONOME VARCHAR(120),
+    FILTROPADRAO VARCHAR(20),
+    DB INTEGER
+);
+
+-- Event codes (group and code) of the state court.
+CREATE TABLE EVCODIGO (
+    EVGRUPO VARCHAR(3) NOT NULL,
+    EVCODIGO VARCHAR(4) NOT NULL,
+    EVCODIGONOME VARCHAR(120),
+    FILTROPADRAO VARCHAR(20),
+    DB INTEGER
+);
+
+-- Detailed sources (FONRO) of the state court.
+CREATE TABLE FONRO (
+    FONRO INTEGER NOT NULL,
+    NOME VARCHAR(120),
+    FILTROPADRAO VARCHAR(20),
+    DB INTEGER
+);
+
+-- Columns of tables that other parts of the program create: each is added
+-- only when missing, so the order in which the parts define them does not
+-- matter.
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE TABELA VARCHAR(31);
+DECLARE VARIABLE COLUNA VARCHAR(31);
+DECLARE VARIABLE TIPO VARCHAR(40);
+BEGIN
+    FOR SELECT T, C, D FROM (
+        SELECT 'CADCLI' T, 'TCEMT_NIVELDETALHA' C, 'VARCHAR(1)' D FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'TIPO_ZELT', 'VARCHAR(2)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'FONRO', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'FONCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'VINGRUPO', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'VINCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'EVGRUPO', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'EVCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'CONTA', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'COMPFR_STN', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'TIPO_ZELT', 'VARCHAR(2)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'FONRO', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'FONCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'VINGRUPO', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'VINCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'EVGRUPO', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESPES', 'EVCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
+    ) INTO :TABELA, :COLUNA, :TIPO DO
+        IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS F
+                        WHERE F.RDB$RELATION_NAME = :TABELA AND F.RDB$FIELD_NAME = :COLUNA)) THEN
+            EXECUTE STATEMENT 'ALTER TABLE ' || :TABELA || ' ADD ' || :COLUNA || ' ' || :TIPO;
+END^
+
+SET TERM ; ^
+-- =================================================== end of PCASP engine

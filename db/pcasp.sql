@@ -1,7 +1,58 @@
 -- PCASP reference database (TCE_PCASP.FDB): the state audit courts' tables
 -- of the public-sector chart of accounts, read only by this program.
 
+-- Versions of the database: NROVERSAO is the version of the accounting
+-- events, NROVERSAOEVENTO the events' own numbering.
 CREATE TABLE VERSAO (
     VERSAO INTEGER NOT NULL,
-    DATA DATE
+    DATA DATE,
+    NROVERSAO INTEGER,
+    NROVERSAOEVENTO INTEGER
+);
+
+-- One row per state: whether its entities use the standard model's (SP's)
+-- revenue, expense and chart tables ("S") or the state's own, and the first
+-- exercise in which the state's entities keep the PCASP chart.
+CREATE TABLE ESTADOS_PCASP (
+    UF VARCHAR(2) NOT NULL PRIMARY KEY,
+    NOME VARCHAR(40),
+    UTILIZA_RECEITA_PADRAO VARCHAR(1) DEFAULT 'N',
+    UTILIZA_DESPESA_PADRAO VARCHAR(1) DEFAULT 'N',
+    UTILIZA_PLANO_PADRAO VARCHAR(1) DEFAULT 'N',
+    EXERC_INICIAL VARCHAR(4)
+);
+
+-- Expense natures by state and exercise, keyed by the undotted code of the
+-- state's court (UF 'ZZ': the federal list). TIPO: 'S' synthetic, 'A'
+-- analytic. The account filters use the marker /*CONTA*/ for the account.
+CREATE TABLE TABCATEC (
+    CATEC VARCHAR(20) NOT NULL,
+    UF VARCHAR(2) NOT NULL,
+    ANO VARCHAR(4) NOT NULL,
+    DESCRICAO VARCHAR(250),
+    TIPO VARCHAR(1),
+    CATEGORIA VARCHAR(1),
+    GRUPO VARCHAR(1),
+    MODALIDADE VARCHAR(2),
+    ELEMENTO VARCHAR(2),
+    DESDOBRO VARCHAR(2),
+    EMPENHO_DEBITO VARCHAR(1000),
+    EMPENHO_CREDITO VARCHAR(1000),
+    CONTA_VARIACAO VARCHAR(30),
+    CONTA_COMPETEN VARCHAR(30),
+    PRIMARY KEY (CATEC, UF, ANO)
+);
+
+-- Revenue codes by state and exercise (the undotted code cut to the state's
+-- length), with the accounts of the patrimonial variation and of the accrual.
+CREATE TABLE TABRECEITA (
+    CODRE VARCHAR(20) NOT NULL,
+    UF VARCHAR(2) NOT NULL,
+    ANO VARCHAR(4) NOT NULL,
+    DESCRICAO VARCHAR(250),
+    FILTRO_VARIACAO VARCHAR(1000),
+    CONTA_VARIACAO VARCHAR(30),
+    FILTRO_COMPETEN VARCHAR(1000),
+    CONTA_COMPETEN VARCHAR(30),
+    PRIMARY KEY (CODRE, UF, ANO)
 );

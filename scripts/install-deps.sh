@@ -9,7 +9,7 @@ PKGS=(
   firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libxlsxwriter-dev
   libgtest-dev libgmock-dev
-  poppler-utils locales xauth xvfb
+  poppler-utils unzip fonts-dejavu-core locales xauth xvfb
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -44,6 +44,20 @@ void criaBanco(const QString &caminho, const QStringList &scripts, int ano, cons
     c.close();
 }
 
+// The SIOPS catalogue packets that the family's table-definition module
+// keeps in the TABDEF folder.
+void copiaCatalogos(const QString &tabdef)
+{
+    QDir().mkpath(tabdef);
+    for (const char *nome : {"SIOPS_RECEITA_2021.XML", "SIOPS_DESPESA_2023.XML",
+                             "SIOPS_DESPESA_2018.XML", "SIOPS_RECEITA_2016.XML"}) {
+        const QString destino = tabdef + QLatin1String(nome);
+        QFile::remove(destino);
+        if (!QFile::copy(scriptsDir + QStringLiteral("tabdef/") + QLatin1String(nome), destino))
+            throw std::runtime_error(("não foi possível copiar " + destino).toStdString());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +96,7 @@ int main(int argc, char **argv)
         criaBanco(dados + QStringLiteral("ARQ%1/ZELT%1.FDB").arg(ano + 1),
                   {QStringLiteral("exercicio.sql"), QStringLiteral("demo/exercicio.sql")}, ano + 1,
                   QStringLiteral("WIN1252"));
+        copiaCatalogos(tabdef);
         criaBanco(tabdef + QStringLiteral("TCE_PCASP.FDB"),
                   {QStringLiteral("pcasp.sql"), QStringLiteral("demo/pcasp.sql")}, ano,
                   QStringLiteral("WIN1252"));

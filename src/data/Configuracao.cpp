@@ -58,4 +58,24 @@ QString ContatoSuporte()
     return valor(QStringLiteral("ContatoSuporte"), QStringLiteral("o suporte técnico"));
 }
 
+QString ProgramaBackup()
+{
+    return valor(QStringLiteral("ProgramaBackup"), QStringLiteral("zeltbackup"));
+}
+
+QString AnalyticsPropertyID()
+{
+    return valor(QStringLiteral("AnalyticsPropertyID"));
+}
+
+QString AnalyticsBaseURL()
+{
+    return valor(QStringLiteral("AnalyticsBaseURL"));
+}
+
+QString AnalyticsAppName()
+{
+    return valor(QStringLiteral("AnalyticsAppName"));
+}
+
 } // namespace Configuracao

@@ -19,5 +19,12 @@ QString ProgramaServidor();      // the family's server program, default "qmr_se
 QString DominioInstalacao();     // USERDOMAIN that adds a folder level, default empty
 QString AutorRelatorios();       // author of PDF and spreadsheet output
 QString ContatoSuporte();        // support contact of the corruption message
+QString ProgramaBackup();        // the family's backup program, default "zeltbackup"
+
+// Usage analytics, all empty by default: without a property id no hit is
+// built, without a base URL none is sent.
+QString AnalyticsPropertyID();   // measurement property id ("G-" and ten letters or digits)
+QString AnalyticsBaseURL();      // scheme and host of the collection endpoint, no trailing "/"
+QString AnalyticsAppName();      // application name the hits carry
 
 } // namespace Configuracao

@@ -5,7 +5,9 @@
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "Messages.h"
 #include "SqlConnection.h"
+#include "SqlQuery.h"
 #include "classe.cadcli.h"
 #include "uAppException.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -247,7 +250,11 @@ QString RetornaPastaIni(const QString &arquivo, bool forcaCopia)
 {
     if (RetornaNomeExecutavel() != Configuracao::ProgramaServidor().trimmed().toLower())
         AtivaTratamentoExcecoes();
+    return PastaIniUsuario(arquivo, forcaCopia);
+}
 
+QString PastaIniUsuario(const QString &arquivo, bool forcaCopia)
+{
     const QString pastaExe = plat::Application::exeDir();
     QString destino;
     const QString appdata = LeVariavelAmbiente(QStringLiteral("APPDATA"));
@@ -399,4 +406,265 @@ QString RetornaFiltroDB(const QString &alias, const QString &prefixo)
     if (dm && dm->Cadcli)
         return dm->Cadcli->FiltraDB(alias, prefixo);
     return {};
+}
+
+// ------------------------------------------------------------------ audit log
+
+QString MaiusculasAZ(const QString &texto)
+{
+    QString r = texto;
+    for (QChar &c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+namespace {
+
+QString acaoDoCodigo(const QString &codigo)
+{
+    static const std::pair<const char *, const char *> acoes[] = {
+        {"I", "INCLUIU "}, {"A", "ALTEROU "}, {"E", "EXCLUIU "},
+        {"X", "ESTORNOU"}, {"P", "PAGOU"},    {"AN", "ANULOU"},
+    };
+    for (const auto &[cod, acao] : acoes)
+        if (codigo == QLatin1String(cod))
+            return QString::fromLatin1(acao);
+    return {};
+}
+
+} // namespace
+
+void GravaLog(plat::SqlQuery &query, const QString &acao, const QString &tipo,
+              const QString &codigo)
+{
+    // The server's clock, not the workstation's: every station logs on one time.
+    QDate dia;
+    QTime hora;
+    {
+        plat::SqlQuery relogio(query.connection(), QStringLiteral("qrRelogio"));
+        relogio.setSql(
+            QStringLiteral("SELECT CURRENT_TIME HORA,CURRENT_DATE DIA FROM RDB$DATABASE"));
+        relogio.open();
+        dia = relogio.fieldByName(QStringLiteral("DIA"))->asDate();
+        hora = relogio.fieldByName(QStringLiteral("HORA"))->asTime();
+        relogio.close();
+    }
+    const QString usuario = plat::IniFile(CaminhoZeltIni())
+                                .readString(QStringLiteral("LOGIN"), QStringLiteral("Usuario"),
+                                            QStringLiteral("ADMIN"));
+
+    query.close();
+    const QString filtro = RetornaFiltroDB(QString(), QStringLiteral("AND"));
+    if (!filtro.trimmed().isEmpty()) {
+        query.setSql(QStringLiteral("INSERT INTO LOG (PK_LOG,DB,USUARIO,DATA,HORA,ACAO,TIPO,CODIGO) "
+                                    "VALUES (-1,:DB,:USUARIO,:DATA,:HORA,:ACAO,:TIPO,:CODIGO) "));
+        // The filter reads " AND DB = <n> ": the entity number follows the "=".
+        const QString db = filtro.mid(filtro.indexOf(QLatin1Char('=')) + 1).trimmed().left(10);
+        query.setParam(QStringLiteral("DB"), plat::Variant(db.toInt()), plat::FieldType::Integer);
+    } else {
+        query.setSql(QStringLiteral("INSERT INTO LOG (USUARIO,DATA,HORA,ACAO,TIPO,CODIGO) "
+                                    "VALUES (:USUARIO,:DATA,:HORA,:ACAO,:TIPO,:CODIGO) "));
+    }
+    query.setParam(QStringLiteral("USUARIO"), usuario.left(40), plat::FieldType::String);
+    query.setParam(QStringLiteral("DATA"), dia, plat::FieldType::Date);
+    query.setParam(QStringLiteral("HORA"), hora, plat::FieldType::Time);
+    query.setParam(QStringLiteral("ACAO"), acaoDoCodigo(acao), plat::FieldType::String);
+    query.setParam(QStringLiteral("TIPO"), tipo.left(50), plat::FieldType::String);
+    query.setParam(QStringLiteral("CODIGO"), codigo.left(40), plat::FieldType::String);
+    query.execSql();
+}
+
+// ------------------------------------------------------------------ database-error texts
+
+QString ExtraiTrechoAteAspas(int posicao, const QString &texto)
+{
+    const qsizetype inicio = std::max(posicao, 1) - 1;
+    const qsizetype aspas = texto.indexOf(QLatin1Char('"'), inicio);
+    const QString trecho = aspas < 0 ? texto.mid(inicio) : texto.mid(inicio, aspas - inicio + 1);
+    return QLatin1Char('\n') + trecho;
+}
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+void caixaErro(const QString &texto)
+{
+    plat::Application::processMessages();
+    plat::showMessage(QStringLiteral("Erro"), texto, plat::MsgIcon::Error);
+}
+
+void caixaAviso(const QString &texto)
+{
+    plat::Application::processMessages();
+    plat::showMessage(QStringLiteral("Atenção"), texto, plat::MsgIcon::Warning);
+}
+
+// A connection of its own to the exercise database: the error may have left
+// the program's connections in a state that cannot be queried.
+std::unique_ptr<plat::SqlConnection> conexaoDescartavel()
+{
+    const plat::IniFile ini(CaminhoZeltIni());
+    const QString ano = ini.readString(kZelt, QStringLiteral("Ano"), QString());
+    const QString dll = ini.readString(kZelt, QStringLiteral("DLL"), QString());
+    auto con = std::make_unique<plat::SqlConnection>(QStringLiteral("FBConnection"));
+    ConfiguraConexao(*con,
+                     ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("B")) + kZelt + ano
+                                         + QStringLiteral(".FDB")),
+                     QString());
+    con->setParam(QStringLiteral("VendorLib"), dll.isEmpty() ? QStringLiteral("fbclient.dll") : dll);
+    con->open();
+    return con;
+}
+
+QString valorParametroContas(plat::SqlConnection &con, const QString &parametro)
+{
+    plat::SqlQuery q(&con, QStringLiteral("qrParametro"));
+    q.setSql(QStringLiteral("SELECT A.VALOR FROM CONFIG_ZELT A WHERE A.MODULO = 'CONTAS' AND "
+                            "A.PARAMETRO = :PARAMETRO")
+             + RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
+    q.setParam(QStringLiteral("PARAMETRO"), parametro, plat::FieldType::String);
+    q.open();
+    const QString valor =
+        q.eof() ? QString() : q.fieldByName(QStringLiteral("VALOR"))->asString().trimmed();
+    q.close();
+    return valor;
+}
+
+// Rule of the detail discount key: whether the parameters say the balance is
+// kept by the revenue record's detail, which is when the message helps.
+bool controlaDescontoPorDetalhe()
+{
+    auto con = conexaoDescartavel();
+    const QString receitaDetalhe = valorParametroContas(*con, QStringLiteral("RECEITA_DETALHE"));
+    if (receitaDetalhe == QLatin1String("N") || receitaDetalhe == QLatin1String("ME"))
+        return true;
+    return valorParametroContas(*con, QStringLiteral("CTA_PAG_DESCO")) == QLatin1String("N");
+}
+
+struct Bloqueio
+{
+    bool bloqueado = false;
+    QString nome, mensagem;
+};
+
+Bloqueio leBloqueio()
+{
+    auto con = conexaoDescartavel();
+    plat::SqlQuery q(con.get(), QStringLiteral("qrBloqueio"));
+    q.setSql(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+    q.open();
+    Bloqueio b;
+    if (!q.eof()) {
+        b.bloqueado = q.fieldByName(QStringLiteral("BLOQBANCO"))->asString() == QLatin1String("S");
+        b.nome = q.fieldByName(QStringLiteral("BLOQNOME"))->asString();
+        b.mensagem = q.fieldByName(QStringLiteral("BLOQMSG"))->asString();
+    }
+    q.close();
+    return b;
+}
+
+} // namespace
+
+bool TrataErro(const QString &mensagem)
+{
+    const QString m = MaiusculasAZ(mensagem);
+    auto tem = [&m](const char *s) { return m.contains(QLatin1String(s)); };
+    bool mostrou = false;
+    bool regra8Falhou = false;
+
+    if (tem("UNQ1_DESCON_DETALHE") && tem("_RECEIT_DESCON_DETALHE") && tem("_DESCSUB")
+        && tem("_SUBORD")) {
+        bool mostra = false;
+        try {
+            mostra = controlaDescontoPorDetalhe();
+        } catch (...) {
+            mostra = false;
+        }
+        if (mostra) {
+            caixaAviso(QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos "
+                                      "de pagamento!")
+                       + CR + CR
+                       + QStringLiteral("Conforme parametrizado, o sistema está controlando o saldo "
+                                        "financeiro do desconto pelo Detalhamento da Ficha de "
+                                        "Receita. ")
+                       + CR + CR
+                       + QStringLiteral("Verifique se existe Detalhamento da Conta Corrente igual o "
+                                        "Detalhamento da Ficha de Receita. ")
+                       + CR + CR
+                       + QStringLiteral("OBS: Esta verificação ocorre independente do Detalhamento "
+                                        "da Conta Corrente possuir data de encerramento. ")
+                       + CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
+            mostrou = true;
+        }
+    }
+    if (tem("DEADLOCK")) {
+        caixaAviso(QStringLiteral("Ocorreram Problemas com conflito de transação! ") + CR + CR
+                   + QStringLiteral("Tente novamente! Se persistir o problema entre em contato com "
+                                    "seu representante ou suporte técnico, informando o problema "
+                                    "abaixo.")
+                   + CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
+        mostrou = true;
+    }
+    if (tem("VALOR_MENOR_ANULADO")) {
+        const int pos = int(m.indexOf(QLatin1String("VALOR_MENOR_ANULADO"))) + 1;
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
+                  + QStringLiteral("Erro de checagem! Com essa alteração o valor poderá ficar "
+                                   "negativo devido já existir uma anulação! ")
+                  + CR + QStringLiteral("A Operação será cancelada.") + CR + CR
+                  + QStringLiteral(" Checagem:") + ExtraiTrechoAteAspas(pos, mensagem));
+        mostrou = true;
+    }
+    if (tem("FK_")) {
+        const int pos = int(m.indexOf(QLatin1String("FK_"))) + 1;
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
+                  + QStringLiteral("Existem Registros que dependem do Registro que você está "
+                                   "tentando alterar ou excluir...")
+                  + CR + QStringLiteral("A Operação será cancelada.") + CR + CR
+                  + QStringLiteral(" Erro de chave estrangeira:") + ExtraiTrechoAteAspas(pos, mensagem));
+        mostrou = true;
+    }
+    if (tem("UNIQUE INDEX") || tem("PK_")) {
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
+                  + QStringLiteral("Violação de Chave Primária! Registro já Existe...") + CR + CR
+                  + QStringLiteral("A Operação será cancelada.") + CR + m);
+        mostrou = true;
+    }
+    if (tem("MUST HAVE A VALUE")) {
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
+                  + QStringLiteral("Campo de Preenchimento Obrigatório!!!") + CR + CR
+                  + QStringLiteral("Favor Informar um Valor"));
+        mostrou = true;
+    }
+    if (tem("COLUMN UNKNOWN")) {
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
+                  + QStringLiteral("Campo não encontrado na Tabela do Banco de Dados...") + CR
+                  + QStringLiteral("Efetuar Atualização do TABDEF...") + CR + CR
+                  + QStringLiteral("Pode ser Necessário Atualizar o Banco do Exercicio Anterior")
+                  + CR + CR + QStringLiteral("Erro Campo Não Encontrado:") + m);
+        mostrou = true;
+    }
+    if (m.contains(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!"))
+        || m.contains(QStringLiteral("FALHA CATASTRÓFICA"))) {
+        try {
+            const Bloqueio b = leBloqueio();
+            if (b.bloqueado)
+                caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
+                          + QStringLiteral("Operação não permitida, banco de dados bloqueado para "
+                                           "manutenção!")
+                          + CR + CR + QStringLiteral("A Operação será cancelada.") + CR + CR
+                          + QStringLiteral("Usuário responsável pelo bloqueio: ") + b.nome + CR
+                          + QStringLiteral("Mensagem do usuário: ") + b.mensagem + CR + CR
+                          + QStringLiteral("Erro:") + mensagem);
+            else
+                caixaErro(mensagem);
+            mostrou = true;
+        } catch (...) {
+            regra8Falhou = true;
+        }
+    }
+    if (!mostrou || regra8Falhou)
+        caixaErro(QStringLiteral("Ocorreram Problemas...") + CR + mensagem);
+    return true;
 }

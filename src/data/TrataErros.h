@@ -41,3 +41,30 @@ void AtivaTratamentoExcecoes();
 // what exists on disk (the family's files were named on Windows). Paths with
 // a host ("srv:/...") and components that match nothing are left as they are.
 QString ResolveCaminhoLocal(const QString &caminho);
+
+namespace plat {
+class SqlQuery;
+}
+
+// The settings folder as RetornaPastaIni finds it, without installing the
+// exception handler (for the family's other per-user files).
+QString PastaIniUsuario(const QString &arquivo, bool forcaCopia = false);
+
+// The text with the letters a to z in upper case; accented letters keep
+// their case, as the family's error tests compare them.
+QString MaiusculasAZ(const QString &texto);
+
+// Writes one row of the audit table LOG through the caller's query (closed
+// and given a new statement): the database server's date and time, the user
+// of ZELT.INI [LOGIN] Usuario, the action word of the code (I, A, E, X, P,
+// AN), what was changed and its key. Database errors reach the caller.
+void GravaLog(plat::SqlQuery &query, const QString &acao, const QString &tipo,
+              const QString &codigo);
+
+// Shows the Portuguese boxes for the text of a database error (one per rule
+// that matches, the general box when none did). Always answers true.
+bool TrataErro(const QString &mensagem);
+
+// A line feed and the text from the 1-based position up to and including
+// the next double quote (or to the end).
+QString ExtraiTrechoAteAspas(int posicao, const QString &texto);

@@ -1,11 +1,32 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 
+namespace plat {
+class EFirebirdError;
+}
+
 // The hidden window behind the application-wide exception handler: turns
-// whatever escaped an event handler into a Portuguese message box.
+// whatever escaped an event handler into a Portuguese message box. It is
+// never shown, so it needs no widget and lives with the data layer.
 class TfrmAppException
 {
 public:
+    // Looks at the kind of the error, in this order: an error of Firebird
+    // itself (its code table, else the general rules), a database error of
+    // the data-access layer (the database rules), a conversion error, and
+    // anything else (the general rules). A lost database connection is
+    // reconnected once; nothing here ends the program.
     void AppException(const std::exception &e);
 };
+
+// The message of the Firebird code table for an error of the engine: the
+// first code of its status vector. Empty when the table does not know it.
+QString TrataErroIB(const plat::EFirebirdError &e);
+
+// Closes and opens the exercise database connection of the main data module
+// again after the link to the server was lost, and tells the user how it
+// went. Never ends the program; does nothing while it is already at work.
+void ReconectaBanco();

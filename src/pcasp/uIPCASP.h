@@ -1,15 +1,141 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <memory>
+#include <variant>
+#include <vector>
+
+// A client-dataset data packet (the XML form of plat::ClientDataSet): every
+// row of a result with its field definitions, detached from any connection.
+using DataPacket = QByteArray;
+
+// The engine's only way to the databases: an SQL text in, the whole result
+// out as a data packet. A failure is the database's own exception; an error
+// never comes back as an empty result.
+class IPCASPDataAccess
+{
+public:
+    virtual ~IPCASPDataAccess() = default;
+    // On the PCASP reference database (TCE_PCASP.FDB).
+    virtual DataPacket ExecutaSQLPCASP(const QString &sql) = 0;
+    // On the entity's exercise database.
+    virtual DataPacket ExecutaSQLPrincipal(const QString &sql) = 0;
+};
+
+// Earmarked-application kinds of FiltroFonteAplicacaoDetalhada. The two last
+// values are not kinds but commands: taMarcados gives the OR of the kinds
+// checked in the list, taPreencheLista fills the list with the kind texts.
+enum TTipoAplicacao : std::uint8_t {
+    taInfantilCreche25 = 0,
+    taInfantilPreEscola25 = 1,
+    taFundamental25 = 2,
+    taEnsinoVinculado = 3,
+    taFundebProfCreche = 4,
+    taFundebProfPreEscola = 5,
+    taFundebProfFundamental = 6,
+    taFundebOutrosCreche = 7,
+    taFundebOutrosPreEscola = 8,
+    taFundebOutrosFundamental = 9,
+    taCovid19 = 10,
+    taSaude15 = 11,
+    taSaudeVinculado = 12,
+    taNaoVinculado = 13,
+    taEmendaIndividual = 14,
+    taEmendaBancada = 15,
+    taMarcados = 16,
+    taPreencheLista = 17,
+};
+
+// The list text of a kind (empty for the two commands and beyond).
+QString DescricaoAplicacao(int tipo);
+
+// A check list whose items are the kind texts in kind order (item i stands
+// for kind i). Windows adapt their own check-list widget to it; the engine
+// never sees a widget.
+class IListaMarcavel
+{
+public:
+    virtual ~IListaMarcavel() = default;
+    virtual void Limpa() = 0;
+    virtual void Adiciona(const QString &texto) = 0;
+    virtual int Quantidade() const = 0;
+    virtual bool Marcado(int indice) const = 0;
+};
+
+// A plain check list kept in memory.
+class TListaMarcavel : public IListaMarcavel
+{
+public:
+    void Limpa() override;
+    void Adiciona(const QString &texto) override;
+    int Quantidade() const override { return int(m_itens.size()); }
+    bool Marcado(int indice) const override;
+    void Marca(int indice, bool marcado = true);
+    QString Texto(int indice) const;
+
+private:
+    struct Item
+    {
+        QString texto;
+        bool marcado = false;
+    };
+    std::vector<Item> m_itens;
+};
+
+// The list control the source filters read or fill: none, a check list, or
+// (for the OR kind of the detailed filter only) a list of kind numbers.
+using ListaControle = std::variant<std::monostate, IListaMarcavel *, std::vector<int>>;
 
 // The PCASP account engine: the state and year rules of the public-sector
-// chart of accounts for one entity. Shared by std::shared_ptr.
+// chart of accounts for one entity. Callers share it by std::shared_ptr and
+// keep the reference the creator hands them.
 class IPCASP
 {
 public:
     virtual ~IPCASP() = default;
-    // The entity's chart of accounts is the standard (national) model.
+
+    // Events version of the PCASP reference database (0 without a row).
+    virtual int VersaoEventos() = 0;
+    // Whether the events version reaches the given one; any failure is False.
+    virtual bool VersaoEventosMinima(int versao) = 0;
+
+    virtual bool UtilizaPcasp() = 0;
+    virtual bool UtilizaDetalhamentoEstadual() = 0;
+    // The entity's chart of accounts is the standard model (SP's tables).
     virtual bool UtilizaPlanoPadrao() = 0;
+    // Whose revenue, expense and chart tables apply.
+    virtual QString Get_UF_RECEITA() = 0;
+    virtual QString Get_UF_DESPESA() = 0;
+    virtual QString Get_UF_PLANO() = 0;
+
+    virtual bool NovaEstruturaReceita() = 0;
+    virtual int NivelReceita() = 0;
+    // Edit masks: mask text, "1" (literals kept), blank character.
+    virtual QString MascaraReceita() = 0;
+    virtual QString MascaraFonte() = 0;
+    // Digits of an empty sub-breakdown of an expense nature in a state.
+    virtual int DigitosDetalhamentoDespesa(const QString &uf) = 0;
+
+    // Funding-source predicates of earmarked applications, over the columns
+    // of the caller's table alias, ready to splice into a WHERE clause.
+    virtual QString FiltroFonteTransferencia(const QString &alias, std::uint8_t tipo,
+                                             const ListaControle &lista = {}) = 0;
+    virtual QString FiltroFonteAplicacao(const QString &alias, std::uint8_t tipo,
+                                         const ListaControle &lista = {}) = 0;
+    virtual QString FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
+                                                  const QString &segundoAlias, TTipoAplicacao tipo,
+                                                  const ListaControle &lista = {}) = 0;
+
+    // The federal expense-nature list of the exercise (CATEC, DESCRICAO, TIPO).
+    virtual DataPacket ListaNaturezaDespesaFederal() = 0;
+    virtual bool NaturezaDespesaMaterial(const QString &catec) = 0;
+    virtual bool UtilizaTabelaFonteEstadual() = 0;
+
+    // Copies this engine's settings into the target, making a new engine
+    // when the reference is empty. Raises when the target is another class.
+    virtual void Assign(std::shared_ptr<IPCASP> &alvo) = 0;
 };

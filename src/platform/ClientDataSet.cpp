@@ -405,6 +405,17 @@ Variant ClientDataSet::valueAt(int visibleRow, int fieldIndex) const
     return valueOf(s.view[size_t(visibleRow)], fieldIndex);
 }
 
+bool ClientDataSet::anyRowHolds(int fieldIndex, const Variant &value) const
+{
+    checkActive();
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return false;
+    for (const auto &r : m_store->rows)
+        if (!r->deleted && r->values[size_t(fieldIndex)] == value)
+            return true;
+    return false;
+}
+
 // ------------------------------------------------------------------ view and cursor
 
 bool ClientDataSet::passesFilter(Row *r) const

@@ -110,6 +110,10 @@ public:
     // Grids and reports never move the cursor while painting: they read a
     // visible row by position.
     Variant valueAt(int visibleRow, int fieldIndex) const;
+    // Whether any row not deleted, visible or hidden by the filter, holds
+    // the value in that field as posted (a record being inserted is not
+    // among the rows until it is posted).
+    bool anyRowHolds(int fieldIndex, const Variant &value) const;
 
     // --- editing ----------------------------------------------------------
     void edit();

@@ -163,7 +163,12 @@ std::vector<Column> describe(IMessageMetadata *meta, bool /*trimChar*/)
             const QString fld = QString::fromUtf8(meta->getField(st, i)).trimmed();
             if (!rel.isEmpty() && !fld.isEmpty())
                 c.def.origin = rel + QLatin1Char('.') + fld;
-            c.def.required = !meta->isNullable(st, i) && !rel.isEmpty();
+            // The family's generated keys (PK_...) and entity column (DB) are
+            // filled by the database or by the dataset's new-record defaults,
+            // so a row may be posted without them whatever the table says.
+            const bool chaveDaFamilia = unique.startsWith(QLatin1String("PK_"))
+                                        || unique.trimmed().toUpper() == QLatin1String("DB");
+            c.def.required = !meta->isNullable(st, i) && !rel.isEmpty() && !chaveDaFamilia;
             switch (c.type) {
             case SQL_TEXT:
             case SQL_VARYING:

@@ -95,28 +95,6 @@ struct NumberSection
     int maxDec = 0;
 };
 
-QStringList splitSections(const QString &fmt)
-{
-    QStringList out;
-    QString cur;
-    QChar quote;
-    for (QChar c : fmt) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            out << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    out << cur;
-    return out;
-}
-
 NumberSection parseSection(const QString &s)
 {
     NumberSection sec;
@@ -206,9 +184,33 @@ QString applySection(const NumberSection &sec, const QString &digits)
     return out + sec.suffix;
 }
 
+} // namespace
+
+QStringList splitFormatSections(const QString &fmt)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : fmt) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
 QString formatNumber(const QString &fmt, const Variant &v, bool exact)
 {
-    QStringList sections = splitSections(fmt);
+    QStringList sections = splitFormatSections(fmt);
     NumberSection pos = parseSection(sections[0]);
     QString digits = plainDigits(v, exact, pos.maxDec);
     bool zero = true;
@@ -228,6 +230,8 @@ QString formatNumber(const QString &fmt, const Variant &v, bool exact)
     }
     return applySection(pos, digits);
 }
+
+namespace {
 
 // --- text to typed values -------------------------------------------------
 

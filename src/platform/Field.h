@@ -3,6 +3,7 @@
 #include "Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,13 @@ enum class FieldType {
 QString fieldTypeName(FieldType t);
 bool isNumericType(FieldType t);
 bool isTextType(FieldType t); // String, FixedChar, WideString, Memo
+
+// A number as a display format shows it ("#,0.00;-#,0.00": sections for
+// positive, negative and zero values) with the user's separators; `exact`
+// reads the value as a decimal instead of a double.
+QString formatNumber(const QString &format, const Variant &value, bool exact = false);
+// The sections of a display format, split at ";" outside quotes.
+QStringList splitFormatSections(const QString &fmt);
 
 // Provider flags of a field: which fields take part in an update.
 enum ProviderFlag : unsigned {

@@ -12,6 +12,12 @@ class AplicacaoSiops : public QApplication
 public:
     AplicacaoSiops(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // SIGTERM and SIGINT end the event loop normally, so the windows close
+    // and the databases are left cleanly. Call it after the first database
+    // connection: the Firebird client sets handlers of its own there, which
+    // stop the engine but leave the program running.
+    void encerraPorSinal();
 };
 
 } // namespace ui

@@ -1,0 +1,60 @@
+#include "UArquivoIMPT.h"
+
+#include "Exceptions.h"
+#include "FormatSettings.h"
+#include "Win1252.h"
+
+#include <QSaveFile>
+
+namespace ArquivoIMPT {
+
+QString valor(const plat::Variant &v)
+{
+    return plat::formatFixed(v.isNull() ? 0.0 : v.toDouble(), 2);
+}
+
+QString campoV(int k, const plat::Variant &v, int coluna, const QString &titulo)
+{
+    return QLatin1Char('V') + QString::number(k) + QStringLiteral(":[>R$") + valor(v) +
+           QStringLiteral("<]:-[") + QString::number(coluna) + QStringLiteral("](") + titulo +
+           QStringLiteral(");");
+}
+
+QString campoFixo(int k, int coluna, const QString &titulo)
+{
+    return QLatin1Char('V') + QString::number(k) + QStringLiteral(":[>R$<]:-[") +
+           QString::number(coluna) + QStringLiteral("](") + titulo + QStringLiteral(");");
+}
+
+Registro &Registro::campo(const QString &texto)
+{
+    m_texto += texto;
+    m_texto += QLatin1Char(';');
+    return *this;
+}
+
+Registro &Registro::bruto(const QString &texto)
+{
+    m_texto += texto;
+    return *this;
+}
+
+void Arquivo::linha(const Registro &r)
+{
+    m_bytes += plat::toWin1252(r.texto());
+    m_bytes += "\r\n";
+    ++m_linhas;
+}
+
+void Arquivo::grava() const
+{
+    QSaveFile f(m_caminho);
+    // The folder is written to directly only where a temporary file cannot
+    // be made beside the target; never here.
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_bytes) != m_bytes.size() || !f.commit())
+        throw plat::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                  .arg(m_caminho, f.errorString()));
+}
+
+} // namespace ArquivoIMPT

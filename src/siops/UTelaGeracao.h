@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+// What the generation engine shows while it works. The generation window
+// implements it with its status list, its label, its two gauges and the wait
+// window; the engine itself holds no widget.
+class ITelaGeracao
+{
+public:
+    enum class Medidor { Todos, Parte }; // overall gauge, gauge of the current step
+
+    virtual ~ITelaGeracao() = default;
+
+    // "Imprimir Relatórios" is checked.
+    virtual bool imprimirRelatorios() const = 0;
+
+    // The label that shows the file being written.
+    virtual void defineTextoGerando(const QString &texto) = 0;
+    virtual void mostraTextoGerando(bool visivel) = 0;
+
+    // A new row of the status list ("Arquivo Gerado") with a state image; it
+    // becomes the current row and is scrolled into view.
+    virtual void adicionaStatus(const QString &arquivo, int imagem) = 0;
+    // The current row gets its "Data" column and a new state image.
+    virtual void concluiStatus(const QString &data, int imagem) = 0;
+
+    // A gauge clamps its position to its range and takes a maximum only
+    // above its minimum (0).
+    virtual int posicao(Medidor m) const = 0;
+    virtual void definePosicao(Medidor m, int posicao) = 0;
+    virtual void defineMaximo(Medidor m, int maximo) = 0;
+
+    // The wait window shown while the figures are loaded.
+    virtual void mostraAguarde() = 0;
+    virtual void fechaAguarde() = 0;
+};
+
+// What the optional reports after the files receive (the report module
+// implements it; until then the engine prints nothing).
+struct PedidoRelatorio
+{
+    QString relatorio; // "Receita" or "Despesa"
+    QString BIMESTRE;  // "1" to "6"
+    QDate dataIni;
+    QDate dataFim;
+    QString DTF_R; // the period's end as "dd.mm.yyyy"
+    QString ANO;
+};
+
+class IRelatorioGeracao
+{
+public:
+    virtual ~IRelatorioGeracao() = default;
+    virtual void IMPRIMIR(const PedidoRelatorio &pedido) = 0;
+};

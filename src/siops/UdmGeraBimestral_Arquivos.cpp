@@ -1,0 +1,656 @@
+// The ".IMPT" writers: they fill the output tables from the loaded figures,
+// keyed by SIOPS code or numbered by row, and write one file per table or
+// sub-table.
+#include "UdmGeraBimestral.h"
+
+#include "BaseDados.h"
+#include "UArquivoIMPT.h"
+#include "UdmSIOPS.h"
+#include "funcoes.h"
+
+using ArquivoIMPT::Arquivo;
+using ArquivoIMPT::Registro;
+using plat::ClientDataSet;
+using plat::Variant;
+
+namespace {
+
+double valorDe(const ClientDataSet &cds, const QString &campo)
+{
+    const Variant v = cds.fieldByName(campo)->value();
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// Adds a loaded amount to an output field, rounding the sum.
+void soma(ClientDataSet &saida, const QString &campo, double valor)
+{
+    saida.fieldByName(campo)->setAsFloat(Arredonda(valorDe(saida, campo) + valor, 2));
+}
+
+void define(ClientDataSet &saida, const QString &campo, double valor)
+{
+    saida.fieldByName(campo)->setAsFloat(Arredonda(valor, 2));
+}
+
+QString v(int n)
+{
+    return QStringLiteral("V%1").arg(n);
+}
+
+struct Coluna
+{
+    int coluna;
+    const char16_t *titulo;
+};
+
+} // namespace
+
+QString TdmGeraBimestral::Retorna_codigo_Linha(const QString &campo, int seq)
+{
+    int codigo = 0;
+    int linha = 0;
+    if (seq >= 0 && seq <= 4) {
+        codigo = seq + 1;
+        linha = seq + 1;
+    } else if (seq >= 5 && seq <= 8) {
+        codigo = seq + 7;   // 12 .. 15
+        linha = seq + 1620; // 1625 .. 1628
+    } else if (seq == 9 || seq == 10) {
+        codigo = seq - 3;
+        linha = seq - 3;
+    } else if (seq == 11) {
+        codigo = 16;
+        linha = 2131;
+    } else if (seq >= 12 && seq <= 15) {
+        codigo = seq - 4;
+        linha = seq - 4;
+    } else {
+        codigo = seq + 1;
+        linha = seq + 1;
+    }
+    if (campo == QLatin1String("C")) {
+        // Padded to two digits; of a longer text only its last two.
+        return ZerosEsquerda(codigo, 2);
+    }
+    return QString::number(linha);
+}
+
+QString TdmGeraBimestral::nomeArquivo(const QString &titulo) const
+{
+    return CAMINHO_ARQUIVO + BIMESTRE_REF + titulo + QStringLiteral(".IMPT");
+}
+
+bool TdmGeraBimestral::localizaCatalogo(ClientDataSet &catalogo, const Variant &codigo)
+{
+    // A title row ("N") never yields a record: it is taken as absent.
+    if (codigo.isNull() || !catalogo.findKey({Variant(codigo.toString())}))
+        return false;
+    return catalogo.fieldByName(QStringLiteral("LINHA"))->asString().trimmed() !=
+           QLatin1String("N");
+}
+
+// ----------------------------------------------------------------- revenue
+
+void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
+{
+    static const Coluna colunas[] = {
+        {17, u"Previsão Inicial das Receitas Brutas (a)"},
+        {15, u"Previsão Atualizada das Receitas Brutas (b)"},
+        {18, u"Receitas Realizadas Brutas (c)"},
+        {6, u"Deduções das Receitas (d)"},
+        {20, u"Receitas Realizadas da base para cálculo do percentual de aplicacao em ASPS (e) = "
+             u"(c-d)"},
+        {5, u"Dedução Para Formação do FUNDEB (f)"},
+        {24, u"Total Geral das Receitas Liquidas Realizadas (g) = (c-d-f)"},
+        {22, u"Receitas Orçadas"},
+    };
+    ClientDataSet &out = cdsGeraArquivoRECEITA;
+    I = 0;
+    out.emptyDataSet();
+    out.setIndexFieldNames(QString());
+    const QStringList origem{QStringLiteral("ORCADA_INICIAL"), QStringLiteral("ORCADA_ATUAL"),
+                             QStringLiteral("REALIZADO"), QStringLiteral("DEDUCOES"),
+                             QStringLiteral("FUNDEB")};
+    const int destino[] = {0, 1, 2, 3, 5};
+
+    for (cdsReceita.first(); !cdsReceita.eof(); cdsReceita.next()) {
+        if (!localizaCatalogo(cdsXMLReceita,
+                              cdsReceita.fieldByName(QStringLiteral("CODRE"))->value()))
+            continue;
+        const QString codigo =
+            FDmSIOPS->RETORNA_RECEITA(cdsReceita.fieldByName(QStringLiteral("CODRE"))->asString());
+        if (out.locate(QStringLiteral("CODIGO"), {Variant(codigo)})) {
+            out.edit();
+            for (int i = 0; i < origem.size(); ++i)
+                soma(out, v(destino[i]), valorDe(cdsReceita, origem[i]));
+        } else {
+            out.append();
+            out.fieldByName(QStringLiteral("TIPO"))->setAsString(QStringLiteral("1"));
+            out.fieldByName(QStringLiteral("LINHA"))
+                ->setValue(cdsXMLReceita.fieldByName(QStringLiteral("LINHA"))->value());
+            out.fieldByName(QStringLiteral("LINHA_NUMERO"))
+                ->setValue(cdsXMLReceita.fieldByName(QStringLiteral("LINHA_NUMERO"))->value());
+            out.fieldByName(QStringLiteral("TAG"))
+                ->setValue(cdsXMLReceita.fieldByName(QStringLiteral("TAG"))->value());
+            out.fieldByName(QStringLiteral("CODIGO"))->setAsString(codigo);
+            for (int i = 0; i < origem.size(); ++i)
+                define(out, v(destino[i]), valorDe(cdsReceita, origem[i]));
+        }
+        out.post();
+    }
+
+    const bool sexto = sextoBimestre();
+    if (sexto && EXISTE_BASE_SEGUINTE) {
+        for (cdsReceitaSEG.first(); !cdsReceitaSEG.eof(); cdsReceitaSEG.next()) {
+            if (!localizaCatalogo(cdsXMLReceita,
+                                  cdsReceitaSEG.fieldByName(QStringLiteral("CODRE"))->value()))
+                continue;
+            const QString codigo = FDmSIOPS->RETORNA_RECEITA(
+                cdsReceitaSEG.fieldByName(QStringLiteral("CODRE"))->asString());
+            if (!out.locate(QStringLiteral("CODIGO"), {Variant(codigo)}))
+                continue;
+            out.edit();
+            soma(out, QStringLiteral("V7"),
+                 valorDe(cdsReceitaSEG, QStringLiteral("ORCADA_INICIAL")));
+            out.post();
+        }
+    }
+
+    Arquivo arq(nomeArquivo(QStringLiteral("Previsão e Execução das Receitas Orçamentárias")));
+    out.setIndexFieldNames(QStringLiteral("CODIGO"));
+    I = out.recordCount();
+    for (out.first(); !out.eof(); out.next()) {
+        Registro r;
+        r.campo(out.fieldByName(QStringLiteral("TIPO"))->asString())
+            .campo(out.fieldByName(QStringLiteral("CODIGO"))->asString())
+            .campo(out.fieldByName(QStringLiteral("LINHA_NUMERO"))->asString());
+        const int n = sexto ? 8 : 7;
+        for (int k = 0; k < n; ++k) {
+            // The base and the net totals are SIOPS's own sums: written as 0.
+            const Variant valor =
+                (k == 4 || k == 6) ? Variant(0.0) : out.fieldByName(v(k))->value();
+            r.bruto(ArquivoIMPT::campoV(k, valor, colunas[k].coluna,
+                                        QString::fromUtf16(colunas[k].titulo)));
+        }
+        r.campo(out.fieldByName(QStringLiteral("LINHA"))->asString())
+            .campo(out.fieldByName(QStringLiteral("TAG"))->asString());
+        arq.linha(r);
+    }
+    arq.grava();
+}
+
+// ----------------------------------------------------------------- expense
+
+void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const QString &condicao, const QString &titulo)
+{
+    struct Grupo
+    {
+        const char16_t *nome;
+        const char *condicao;
+    };
+    static const Grupo grupos[] = {
+        {u"Administrativas", " AND SUBFUNCAO LIKE '12%' "},
+        {u"301 Atenção Básica", " AND SUBFUNCAO = '301' "},
+        {u"302 Assistência Hospitalar Ambulatorial", " AND SUBFUNCAO = '302' "},
+        {u"303 Suporte Profilático Terapêutico", " AND SUBFUNCAO = '303' "},
+        {u"304 Vigilância sanitária", " AND SUBFUNCAO = '304' "},
+        {u"305 Vigilância Epidemiológica", " AND SUBFUNCAO = '305' "},
+        {u"306 Alimentação Nutrição", " AND SUBFUNCAO = '306' "},
+        {u"Informações complementares",
+         " AND NOT(SUBFUNCAO LIKE '12%') AND NOT(SUBFUNCAO LIKE '3%') "},
+    };
+    auto posiciona = [&](ClientDataSet &cds, const QString &filtro) {
+        cds.setFilter(filtro);
+        cds.setFiltered(true);
+        cds.setIndexFieldNames(QStringLiteral("CODIGO;SUBFUNCAO"));
+        cds.first();
+    };
+    TIPO_COMPLEMENTO = 11;
+    for (const Grupo &g : grupos) {
+        const QString filtro = condicao + QLatin1String(g.condicao);
+        posiciona(cdsDespesa, filtro);
+        if (sextoBimestre()) {
+            if (EXISTE_BASE_SEGUINTE)
+                posiciona(cdsDespesaSEG, filtro);
+            posiciona(cdsRestos, filtro);
+        }
+        GERA_ARQUIVO_DESPESA(titulo, QString::fromUtf16(g.nome));
+        ++TIPO_COMPLEMENTO;
+        cdsDespesa.setFiltered(false);
+    }
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &titulo, const QString &grupo)
+{
+    static const Coluna colunas[] = {
+        {13, u"Dotação Inicial"},    {12, u"Dotação Atualizada"},
+        {9, u"Despesas Empenhadas"}, {10, u"Despesas Liquidadas"},
+        {11, u"Despesas Pagas"},     {14, u"Inscritas em restos a pagar não processados"},
+        {8, u"Despesas Orçadas"},
+    };
+    ClientDataSet &out = cdsGeraArquivoDESPESA;
+    const bool sexto = sextoBimestre();
+    const QString tipo = QStringLiteral("%1_%2").arg(TIPO).arg(TIPO_COMPLEMENTO);
+    I = 0;
+    out.setIndexFieldNames(QString());
+    out.emptyDataSet();
+    bool temLinhas = false;
+
+    auto novaLinha = [&](const QString &codigo) {
+        out.append();
+        out.fieldByName(QStringLiteral("TIPO"))->setAsString(tipo);
+        out.fieldByName(QStringLiteral("LINHA"))
+            ->setValue(cdsXMLDespesa.fieldByName(QStringLiteral("LINHA"))->value());
+        out.fieldByName(QStringLiteral("LINHA_NUMERO"))
+            ->setValue(cdsXMLDespesa.fieldByName(QStringLiteral("LINHA_NUMERO"))->value());
+        out.fieldByName(QStringLiteral("TAG"))
+            ->setValue(cdsXMLDespesa.fieldByName(QStringLiteral("TAG"))->value());
+        out.fieldByName(QStringLiteral("CODIGO"))->setAsString(codigo);
+    };
+    auto codigoDe = [&](ClientDataSet &cds) {
+        return FDmSIOPS->RETORNA_DESPESA(cds.fieldByName(QStringLiteral("CODIGO"))->asString());
+    };
+    const QStringList origem{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
+                             QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO"),
+                             QStringLiteral("PAGO")};
+
+    if (cdsDespesa.recordCount() > 0) {
+        temLinhas = true;
+        for (; !cdsDespesa.eof(); cdsDespesa.next()) {
+            if (!localizaCatalogo(cdsXMLDespesa,
+                                  cdsDespesa.fieldByName(QStringLiteral("CODIGO"))->value()))
+                continue;
+            const QString codigo = codigoDe(cdsDespesa);
+            if (out.locate(QStringLiteral("CODIGO"), {Variant(codigo)})) {
+                out.edit();
+                for (int k = 0; k < 5; ++k)
+                    soma(out, v(k), valorDe(cdsDespesa, origem[k]));
+            } else {
+                novaLinha(codigo);
+                for (int k = 0; k < 5; ++k)
+                    define(out, v(k), valorDe(cdsDespesa, origem[k]));
+                if (sexto) {
+                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))
+                        ->setValue(
+                            cdsDespesa.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value());
+                    out.fieldByName(QStringLiteral("SUBFUNCAO"))
+                        ->setValue(cdsDespesa.fieldByName(QStringLiteral("SUBFUNCAO"))->value());
+                }
+            }
+            out.post();
+        }
+    }
+
+    if (sexto) {
+        const QString chave = QStringLiteral("CODIGO;FONTE_RECURSO_STN;SUBFUNCAO");
+        if (cdsRestos.recordCount() > 0) {
+            temLinhas = true;
+            for (cdsRestos.first(); !cdsRestos.eof(); cdsRestos.next()) {
+                if (!localizaCatalogo(cdsXMLDespesa,
+                                      cdsRestos.fieldByName(QStringLiteral("CODIGO"))->value()))
+                    continue;
+                const QString codigo = codigoDe(cdsRestos);
+                const Variant fonte =
+                    cdsRestos.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
+                const Variant subfuncao =
+                    cdsRestos.fieldByName(QStringLiteral("SUBFUNCAO"))->value();
+                const double np = valorDe(cdsRestos, QStringLiteral("NPROCESSADO"));
+                if (out.locate(chave, {Variant(codigo), fonte, subfuncao})) {
+                    out.edit();
+                    soma(out, QStringLiteral("V5"), np);
+                } else {
+                    novaLinha(codigo);
+                    define(out, QStringLiteral("V5"), np);
+                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->setValue(fonte);
+                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->setValue(subfuncao);
+                }
+                out.post();
+            }
+        }
+        if (EXISTE_BASE_SEGUINTE && cdsDespesaSEG.recordCount() > 0) {
+            for (cdsDespesaSEG.first(); !cdsDespesaSEG.eof(); cdsDespesaSEG.next()) {
+                if (!localizaCatalogo(cdsXMLDespesa,
+                                      cdsDespesaSEG.fieldByName(QStringLiteral("CODIGO"))->value()))
+                    continue;
+                const QString codigo = codigoDe(cdsDespesaSEG);
+                const Variant fonte =
+                    cdsDespesaSEG.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
+                const QString anterior =
+                    FDmSIOPS->RETORNA_FONTE_STN_ANTERIOR(fonte.toString().trimmed());
+                const Variant subfuncao =
+                    cdsDespesaSEG.fieldByName(QStringLiteral("SUBFUNCAO"))->value();
+                const double orcado = valorDe(cdsDespesaSEG, QStringLiteral("PREV_INICIAL"));
+                if (out.locate(chave, {Variant(codigo), Variant(anterior), subfuncao})) {
+                    out.edit();
+                    soma(out, QStringLiteral("V6"), orcado);
+                } else {
+                    novaLinha(codigo);
+                    define(out, QStringLiteral("V6"), orcado);
+                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->setValue(fonte);
+                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->setValue(subfuncao);
+                }
+                out.post();
+            }
+        }
+    }
+
+    // Rows that all miss the catalogue leave no file at all.
+    if (!temLinhas || out.recordCount() == 0)
+        return;
+    const QString nome = titulo + grupo;
+    ATUALIZA_ESTATUS(nome, QStringLiteral("2"));
+    I = out.recordCount();
+    Arquivo arq(nomeArquivo(nome));
+    out.setIndexFieldNames(QStringLiteral("CODIGO"));
+    for (out.first(); !out.eof(); out.next()) {
+        Registro r;
+        r.campo(out.fieldByName(QStringLiteral("TIPO"))->asString())
+            .campo(out.fieldByName(QStringLiteral("CODIGO"))->asString())
+            .campo(out.fieldByName(QStringLiteral("LINHA_NUMERO"))->asString());
+        for (int k = 0; k < 5; ++k)
+            r.bruto(ArquivoIMPT::campoV(k, out.fieldByName(v(k))->value(), colunas[k].coluna,
+                                        QString::fromUtf16(colunas[k].titulo)));
+        const int ultimo = sexto ? 6 : 5;
+        for (int k = 5; k <= ultimo; ++k)
+            r.bruto(ArquivoIMPT::campoV(k, sexto ? out.fieldByName(v(k))->value() : Variant(0.0),
+                                        colunas[k].coluna, QString::fromUtf16(colunas[k].titulo)));
+        r.campo(out.fieldByName(QStringLiteral("LINHA"))->asString())
+            .campo(out.fieldByName(QStringLiteral("TAG"))->asString());
+        arq.linha(r);
+    }
+    arq.grava();
+    ATUALIZA_ESTATUS(nome, QStringLiteral("1"));
+}
+
+// ----------------------------------------------------------------- tables 52 and 53
+
+void TdmGeraBimestral::geraTabela52ou53(ClientDataSet &carregada, ClientDataSet &saida,
+                                        const QString &tipo, const QString &titulo)
+{
+    static const Coluna colunas[] = {
+        {9, u"Despesas Empenhadas"}, {10, u"Despesas Liquidadas"}, {11, u"Despesas Pagas"}};
+    const ClientDataSet::IndexDef decrescente{QStringLiteral("IndiceDecrescenteLinha"),
+                                              {QStringLiteral("LINHA_NUMERO")},
+                                              {QStringLiteral("LINHA_NUMERO")},
+                                              {}};
+    I = 1;
+    carregada.addIndex(decrescente);
+    carregada.setIndexName(decrescente.name);
+    for (carregada.first(); !carregada.eof(); carregada.next()) {
+        saida.append();
+        saida.fieldByName(QStringLiteral("TIPO"))->setAsString(tipo);
+        saida.fieldByName(QStringLiteral("LINHA"))->setAsString(QStringLiteral("L%1").arg(I));
+        saida.fieldByName(QStringLiteral("LINHA_NUMERO"))
+            ->setValue(carregada.fieldByName(QStringLiteral("LINHA_NUMERO"))->value());
+        saida.fieldByName(QStringLiteral("TAG"))->setAsString(QStringLiteral("#C3"));
+        define(saida, QStringLiteral("V0"), valorDe(carregada, QStringLiteral("EMPENHADO")));
+        define(saida, QStringLiteral("V1"), valorDe(carregada, QStringLiteral("LIQUIDADO")));
+        define(saida, QStringLiteral("V2"), valorDe(carregada, QStringLiteral("PAGO")));
+        saida.post();
+        ++I;
+    }
+    Arquivo arq(nomeArquivo(titulo));
+    saida.addIndex(decrescente);
+    saida.setIndexName(decrescente.name);
+    I = saida.recordCount();
+    for (saida.first(); !saida.eof(); saida.next()) {
+        Registro r;
+        r.campo(tipo)
+            .campo(QStringLiteral(" "))
+            .campo(saida.fieldByName(QStringLiteral("LINHA_NUMERO"))->asString());
+        for (int k = 0; k < 3; ++k)
+            r.bruto(ArquivoIMPT::campoV(k, saida.fieldByName(v(k))->value(), colunas[k].coluna,
+                                        QString::fromUtf16(colunas[k].titulo)));
+        r.campo(saida.fieldByName(QStringLiteral("LINHA"))->asString())
+            .campo(saida.fieldByName(QStringLiteral("TAG"))->asString());
+        arq.linha(r);
+    }
+    arq.grava();
+    carregada.setIndexName(QString());
+    saida.setIndexName(QString());
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCELADOS()
+{
+    geraTabela52ou53(cdsRAPCancelados, cdsGeraArquivoRAPCancelados, QStringLiteral("52"),
+                     QStringLiteral("Despesa Custeada Restos a Pagar Cancelados"));
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_NAO_CUMPRIDO()
+{
+    geraTabela52ou53(cdsRAPNaoCumprido, cdsGeraArquivoRAPNaoCumprido, QStringLiteral("53"),
+                     QStringLiteral("Despesa Custeada Limite Não Cumprido"));
+}
+
+// ----------------------------------------------------------------- numbered tables
+
+namespace {
+
+// Appends a numbered row: TIPO, LINHA "L<n>", CODIGO "55555555<suffix>",
+// LINHA_NUMERO, TAG.
+void linhaNumerada(ClientDataSet &saida, const QString &tipo, int n, const QString &tag)
+{
+    saida.append();
+    saida.fieldByName(QStringLiteral("TIPO"))->setAsString(tipo);
+    saida.fieldByName(QStringLiteral("LINHA"))->setAsString(QStringLiteral("L%1").arg(n));
+    saida.fieldByName(QStringLiteral("CODIGO"))
+        ->setAsString(QStringLiteral("55555555") +
+                      TdmGeraBimestral::Retorna_codigo_Linha(QStringLiteral("C"), n));
+    saida.fieldByName(QStringLiteral("LINHA_NUMERO"))
+        ->setAsString(TdmGeraBimestral::Retorna_codigo_Linha(QStringLiteral("L"), n));
+    saida.fieldByName(QStringLiteral("TAG"))->setAsString(tag);
+}
+
+void gravaNumerada(ClientDataSet &saida, Arquivo &arq,
+                   const std::function<void(Registro &)> &valores)
+{
+    saida.setIndexFieldNames(QStringLiteral("CODIGO"));
+    for (saida.first(); !saida.eof(); saida.next()) {
+        Registro r;
+        r.campo(saida.fieldByName(QStringLiteral("TIPO"))->asString())
+            .campo(saida.fieldByName(QStringLiteral("CODIGO"))->asString())
+            .campo(saida.fieldByName(QStringLiteral("LINHA_NUMERO"))->asString());
+        valores(r);
+        r.campo(saida.fieldByName(QStringLiteral("LINHA"))->asString())
+            .campo(saida.fieldByName(QStringLiteral("TAG"))->asString());
+        arq.linha(r);
+    }
+    arq.grava();
+}
+
+} // namespace
+
+void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA()
+{
+    ClientDataSet &out = cdsGeraArquivoDispCaixa;
+    I = 0;
+    // From the current row, in the order loaded: the position is the line.
+    for (; !cdsDispCaixa.eof(); cdsDispCaixa.next()) {
+        linhaNumerada(out, QStringLiteral("38"), I, QStringLiteral("#C4"));
+        define(out, QStringLiteral("V0"), valorDe(cdsDispCaixa, QStringLiteral("FUNDO")));
+        define(out, QStringLiteral("V1"), valorDe(cdsDispCaixa, QStringLiteral("CONSORCIO")));
+        out.post();
+        ++I;
+    }
+    I = out.recordCount();
+    Arquivo arq(nomeArquivo(QStringLiteral("Disponibilidade de Caixa")));
+    gravaNumerada(out, arq, [&](Registro &r) {
+        r.bruto(ArquivoIMPT::campoV(0, out.fieldByName(QStringLiteral("V0"))->value(), 51,
+                                    QStringLiteral("Até o Bimestre (Fundo de Saúde)")));
+        r.bruto(
+            ArquivoIMPT::campoV(1, out.fieldByName(QStringLiteral("V1"))->value(), 52,
+                                QStringLiteral("Até o Bimestre (Consórcios Públicos em Saúde)")));
+        r.bruto(ArquivoIMPT::campoFixo(2, 53, QStringLiteral("Total Até o Bimestre")));
+        r.bruto(
+            ArquivoIMPT::campoFixo(3, 54, QStringLiteral("Total disponibilidade até o bimestre")));
+    });
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO()
+{
+    ClientDataSet &out = cdsGeraArquivoFonteCons;
+    I = 0;
+    cdsFonteCons.setIndexFieldNames(QStringLiteral("CODIGO"));
+    for (cdsFonteCons.first(); !cdsFonteCons.eof(); cdsFonteCons.next()) {
+        linhaNumerada(out, QStringLiteral("40"), I, QStringLiteral("#C3"));
+        for (int k = 0; k < 3; ++k)
+            define(out, v(k), valorDe(cdsFonteCons, v(k)));
+        out.post();
+        ++I;
+    }
+    I = out.recordCount();
+    Arquivo arq(nomeArquivo(
+        QStringLiteral("Despesa por Fonte de Recursos - Executadas em Consórcios Públicos")));
+    static const Coluna colunas[] = {{56, u"Despesas Empenhadas até o Bimestre"},
+                                     {57, u"Despesas Liquidadas até o Bimestre"},
+                                     {58, u"Despesas Pagas até o Bimestre"}};
+    gravaNumerada(out, arq, [&](Registro &r) {
+        for (int k = 0; k < 3; ++k)
+            r.bruto(ArquivoIMPT::campoV(k, out.fieldByName(v(k))->value(), colunas[k].coluna,
+                                        QString::fromUtf16(colunas[k].titulo)));
+    });
+}
+
+namespace {
+
+// The tables by year of inscription: ten groups of three columns, then four
+// fixed totals.
+struct TabelaPorAno
+{
+    int colunas[10][3];
+    const char16_t *titulos[3];
+    const char16_t *totais[4]; // V30 .. V33, written whole
+    bool parentesesDesiguais;  // the captions of 42 and 44
+};
+
+const TabelaPorAno &tabelaPorAno(int tabela)
+{
+    static const TabelaPorAno t41{
+        {{287, 288, 289},
+         {261, 262, 263},
+         {147, 148, 149},
+         {135, 136, 137},
+         {63, 64, 65},
+         {66, 67, 68},
+         {69, 70, 71},
+         {72, 73, 74},
+         {75, 76, 77},
+         {144, 145, 146}},
+        {u"Inscritos Processados", u"Inscritos não Processados", u"Inscritos Total"},
+        {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
+         u"V31:[>R$<]:-[82](Restos a Pagar Inscritos Processados);",
+         u"V32:[>R$<]:-[83](Restos a Pagar Inscritos não Processados);",
+         u"V33:[>R$<]:-[84](Restos a Pagar Inscritos Total);"},
+        false};
+    static const TabelaPorAno t42{{{315, 316, 317},
+                                   {290, 291, 292},
+                                   {267, 268, 269},
+                                   {150, 151, 152},
+                                   {138, 139, 140},
+                                   {86, 87, 88},
+                                   {89, 90, 91},
+                                   {92, 93, 94},
+                                   {95, 96, 97},
+                                   {98, 99, 100}},
+                                  {u"Restos a Pagar Pagos Processados",
+                                   u"Restos a Pagar Pagos não Processados",
+                                   u"Restos a Pagar Pagos Total"},
+                                  {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
+                                   u"V31:[>R$<]:-[104](Restos a Pagar Pagos Processados);",
+                                   u"V32:[>R$<]:-[105](Restos a Pagar Pagos não Processados);",
+                                   u"V33:[>R$<]:-[106](Restos a Pagar Pagos Total);"},
+                                  true};
+    static const TabelaPorAno t44{{{318, 319, 320},
+                                   {293, 294, 295},
+                                   {264, 265, 266},
+                                   {153, 154, 155},
+                                   {141, 142, 143},
+                                   {109, 110, 111},
+                                   {112, 113, 114},
+                                   {115, 116, 117},
+                                   {118, 119, 120},
+                                   {121, 122, 123}},
+                                  {u"Restos a Pagar Cancelados Processados",
+                                   u"Restos a Pagar Cancelados não Processados",
+                                   u"Restos a Pagar Cancelados Total"},
+                                  {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
+                                   u"V31:[>R$<]:-[127](Restos a Pagar Cancelados Processados);",
+                                   u"V32:[>R$<]:-[128](Restos a Pagar Cancelados não Processados);",
+                                   u"V33:[>R$<]:-[129](Restos a Pagar Cancelados Total);"},
+                                  true};
+    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
+}
+
+// The caption of V-field k with its year, and the parenthesis SIOPS's own
+// layout of tables 42 and 44 carries in excess on nine fields.
+QString tituloPorAno(const TabelaPorAno &t, int k, int ano)
+{
+    QString s = QString::fromUtf16(t.titulos[k % 3]) + QStringLiteral(" - ") + QString::number(ano);
+    if (t.parentesesDesiguais) {
+        if (k == 6 || k == 10)
+            s.prepend(QLatin1Char('('));
+        if (k == 14 || k == 21 || k == 22 || k == 24 || k == 25 || k == 27 || k == 28)
+            s.append(QLatin1Char(')'));
+    }
+    return s;
+}
+
+} // namespace
+
+void TdmGeraBimestral::geraTabelaPorAno(ClientDataSet &carregada, ClientDataSet &saida, int tabela,
+                                        const QString &titulo, int deslocamento)
+{
+    const TabelaPorAno &t = tabelaPorAno(tabela);
+    const QString tipo = QString::number(tabela);
+    const QString tag = tabela == 41 ? QStringLiteral("#C28") : QStringLiteral("#C25");
+    I = 0;
+    carregada.setIndexFieldNames(QStringLiteral("CODIGO"));
+    for (carregada.first(); !carregada.eof(); carregada.next()) {
+        linhaNumerada(saida, tipo, I, tag);
+        for (int k = 0; k < 30; ++k)
+            if (k % 3 != 2)
+                define(saida, v(k), valorDe(carregada, v(k + deslocamento)));
+        saida.post();
+        ++I;
+    }
+    I = saida.recordCount();
+    Arquivo arq(nomeArquivo(titulo));
+    gravaNumerada(saida, arq, [&](Registro &r) {
+        for (int k = 0; k < 30; ++k) {
+            const int grupo = k / 3;
+            const int coluna = t.colunas[grupo][k % 3];
+            const QString cap = tituloPorAno(t, k, ANO_EXERCICIO - (grupo + 1));
+            if (k % 3 == 2)
+                r.bruto(ArquivoIMPT::campoFixo(k, coluna, cap));
+            else
+                r.bruto(ArquivoIMPT::campoV(k, saida.fieldByName(v(k))->value(), coluna, cap));
+        }
+        for (const char16_t *total : t.totais)
+            r.bruto(QString::fromUtf16(total));
+    });
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_INSCRITOS()
+{
+    // In bimesters 1 to 5 the inscribed table is read one pair later: its
+    // first pair holds the totals still payable at the end of the exercise.
+    geraTabelaPorAno(cdsRAPInscritos, cdsGeraArquivoRAPInscritos, 41,
+                     QStringLiteral("Restos a Pagar Inscritos no Ano e em Exercícios Anteriores - "
+                                    "por Exercício de Inscrição"),
+                     sextoBimestre() ? 0 : 3);
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_PAGOS()
+{
+    geraTabelaPorAno(
+        cdsRAPPagos, cdsGeraArquivoRAPPagos, 42,
+        QStringLiteral("Restos a Pagar Pagos Até o Bimestre - por Exercício de Inscrição"), 0);
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCEL_PRES()
+{
+    geraTabelaPorAno(cdsRAPCancelPres, cdsGeraArquivoRAPCancelPres, 44,
+                     QStringLiteral("Restos a Pagar CanceladosPrescritos Até o Bimestre - por "
+                                    "Exercício de Inscrição"),
+                     0);
+}

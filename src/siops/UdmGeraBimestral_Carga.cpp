@@ -1,0 +1,594 @@
+// The loaders of a generation: the SQL that reads the bimester's figures from
+// the exercise database (and the next exercise's in the 6th bimester) into the
+// engine's datasets and working tables.
+//
+// The period and the other texts the window hands over enter the statements
+// as quoted literals (single quotes doubled); years and entity numbers are
+// written as numbers.
+#include "UdmGeraBimestral.h"
+
+#include "BaseDados.h"
+#include "Params.h"
+#include "SqlQuery.h"
+#include "TrataErros.h"
+#include "UdmSIOPS.h"
+
+#include <memory>
+
+using M = ITelaGeracao::Medidor;
+
+namespace {
+
+QString lit(const QString &s)
+{
+    return plat::quotedSql(s);
+}
+
+// The SIOPS code of an expense row: ordinary resources (groups 500 and 502
+// without complement) go to the lines of current (7) or other (8) expense.
+QString codigoDespesa(const QString &e, const QString &s)
+{
+    return QStringLiteral(
+               "CASE WHEN (%2.FONTE_STN LIKE '_.500%' OR %2.FONTE_STN LIKE '_.502%') AND "
+               "COALESCE(%2.COMPFR_STN,0)=0 THEN "
+               "IIF(LEFT(%1.CONTA_SIOPS_2016,1)='3','7000000000','8000000000') ELSE "
+               "%1.CONTA_SIOPS_2016 END AS CODIGO")
+        .arg(e, s);
+}
+
+QString subconsultaDeducoes(const QString &condicao, int ano, const QString &fim)
+{
+    return QStringLiteral("(select sum(receit.varec) * -1 from RECEIT "
+                          "inner join RECDIS A on A.FICHA = RECEIT.FICHA "
+                          "left join DESPES on DESPES.PKEMP = RECEIT.PKEMP "
+                          "left join RECDIS B on B.FICHA = RECEIT.FICHADEDUZ "
+                          "where (A.EXTRA = 'N') AND ") +
+           condicao + QStringLiteral(" AND RECEIT.DTLAN >= ") +
+           lit(QStringLiteral("01.01.") + QString::number(ano)) +
+           QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(fim) +
+           QStringLiteral(" AND B.conta_siops_2016 = R.conta_siops_2016)");
+}
+
+const QString kApagarFimExercicio =
+    QStringLiteral("CALCULA_APAGAR('31.12.'||(SELECT MEXER FROM CADCLI))");
+
+QString anoInscricao(int ano)
+{
+    return QStringLiteral("(COALESCE(DESPES.ANO_RESTO,EXTRACT(YEAR FROM DESPES.DATAE))) = '%1'")
+        .arg(ano);
+}
+
+// Opens a dataset on a statement: the provider's command text.
+void abre(plat::ClientDataSet &cds, plat::SqlConnection &con, const QString &sql)
+{
+    cds.close();
+    cds.setFiltered(false);
+    cds.setFilter(QString());
+    cds.setIndexFieldNames(QString());
+    cds.setConnection(&con);
+    cds.setCommandText(sql);
+    cds.open();
+}
+
+// Copies a single-row result into a new row of a working table.
+void copiaLinha(plat::SqlQuery &q, plat::ClientDataSet &destino, const QStringList &campos)
+{
+    for (const QString &c : campos)
+        destino.fieldByName(c)->setValue(q.fieldByName(c)->value());
+}
+
+} // namespace
+
+void TdmGeraBimestral::CarregaCatalogo(plat::ClientDataSet &cds, const QString &arquivo)
+{
+    using plat::FieldType;
+    if (!cds.hasPersistentFields()) {
+        auto campo = [&](const char *nome, FieldType tipo, int tamanho) {
+            plat::FieldDef d;
+            d.name = QString::fromLatin1(nome);
+            d.type = tipo;
+            d.size = tamanho;
+            cds.addPersistentField(d);
+        };
+        campo("CODIGO", FieldType::String, 30);
+        campo("DESCRICAO", FieldType::String, 255);
+        campo("LINHA", FieldType::String, 5);
+        campo("LINHA_NUMERO", FieldType::Integer, 0);
+        campo("TAG", FieldType::String, 3);
+    }
+    cds.close();
+    cds.setFiltered(false);
+    cds.setIndexFieldNames(QString());
+    cds.setConnection(nullptr);
+    cds.setCommandText(QString());
+    cds.loadFromFile(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("TD")) + arquivo));
+    // The five fields are fixed: a packet that gives one of them another
+    // type cannot serve.
+    for (int i = 0; i < cds.fieldCount(); ++i) {
+        const plat::Field *f = cds.field(i);
+        const bool numero = f->fieldName() == QLatin1String("LINHA_NUMERO");
+        const FieldType t = f->dataType();
+        const bool ok =
+            numero ? (t == FieldType::Integer || t == FieldType::Smallint || t == FieldType::Word)
+                   : plat::isTextType(t) && t != FieldType::Memo;
+        if (!ok) {
+            cds.close();
+            throw plat::EDatabaseError(
+                QStringLiteral("%1: tipo incorreto do campo '%2' no arquivo %3")
+                    .arg(cds.name(), f->fieldName(), arquivo),
+                plat::DbErrorKind::FieldTypeMismatch);
+        }
+    }
+    cds.setIndexFieldNames(QStringLiteral("CODIGO"));
+    cds.first();
+}
+
+// ----------------------------------------------------------------- statements
+
+QString TdmGeraBimestral::SQL_RECEITA() const
+{
+    return QStringLiteral("SELECT R.conta_siops_2016 AS CODRE, SUM(A.ORCADA_INICIAL) AS "
+                          "ORCADA_INICIAL, SUM(A.ORCADA_ATUAL) AS ORCADA_ATUAL, SUM(A.ATUAL) AS "
+                          "REALIZADO, ") +
+           subconsultaDeducoes(QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE "
+                                              "LIKE '97%') AND (NOT A.CODRE LIKE '91%'))"),
+                               ANO_EXERCICIO, DATA_FINAL) +
+           QStringLiteral(" AS DEDUCOES, ") +
+           subconsultaDeducoes(QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))"),
+                               ANO_EXERCICIO, DATA_FINAL) +
+           QStringLiteral(" AS FUNDEB FROM RECEITA_NIVEL(") + lit(DATA_INICIAL) + QLatin1Char(',') +
+           lit(DATA_FINAL) +
+           QStringLiteral(
+               ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
+           FILTRO_CODRE_UF +
+           QStringLiteral(" GROUP BY R.conta_siops_2016 HAVING (SUM(A.ORCADA_INICIAL) <> 0 or "
+                          "SUM(A.ORCADA_ATUAL) <> 0 or (SUM(A.MES) <> 0)) ORDER BY 1");
+}
+
+QString TdmGeraBimestral::SQL_RECEITA_SEG() const
+{
+    return QStringLiteral("SELECT R.conta_siops_2016 AS CODRE, SUM(A.ORCADA_INICIAL) AS "
+                          "ORCADA_INICIAL FROM RECEITA_NIVEL(") +
+           lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
+           QStringLiteral(
+               ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
+           FILTRO_CODRE_UF +
+           QStringLiteral(" GROUP BY R.conta_siops_2016 HAVING (SUM(A.ORCADA_INICIAL) <> 0 or "
+                          "(SUM(A.MES) <> 0)) ORDER BY 1");
+}
+
+QString TdmGeraBimestral::SQL_DESPESA() const
+{
+    return QStringLiteral("SELECT D.EMPRESA, ") +
+           codigoDespesa(QStringLiteral("C"), QStringLiteral("D")) +
+           QStringLiteral(", D.FONTE_STN AS FONTE_RECURSO_STN, D.SUBFUNCAO, COALESCE(D.TIPO_MSC, "
+                          "'N') AS TIPO_MSC, COALESCE(D.COMPFR_STN,0) AS COMPFR_STN, SUM(A.DOTAC) "
+                          "AS PREV_INICIAL, (SUM(A.DOTAC) + SUM(A.ALTDO)) AS PREV_ATUAL, "
+                          "SUM(A.EMPATUAL) AS EMPENHADO, SUM(A.LIQATUAL) AS LIQUIDADO, "
+                          "SUM(A.PAGOATUAL) AS PAGO FROM DESPESA_NIVEL(") +
+           lit(DATA_INICIAL) + QStringLiteral(", ") + lit(DATA_FINAL) +
+           QStringLiteral(") AS A INNER JOIN DESDIS AS D ON D.FICHA = A.FICHA INNER JOIN TABCATEC "
+                          "AS C ON C.CATEC = A.CATEC WHERE (D.EXTRA = 'N') AND (D.FUNCAO like "
+                          "'10%') GROUP BY 1, 2, 3, 4, 5,6");
+}
+
+QString TdmGeraBimestral::SQL_RESTOS() const
+{
+    return QStringLiteral("SELECT C.fonte_stn AS FONTE_RECURSO_STN, COALESCE(C.COMPFR_STN,0) AS "
+                          "COMPFR_STN, COALESCE(C.TIPO_MSC, 'N') AS TIPO_MSC, ") +
+           codigoDespesa(QStringLiteral("D"), QStringLiteral("C")) +
+           QStringLiteral(", C.SUBFUNCAO, CAST(COALESCE(SUM(A.NPROCESSADO),0) AS DOUBLE "
+                          "PRECISION) AS NPROCESSADO FROM ") +
+           kApagarFimExercicio +
+           QStringLiteral(" A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON "
+                          "C.FICHA = A.FICHA INNER JOIN TABCATEC AS D ON D.CATEC = A.catec WHERE  "
+                          "C.funcao = '10' group by 1,2,3,4,5 order by 1");
+}
+
+QString TdmGeraBimestral::SQL_DESPESA_SEG() const
+{
+    const QString y = QString::number(ANO_EXERCICIO + 1);
+    return QStringLiteral("SELECT D.EMPRESA, ") +
+           codigoDespesa(QStringLiteral("C"), QStringLiteral("D")) +
+           QStringLiteral(
+               ", COALESCE(D.COMPFR_STN,0) AS COMPFR_STN, COALESCE(D.TIPO_MSC, 'N') AS "
+               "TIPO_MSC, D.FONTE_STN AS FONTE_RECURSO_STN, D.SUBFUNCAO, SUM(A.DOTAC) AS "
+               "PREV_INICIAL FROM DESPESA_NIVEL('01.01.") +
+           y + QStringLiteral("', '31.01.") + y +
+           QStringLiteral("') AS A INNER JOIN DESDIS AS D ON D.FICHA = A.FICHA INNER JOIN TABCATEC "
+                          "AS C ON C.CATEC = A.CATEC WHERE (D.EXTRA = 'N') AND (D.FUNCAO like "
+                          "'10%') GROUP BY 1, 2, 3, 4, 5, 6");
+}
+
+namespace {
+
+QString sqlRapAno(const QString &modalidades, const QString &fim, const QString &ano)
+{
+    const QString comum = QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
+                                         "D.MODALIDADE IN (") +
+                          modalidades + QStringLiteral(") AND D.FUNCAO = '10' AND ");
+    const QString fimAno = QStringLiteral(" AND D.EXTRA = 'N' AND Y.ANO_REF = ") + lit(ano);
+    return QStringLiteral("SELECT COALESCE(SUM(Y.VADEM),0) AS EMPENHADO, "
+                          "COALESCE((SELECT SUM(V.VADEM) FROM VIEWLIQ V INNER JOIN DESPES Y ON "
+                          "Y.PKEMP = V.PKEMP ") +
+           comum + QStringLiteral("V.DATAE <= ") + lit(fim) + fimAno +
+           QStringLiteral("),0) AS LIQUIDADO, COALESCE((SELECT SUM(V.VALOR) FROM "
+                          "RATEIO_PAGAMENTO V INNER JOIN DESPES Y ON Y.PKEMP = V.PKEMP ") +
+           comum + QStringLiteral("V.DTLAN <= ") + lit(fim) + fimAno +
+           QStringLiteral("),0) AS PAGO FROM DESPES Y ") + comum + QStringLiteral("Y.DATAE <= ") +
+           lit(fim) + fimAno;
+}
+
+} // namespace
+
+QString TdmGeraBimestral::SQL_RAP_CANCELADOS(const QString &ano) const
+{
+    return sqlRapAno(QStringLiteral("35,45,75,95"), DATA_FINAL, ano);
+}
+
+QString TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO(const QString &ano) const
+{
+    return sqlRapAno(QStringLiteral("36,46,76,96"), DATA_FINAL, ano);
+}
+
+QString TdmGeraBimestral::SQL_DISP_CAIXA() const
+{
+    // The writer numbers the rows by their position: the order is made
+    // explicit, and the constant rows come from the one-row system table.
+    struct Linha
+    {
+        const char16_t *nome;
+        int fonte; // 0: a constant row
+    };
+    static const Linha linhas[] = {
+        {u"Fonte: Recursos Ordinários", 1},
+        {u"Fonte: Receitas de Impostos e de Transferências de Impostos - Saúde", 0},
+        {u"ASPS", 2},
+        {u"NÃO ASPS", 0},
+        {u"Fonte: Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Federal",
+         0},
+        {u"Fonte: Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Federal "
+         u"- "
+         u"Bloco de Manutenção ASPS",
+         4},
+        {u"Fonte: Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Federal "
+         u"- "
+         u"Bloco de Manutenção ASPS - COVID-19 - 21CO",
+         5},
+        {u"Fonte: Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Federal "
+         u"- "
+         u"Bloco de Estruturação ASPS",
+         6},
+        {u"Fonte: Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Federal "
+         u"- "
+         u"Bloco de Estruturação ASPS - COVID-19 - 21CO",
+         7},
+        {u"Fonte: Transferências Fundo a Fundo de recursos do SUS provenientes do Governo Estadual",
+         8},
+        {u"Fonte: Transferências de Convênios destinadas à Saúde", 9},
+        {u"Fonte: Transferências da União - Inciso I do art. 5º da Lei Complementar 173/2020", 10},
+        {u"Fonte: Operações de Crédito destinadas à Saúde", 11},
+        {u"Fonte: Royalties do Petróleo destinados à Saúde", 12},
+        {u"Outros Recursos Destinados à Saúde", 13},
+    };
+    QStringList selects;
+    int ordem = 0;
+    for (const Linha &l : linhas) {
+        const QString nome = lit(QString::fromUtf16(l.nome));
+        if (l.fonte == 0) {
+            selects << QStringLiteral("SELECT %1 AS ORDEM, %2 AS NOME_LINHA, 0 AS FUNDO, 0 AS "
+                                      "CONSORCIO FROM RDB$DATABASE")
+                           .arg(ordem)
+                           .arg(nome);
+        } else {
+            selects << QStringLiteral(
+                           "SELECT %1 AS ORDEM, %2 AS NOME_LINHA, "
+                           "COALESCE(SUM(OD.CREDI - OD.DEBIT),0) AS FUNDO, 0 AS "
+                           "CONSORCIO FROM ORDCAI OD INNER JOIN DESCON_DETALHE Z ON "
+                           "Z.CONTA = OD.CONTA AND Z.CONTAD = OD.CONTAD INNER JOIN DESCON "
+                           "Y ON Y.CONTA = Z.CONTA WHERE")
+                               .arg(ordem)
+                               .arg(nome) +
+                           RETORNA_FILTRO_FONTE_LINHA(l.fonte, QStringLiteral("Z")) + FILTRO_FUNDO +
+                           QStringLiteral(" AND OD.DTLAN <= ") + lit(DATA_FINAL);
+        }
+        ++ordem;
+    }
+    return QStringLiteral("SELECT NOME_LINHA, FUNDO, CONSORCIO FROM (") +
+           selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") ORDER BY ORDEM");
+}
+
+QString TdmGeraBimestral::SQL_FONTE_CONSORCIO(int linha) const
+{
+    return QStringLiteral("SELECT COALESCE(SUM(CONS_P.VLR_EMPENHADO - CONS_P.VLR_EMPENHADOA), 0) "
+                          "AS EMPENHADO, COALESCE(SUM(CONS_P.VLR_LIQUIDADO - "
+                          "CONS_P.VLR_LIQUIDADOA), 0) AS LIQUIDADO, COALESCE(SUM(CONS_P.VLR_PAGO - "
+                          "CONS_P.VLR_PAGOA), 0) AS PAGO FROM CONSORCIO_PDETALHE CONS_P INNER JOIN "
+                          "CONSORCIO_FICHA CONS_FICHA ON CONS_FICHA.CODIGO = CONS_P.CODFICHA INNER "
+                          "JOIN CONSORCIO_PREST CONS_PRE ON CONS_PRE.CODIGO = CONS_P.CODIGOPREST "
+                          "WHERE CONS_PRE.MESREF <= ") +
+           lit(DATA_FINAL.mid(3, 2)) + QStringLiteral(" AND CONS_FICHA.CFPRO LIKE '10%' AND") +
+           RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("CONS_FICHA")) +
+           QStringLiteral("AND CONS_PRE.ANOREF = ") + QString::number(ANO_EXERCICIO);
+}
+
+QString TdmGeraBimestral::SQL_RAP_INSCRITOS(int linha) const
+{
+    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
+    const QString fim = lit(DATA_FINAL);
+    auto apagar = [&](const char *coluna, const char *alias) {
+        return QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
+               kApagarFimExercicio +
+               QStringLiteral(" A INNER JOIN DESPES ON DESPES.PKEMP = A.PKEMP INNER JOIN DESDIS ON "
+                              "DESDIS.FICHA = A.FICHA WHERE ((DESDIS.CFPRO LIKE '10%' AND "
+                              "DESDIS.EXTRA = 'N') OR (DESPES.CFPRO_ANT LIKE '10%' AND "
+                              "DESDIS.EXTRA = 'S')) AND") +
+               f + QStringLiteral("),0) AS ") + QLatin1String(alias);
+    };
+    auto corpo = [&](const char *rproc, int ano) {
+        return QStringLiteral("FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE "
+                              "DESPES.DATAE <= ") +
+               fim + QStringLiteral(" AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND") +
+               f + QStringLiteral("AND DESPES.CFPRO_ANT LIKE '10%' AND DESDIS.RPROC = '") +
+               QLatin1String(rproc) + QStringLiteral("' AND ") + anoInscricao(ano);
+    };
+    QStringList itens{apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")};
+    for (int k = 1; k <= 10; ++k) {
+        const int ano = ANO_EXERCICIO - k;
+        if (k == 1)
+            itens << QStringLiteral("COALESCE(SUM(DESPES.VADEM),0) AS V3");
+        else
+            itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM) ") + corpo("S", ano) +
+                         QStringLiteral("),0) AS V%1").arg(3 * k);
+        itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM) ") + corpo("N", ano) +
+                     QStringLiteral("),0) AS V%1").arg(3 * k + 1);
+    }
+    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           corpo("S", ANO_EXERCICIO - 1);
+}
+
+QString TdmGeraBimestral::SQL_RAP_PAGOS(int linha) const
+{
+    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
+    const QString fim = lit(DATA_FINAL);
+    auto corpo = [&](const char *rproc, int ano) {
+        return QStringLiteral("FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = "
+                              "RATEIO_PAGAMENTO.PKEMP INNER JOIN DESDIS ON DESDIS.FICHA = "
+                              "DESPES.FICHA WHERE (RATEIO_PAGAMENTO.DTLAN <= ") +
+               fim +
+               QStringLiteral(") AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%') AND "
+                              "(DESPES.CFPRO_ANT LIKE '10%') AND") +
+               f + QStringLiteral("AND (DESDIS.RPROC = '") + QLatin1String(rproc) +
+               QStringLiteral("') AND ") + anoInscricao(ano);
+    };
+    QStringList itens;
+    for (int k = 1; k <= 10; ++k) {
+        const int ano = ANO_EXERCICIO - k;
+        if (k == 1)
+            itens << QStringLiteral("COALESCE(SUM(RATEIO_PAGAMENTO.VALOR),0) AS V0");
+        else
+            itens << QStringLiteral("COALESCE((SELECT SUM(RATEIO_PAGAMENTO.VALOR) ") +
+                         corpo("S", ano) + QStringLiteral("),0) AS V%1").arg(3 * k - 3);
+        itens << QStringLiteral("COALESCE((SELECT SUM(RATEIO_PAGAMENTO.VALOR) ") + corpo("N", ano) +
+                     QStringLiteral("),0) AS V%1").arg(3 * k - 2);
+    }
+    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           corpo("S", ANO_EXERCICIO - 1);
+}
+
+QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(int linha) const
+{
+    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
+    const QString fim = lit(DATA_FINAL);
+    auto corpo = [&](const char *rproc, int ano) {
+        return QStringLiteral("FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE "
+                              "DESPES.VADEM < 0 AND DESPES.DATAE <= ") +
+               fim + QStringLiteral(" AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND") +
+               f + QStringLiteral("AND DESPES.CFPRO_ANT LIKE '10%' AND DESDIS.RPROC = '") +
+               QLatin1String(rproc) + QStringLiteral("' AND ") + anoInscricao(ano);
+    };
+    QStringList itens;
+    for (int k = 1; k <= 10; ++k) {
+        const int ano = ANO_EXERCICIO - k;
+        if (k == 1)
+            itens << QStringLiteral("COALESCE(SUM(DESPES.VADEM * -1),0) AS V0");
+        else
+            itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM * -1) ") + corpo("S", ano) +
+                         QStringLiteral("),0) AS V%1").arg(3 * k - 3);
+        itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM * -1) ") + corpo("N", ano) +
+                     QStringLiteral("),0) AS V%1").arg(3 * k - 2);
+    }
+    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           corpo("S", ANO_EXERCICIO - 1);
+}
+
+QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A)
+{
+    auto like = [&](std::initializer_list<const char *> grupos, const char *juncao) {
+        QStringList t;
+        for (const char *g : grupos)
+            t << A + QStringLiteral(".FONTE_STN LIKE '_.") + QLatin1String(g) +
+                     QStringLiteral("%'");
+        return t.join(QLatin1String(juncao));
+    };
+    switch (linha) {
+    case 1:
+        return QStringLiteral(" ((") + like({"500", "501"}, " or ") + QStringLiteral(") ") +
+               QStringLiteral(" AND COALESCE(") + A +
+               (A == QLatin1String("CONS_FICHA") ? QStringLiteral(".TIPO_MSC, 'N') = 'SD') ")
+                                                 : QStringLiteral(".TIPO_MSC, 'N') = 'N') "));
+    case 2:
+        return QStringLiteral(" (") + like({"500"}, "") + QStringLiteral(" ") +
+               QStringLiteral(" AND COALESCE(") + A + QStringLiteral(".TIPO_MSC, 'N') = 'SD') ");
+    case 3:
+        return QStringLiteral(" (") + A + QStringLiteral(".FONTE_STN LIKE '-1') ");
+    case 4:
+        return QStringLiteral(" (") + like({"600", "604"}, " or ") + QStringLiteral(") ");
+    case 5:
+        return QStringLiteral(" (") + like({"602"}, "") + QStringLiteral(") ");
+    case 6:
+        return QStringLiteral(" (") + like({"601"}, "") + QStringLiteral(") ");
+    case 7:
+        return QStringLiteral(" (") + like({"603"}, "") + QStringLiteral(") ");
+    case 8:
+        return QStringLiteral(" (") + like({"621"}, "") + QStringLiteral(") ");
+    case 9:
+        return QStringLiteral(" (") + like({"631", "632", "633", "636"}, " OR ") +
+               QStringLiteral(") ");
+    case 10:
+        return QStringLiteral(" (") + like({"707"}, "") + QStringLiteral(") ");
+    case 11:
+        return QStringLiteral(" (") + like({"634"}, "") + QStringLiteral(") ");
+    case 12:
+        return QStringLiteral(" (") + like({"635"}, "") + QStringLiteral(") ");
+    case 13:
+        return QStringLiteral(" (") + like({"622", "659", "706", "710", "749", "754"}, " OR ") +
+               QStringLiteral(") ");
+    default:
+        return QString();
+    }
+}
+
+// ----------------------------------------------------------------- loaders
+
+void TdmGeraBimestral::CARREGA_RECEITA()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    CarregaCatalogo(cdsXMLReceita, QStringLiteral("SIOPS_RECEITA_2021.XML"));
+    abre(cdsReceita, dm->Conexao, SQL_RECEITA());
+    cdsReceita.setIndexFieldNames(QStringLiteral("CODRE"));
+    cdsReceita.first();
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+    if (sextoBimestre() && EXISTE_BASE_SEGUINTE) {
+        abre(cdsReceitaSEG, dm->ConexaoSeg, SQL_RECEITA_SEG());
+        cdsReceitaSEG.setIndexFieldNames(QStringLiteral("CODRE"));
+        cdsReceitaSEG.first();
+    }
+}
+
+void TdmGeraBimestral::CARREGA_DESPESA()
+{
+    CarregaCatalogo(cdsXMLDespesa, QStringLiteral("SIOPS_DESPESA_2023.XML"));
+    abre(cdsDespesa, dm->Conexao, SQL_DESPESA());
+    if (sextoBimestre()) {
+        abre(cdsRestos, dm->Conexao, SQL_RESTOS());
+        if (EXISTE_BASE_SEGUINTE)
+            abre(cdsDespesaSEG, dm->ConexaoSeg, SQL_DESPESA_SEG());
+    }
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+namespace {
+
+// One query per year into a working table of tables 52 and 53.
+template <typename Sql>
+void carregaPorAno(plat::ClientDataSet &destino, int anoInicial, int linhas,
+                   const std::vector<int> &numeros, Sql sql)
+{
+    plat::SqlQuery q(&dm->Conexao);
+    for (int i = 1; i <= linhas; ++i) {
+        const int ano = anoInicial - (i - 1);
+        q.close();
+        q.setSql(sql(QString::number(ano)));
+        q.open();
+        destino.append();
+        destino.fieldByName(QStringLiteral("LINHA_NUMERO"))->setAsInteger(numeros[size_t(i - 1)]);
+        copiaLinha(
+            q, destino,
+            {QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO"), QStringLiteral("PAGO")});
+        destino.post();
+    }
+}
+
+} // namespace
+
+void TdmGeraBimestral::CARREGA_RAP_CANCELADOS()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    carregaPorAno(cdsRAPCancelados, ANO_EXERCICIO, 10,
+                  {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786},
+                  [this](const QString &ano) { return SQL_RAP_CANCELADOS(ano); });
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    carregaPorAno(cdsRAPNaoCumprido, ANO_EXERCICIO - 1, 9,
+                  {2133, 1623, 785, 784, 783, 782, 781, 780, 779},
+                  [this](const QString &ano) { return SQL_RAP_NAO_CUMPRIDO(ano); });
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+void TdmGeraBimestral::CARREGA_DISP_CAIXA()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    abre(cdsDispCaixa, dm->Conexao, SQL_DISP_CAIXA());
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+void TdmGeraBimestral::CARREGA_FONTE_CONSORCIO()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    plat::SqlQuery q(&dm->Conexao);
+    for (int linha : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+        q.close();
+        q.setSql(SQL_FONTE_CONSORCIO(linha));
+        q.open();
+        cdsFonteCons.append();
+        cdsFonteCons.fieldByName(QStringLiteral("CODIGO"))->setAsInteger(linha);
+        cdsFonteCons.fieldByName(QStringLiteral("V0"))
+            ->setValue(q.fieldByName(QStringLiteral("EMPENHADO"))->value());
+        cdsFonteCons.fieldByName(QStringLiteral("V1"))
+            ->setValue(q.fieldByName(QStringLiteral("LIQUIDADO"))->value());
+        cdsFonteCons.fieldByName(QStringLiteral("V2"))
+            ->setValue(q.fieldByName(QStringLiteral("PAGO"))->value());
+        cdsFonteCons.post();
+    }
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+namespace {
+
+// Thirteen source lines, each one query whose columns are named after the
+// working table's value fields.
+template <typename Sql> void carregaPorLinha(plat::ClientDataSet &destino, Sql sql)
+{
+    QStringList campos;
+    for (int i = 0; i < destino.fieldCount(); ++i)
+        if (destino.field(i)->fieldName() != QLatin1String("CODIGO"))
+            campos << destino.field(i)->fieldName();
+    plat::SqlQuery q(&dm->Conexao);
+    for (int linha = 1; linha <= 13; ++linha) {
+        q.close();
+        q.setSql(sql(linha));
+        q.open();
+        destino.append();
+        destino.fieldByName(QStringLiteral("CODIGO"))->setAsInteger(linha);
+        copiaLinha(q, destino, campos);
+        destino.post();
+    }
+}
+
+} // namespace
+
+void TdmGeraBimestral::CARREGA_RAP_INSCRITOS()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    carregaPorLinha(cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+void TdmGeraBimestral::CARREGA_RAP_PAGOS()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    carregaPorLinha(cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES()
+{
+    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
+    carregaPorLinha(cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
+    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Intercept.TForm.h"
+
+class QLabel;
+class QProgressBar;
+class TQxGradient;
+
+// The wait window shown while a task window opens or a long step runs: a
+// borderless 400 x 100 window in the middle of the screen, with the wait
+// cursor for as long as it is shown.
+class TfrmAguardeVista : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmAguardeVista(QWidget *parent = nullptr);
+    ~TfrmAguardeVista() override;
+
+    // 99 lets the progress bar show (when its maximum is above 1).
+    int Tag = 0;
+
+    TQxGradient *Img;
+    QLabel *lblCaption;
+    QLabel *Lmens1;
+    QLabel *Icone;
+    QProgressBar *Progress;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void FormShow() override;
+    void FormHide() override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void RestauraCursor();
+
+    bool FCursorDeEspera = false;
+};
+
+// The program's wait window while one exists.
+extern TfrmAguardeVista *frmAguardeVista;

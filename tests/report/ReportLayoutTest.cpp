@@ -1,0 +1,280 @@
+#include "ReportLayout.h"
+#include "Amostra.h"
+#include "ClientDataSet.h"
+#include "Field.h"
+#include "FormatSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rpt::BandKind;
+
+class ReportLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = plat::formatSettings();
+        plat::formatSettings().decimalSeparator = QLatin1Char(',');
+        plat::formatSettings().thousandSeparator = QLatin1Char('.');
+    }
+    void TearDown() override { plat::formatSettings() = m_saved; }
+
+    // Two amount columns under a code and a name, grouped by source and
+    // subfunction.
+    static rpt::Report twoLevels()
+    {
+        rpt::Report r;
+        r.title = QStringLiteral("Teste");
+        const QString money = QStringLiteral("#,0.00;-#,0.00");
+        r.columns = {
+            {QStringLiteral("COD"), QStringLiteral("Código"), 30, rpt::Alignment::Left, {}, false},
+            {QStringLiteral("NOME"),
+             QStringLiteral("Descrição"),
+             60,
+             rpt::Alignment::Left,
+             {},
+             false},
+            {QStringLiteral("A"), QStringLiteral("A"), 30, rpt::Alignment::Right, money, true},
+            {QStringLiteral("B"), QStringLiteral("B"), 30, rpt::Alignment::Right, money, false},
+        };
+        rpt::Group fonte;
+        fonte.field = QStringLiteral("FONTE");
+        fonte.caption = QStringLiteral("Fonte: ");
+        fonte.footer = true;
+        fonte.footerCaption = QStringLiteral("Total ");
+        rpt::Group sub;
+        sub.field = QStringLiteral("SUB");
+        sub.caption = QStringLiteral("Sub: ");
+        sub.labelFields = {QStringLiteral("SUB"), QStringLiteral("NOME_SUB")};
+        r.groups = {fonte, sub};
+        return r;
+    }
+
+    static void add(rpt::Report &r, const char *fonte, const char *sub, const char *cod,
+                    plat::Variant a, double b = 0)
+    {
+        r.addRow({{QStringLiteral("fonte"), QString::fromUtf8(fonte)},
+                  {QStringLiteral("SUB"), QString::fromUtf8(sub)},
+                  {QStringLiteral("NOME_SUB"), QStringLiteral("Nome ") + QString::fromUtf8(sub)},
+                  {QStringLiteral("COD"), QString::fromUtf8(cod)},
+                  {QStringLiteral("A"), a},
+                  {QStringLiteral("B"), b}});
+    }
+
+    static QString describe(const rpt::Band &band)
+    {
+        static const char *kinds[] = {"H", "D", "F", "S"};
+        QStringList parts{QString::fromLatin1(kinds[int(band.kind)])};
+        for (const rpt::BandCell &cell : band.cells)
+            parts << cell.text;
+        return parts.join(QLatin1Char('|'));
+    }
+
+    plat::FormatSettings m_saved;
+};
+
+TEST_F(ReportLayoutTest, GroupBandsCarryTheSumsOfTheWholeGroup)
+{
+    rpt::Report r = twoLevels();
+    add(r, "1.500", "301", "a", 10.0);
+    add(r, "1.500", "301", "b", 2.5);
+    add(r, "1.500", "302", "c", -4.0);
+    // Same subfunction under another source: a new inner group.
+    add(r, "1.600", "302", "d", 1000.0, 7);
+    add(r, "1.600", "302", "e", plat::Variant()); // no amount: blank, not counted
+    QStringList got;
+    for (const rpt::Band &band : rpt::buildBands(r))
+        got << describe(band);
+    const QStringList expected = {
+        QStringLiteral("H|Fonte: 1.500|8,50"),
+        QStringLiteral("H|Sub: 301 - Nome 301|12,50"),
+        QStringLiteral("D|a||10,00|0,00"),
+        QStringLiteral("D|b||2,50|0,00"),
+        QStringLiteral("H|Sub: 302 - Nome 302|-4,00"),
+        QStringLiteral("D|c||-4,00|0,00"),
+        QStringLiteral("F|Total 1.500|8,50"),
+        QStringLiteral("H|Fonte: 1.600|1.000,00"),
+        QStringLiteral("H|Sub: 302 - Nome 302|1.000,00"),
+        QStringLiteral("D|d||1.000,00|7,00"),
+        QStringLiteral("D|e|||0,00"),
+        QStringLiteral("F|Total 1.600|1.000,00"),
+        QStringLiteral("S|TOTAL GERAL|1.008,50"),
+    };
+    EXPECT_EQ(got.join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
+
+    // The label spans the columns before the first summed one; sums are
+    // numbers for the spreadsheet, with the column's format.
+    const rpt::Band first = rpt::buildBands(r).front();
+    ASSERT_EQ(first.cells.size(), 2u);
+    EXPECT_EQ(first.cells[0].firstColumn, 0);
+    EXPECT_EQ(first.cells[0].lastColumn, 1);
+    EXPECT_TRUE(first.cells[1].numeric);
+    EXPECT_DOUBLE_EQ(first.cells[1].number, 8.5);
+    EXPECT_EQ(first.cells[1].displayFormat, QStringLiteral("#,0.00;-#,0.00"));
+}
+
+TEST_F(ReportLayoutTest, ReportWithoutRowsIsOnePageWithItsHeader)
+{
+    const rpt::ReportLayout layout(amostra::relatorio(false));
+    ASSERT_EQ(layout.pageCount(), 1);
+    EXPECT_TRUE(layout.bands().empty());
+    EXPECT_TRUE(layout.page(0).bands.empty());
+    const QString text = layout.page(0).texts.empty() ? QString() : layout.pageText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Prefeitura Municipal de São José do Araguaia")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Despesas Empenhadas")));
+    EXPECT_FALSE(text.contains(QStringLiteral("TOTAL GERAL")));
+}
+
+TEST_F(ReportLayoutTest, GroupHeadersStayWithTheirFirstRowAndPagesAreFilled)
+{
+    // Groups of 1 to 9 rows in turn, long enough for many page breaks, so
+    // that some group headers fall where only they would still fit.
+    rpt::Report r = twoLevels();
+    int n = 0;
+    for (int g = 0; g < 60; ++g)
+        for (int i = 0; i < 1 + g % 9; ++i)
+            add(r, g % 2 ? "1.600" : "1.500", QByteArray::number(300 + g).constData(),
+                QByteArray::number(++n).constData(), 1.0);
+    const rpt::ReportLayout layout(r);
+    ASSERT_GT(layout.pageCount(), 5);
+    const auto &bands = layout.bands();
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const auto &placed = layout.page(p).bands;
+        ASSERT_FALSE(placed.empty());
+        EXPECT_GE(placed.front().top, layout.bodyTop() - 1e-6);
+        EXPECT_LE(placed.back().top + placed.back().height, layout.bodyBottom() + 1e-6);
+        // Never a group header at the foot of a page.
+        EXPECT_NE(bands[size_t(placed.back().band)].kind, BandKind::GroupHeader) << "page " << p;
+        if (p + 1 == layout.pageCount())
+            continue;
+        // A page ends early only for what had to go together: the next
+        // page's first band (with the group headers after it and their
+        // first row) did not fit.
+        const auto &next = layout.page(p + 1).bands;
+        double needed = 0;
+        for (size_t i = 0; i < next.size(); ++i) {
+            needed += next[i].height;
+            if (bands[size_t(next[i].band)].kind != BandKind::GroupHeader)
+                break;
+        }
+        const double left = layout.bodyBottom() - (placed.back().top + placed.back().height);
+        EXPECT_LT(left, needed) << "page " << p;
+    }
+    // And every group header shares its page with the band after it.
+    int keptTogether = 0;
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const auto &placed = layout.page(p).bands;
+        for (size_t i = 0; i + 1 < placed.size(); ++i)
+            if (bands[size_t(placed[i].band)].kind == BandKind::GroupHeader)
+                ++keptTogether;
+    }
+    int headers = 0;
+    for (const rpt::Band &b : bands)
+        headers += b.kind == BandKind::GroupHeader;
+    EXPECT_EQ(keptTogether, headers);
+}
+
+TEST_F(ReportLayoutTest, EveryPageHasTheHeaderAndItsNumberOfTheCount)
+{
+    const rpt::ReportLayout layout(amostra::relatorio());
+    ASSERT_EQ(layout.pageCount(), 2);
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const QString text = layout.pageText(p);
+        EXPECT_TRUE(text.contains(QStringLiteral("Prefeitura Municipal de São José do Araguaia")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Exercício: 2024")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Despesas de 01/01/2024 a 30/04/2024")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de 2").arg(p + 1)));
+        EXPECT_FALSE(layout.page(p).logo.isEmpty());
+    }
+    // The logo is laid on white: no transparency is left for PDF/A.
+    EXPECT_FALSE(layout.logo().hasAlphaChannel());
+    EXPECT_EQ(layout.logo().pixelColor(0, 79), QColor(Qt::white));
+}
+
+TEST_F(ReportLayoutTest, LongTextWrapsAndColumnsNarrowToThePage)
+{
+    rpt::Report r = twoLevels();
+    r.groups.clear();
+    for (rpt::Column &c : r.columns)
+        c.width *= 2; // 300 mm on a 190 mm wide table
+    const QString longName = QStringLiteral(
+        "Outros Serviços de Terceiros - Pessoa Jurídica - Manutenção e Conservação de "
+        "Equipamentos Hospitalares");
+    r.addRow({{QStringLiteral("COD"), QStringLiteral("1")},
+              {QStringLiteral("NOME"), longName},
+              {QStringLiteral("A"), 1.0}});
+    r.addRow({{QStringLiteral("COD"), QStringLiteral("2")},
+              {QStringLiteral("NOME"), QStringLiteral("Curto")},
+              {QStringLiteral("A"), 2.0}});
+    const rpt::ReportLayout layout(r);
+    const double right = layout.columnLeft().back() + layout.columnWidth().back();
+    EXPECT_NEAR(right, layout.paperSize().width() - 10 * rpt::ReportLayout::mm, 1e-6);
+    EXPECT_NEAR(layout.columnWidth()[1], 2 * layout.columnWidth()[0], 1e-6);
+
+    const auto &placed = layout.page(0).bands;
+    ASSERT_GE(placed.size(), 2u);
+    EXPECT_GT(placed[0].height, placed[1].height); // two or more lines against one
+    EXPECT_EQ(placed[1].top, placed[0].top + placed[0].height);
+    // No word is lost or cut in the wrapping, and each line fits its column.
+    for (const rpt::TextItem &item : layout.page(0).texts) {
+        if (item.lines.size() < 2)
+            continue;
+        EXPECT_EQ(item.lines.join(QLatin1Char(' ')), longName);
+        EXPECT_LE(item.rect.width(), layout.columnWidth()[1]);
+        return;
+    }
+    ADD_FAILURE() << "no wrapped text";
+}
+
+TEST_F(ReportLayoutTest, FindsTextFromAPageOnwardsWithoutRegardToCaseOrAccents)
+{
+    const rpt::ReportLayout layout(amostra::relatorio());
+    ASSERT_EQ(layout.pageCount(), 2);
+    // "Vigilância Epidemiológica" is on the second page only.
+    EXPECT_EQ(layout.findText(QStringLiteral("vigilancia epidemiologica"), 0), 1);
+    // Going round from the last page to the first.
+    EXPECT_EQ(layout.findText(QStringLiteral("ATENÇÃO BÁSICA"), 1), 0);
+    EXPECT_EQ(layout.findText(QStringLiteral("Subfunção: 302"), 1), 1);
+    EXPECT_EQ(layout.findText(QStringLiteral("Impostos - Saúde"), 1), 0);
+    EXPECT_EQ(layout.findText(QStringLiteral("TOTAL GERAL"), 0), 1);
+    EXPECT_EQ(layout.findText(QStringLiteral("Página 2 de 2"), 0), 1);
+    EXPECT_EQ(layout.findText(QStringLiteral("não existe"), 0), -1);
+    EXPECT_EQ(layout.findText(QStringLiteral("   "), 0), -1);
+}
+
+TEST_F(ReportLayoutTest, RowsComeFromADataSet)
+{
+    plat::ClientDataSet ds;
+    plat::FieldDef cod;
+    cod.name = QStringLiteral("COD");
+    cod.size = 10;
+    plat::FieldDef amount;
+    amount.name = QStringLiteral("A");
+    amount.type = plat::FieldType::Float;
+    ds.fieldDefs() = {cod, amount};
+    ds.createDataSet();
+    for (int i = 1; i <= 3; ++i) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("COD"))->setAsString(QStringLiteral("c%1").arg(i));
+        ds.fieldByName(QStringLiteral("A"))->setAsFloat(i * 1.25);
+        ds.post();
+    }
+    rpt::Report r;
+    r.columns = {
+        {QStringLiteral("cod"), QStringLiteral("Código"), 30, rpt::Alignment::Left, {}, false},
+        {QStringLiteral("a"), QStringLiteral("A"), 30, rpt::Alignment::Right,
+         QStringLiteral("#,0.00;-#,0.00"), true}};
+    r.addRows(ds);
+    ASSERT_EQ(r.rowCount(), 3);
+    EXPECT_EQ(r.value(2, QStringLiteral("COD")).toString(), QStringLiteral("c3"));
+    EXPECT_TRUE(r.value(0, QStringLiteral("missing")).isNull());
+    const auto bands = rpt::buildBands(r);
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_EQ(bands.back().cells.back().text, QStringLiteral("7,50"));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "Amostra.h"
+#include "DbFixture.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
+#include "OutputFiles.h"
+#include "ReportFiles.h"
+#include "ReportLayout.h"
+#include "ReportPreview.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The expected files in data/ were derived by hand from data/amostra.csv and
+// the layout's stated measures (A4, 10 mm margins, an 18 mm logo, band
+// heights of 12, 13 and 16 points), not copied from the program's output.
+class ReportOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = plat::formatSettings();
+        plat::formatSettings().decimalSeparator = QLatin1Char(',');
+        plat::formatSettings().thousandSeparator = QLatin1Char('.');
+        rpt::setOpenFileHook([this](const QString &path) { m_opened << path; });
+    }
+    void TearDown() override
+    {
+        rpt::setOpenFileHook({});
+        plat::formatSettings() = m_saved;
+    }
+
+    static void expectText(const QString &expectedFile, const QString &actual)
+    {
+        const QString expected = saida::readText(amostra::dataDir() + expectedFile);
+        EXPECT_TRUE(expected == actual) << expectedFile.toStdString() << "\n"
+                                        << saida::lineDiff(expected, actual).toStdString();
+    }
+
+    static void expectCells(const QString &expectedFile, const QString &xlsx)
+    {
+        const auto expected = saida::expectedCells(amostra::dataDir() + expectedFile);
+        const auto actual = saida::xlsxCells(xlsx);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(actual.size(), expected.size());
+        int failures = 0;
+        for (size_t i = 0; i < std::min(actual.size(), expected.size()) && failures < 10; ++i) {
+            const saida::Cell &e = expected[i];
+            const saida::Cell &a = actual[i];
+            bool same = e.ref == a.ref && e.number == a.number;
+            if (same && e.number)
+                same = std::fabs(e.value.toDouble() - a.value.toDouble()) < 1e-6 &&
+                       a.numberFormat == QLatin1String("#,##0.00;-#,##0.00");
+            else if (same)
+                same = e.value == a.value;
+            if (!same) {
+                ++failures;
+                ADD_FAILURE() << "esperado " << e.ref.toStdString() << " " << e.value.toStdString()
+                              << ", obtido " << a.ref.toStdString() << " " << a.value.toStdString()
+                              << " (" << a.numberFormat.toStdString() << ")";
+            }
+        }
+    }
+
+    testsupport::TempDir m_dir;
+    QStringList m_opened;
+    plat::FormatSettings m_saved;
+};
+
+TEST_F(ReportOutputTest, PdfTextMatchesTheExpectedPages)
+{
+    const QString pdf = m_dir.file(QStringLiteral("amostra.pdf"));
+    rpt::savePdf(amostra::relatorio(), pdf);
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_TRUE(
+        saida::pdfInfo(pdf, QStringLiteral("Page size")).startsWith(QStringLiteral("595 x 842")));
+    expectText(QStringLiteral("amostra.txt"), saida::pdfText(pdf));
+}
+
+TEST_F(ReportOutputTest, ReportWithoutRowsPrintsItsHeaderOnABlankPage)
+{
+    const QString pdf = m_dir.file(QStringLiteral("vazio.pdf"));
+    rpt::savePdf(amostra::relatorio(false), pdf);
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    expectText(QStringLiteral("vazio.txt"), saida::pdfText(pdf));
+
+    const QString xlsx = m_dir.file(QStringLiteral("vazio.xlsx"));
+    rpt::saveXlsx(amostra::relatorio(false), xlsx);
+    expectCells(QStringLiteral("vazio-celulas.txt"), xlsx);
+}
+
+TEST_F(ReportOutputTest, PrinterOutputIsTheSamePages)
+{
+    // Printing runs headless through Qt's PDF printer.
+    const QString pdf = m_dir.file(QStringLiteral("impresso.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    rpt::printReport(amostra::relatorio(), printer);
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    expectText(QStringLiteral("amostra.txt"), saida::pdfText(pdf));
+}
+
+TEST_F(ReportOutputTest, LandscapeTurnsThePageAndHoldsFewerRows)
+{
+    rpt::Report report = amostra::relatorio();
+    report.orientation = rpt::Orientation::Landscape;
+    const QString pdf = m_dir.file(QStringLiteral("paisagem.pdf"));
+    rpt::savePdf(report, pdf);
+    EXPECT_TRUE(
+        saida::pdfInfo(pdf, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
+    // 443.6 points of body a page: 36 bands, 36 bands, the last 15.
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    const QString text = saida::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 3 de 3")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("TOTAL GERAL 427.017,93 431.908,26 224.564,76 107.645,43 54.368,38")));
+}
+
+TEST_F(ReportOutputTest, PdfIsPdfAWithTitleCreatorAndAuthor)
+{
+    const QString pdf = m_dir.file(QStringLiteral("amostra.pdf"));
+    rpt::savePdf(amostra::relatorio(), pdf);
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Title")),
+              QStringLiteral("Despesas de 01/01/2024 a 30/04/2024"));
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("ZELT 8.0"));
+    const saida::ToolResult meta =
+        saida::run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    ASSERT_TRUE(meta.ok) << meta.error.toStdString();
+    const QString xmp = QString::fromUtf8(meta.out);
+    EXPECT_TRUE(xmp.contains(QStringLiteral("<rdf:li>Secretaria de Finanças</rdf:li>")))
+        << xmp.toStdString();
+    EXPECT_TRUE(xmp.contains(QStringLiteral("pdfaid:part=\"1\" pdfaid:conformance=\"B\"")));
+    // PDF/A wants the metadata's dates to be the document information's.
+    const saida::ToolResult iso =
+        saida::run(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), pdf});
+    QString created;
+    for (const QString &line : QString::fromUtf8(iso.out).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("CreationDate:")))
+            created = line.mid(13).trimmed();
+    ASSERT_FALSE(created.isEmpty());
+    EXPECT_TRUE(xmp.contains(QStringLiteral("xmp:CreateDate=\"%1\"").arg(created)))
+        << created.toStdString();
+
+    // Without PDF/A the file says nothing of it.
+    rpt::Report plain = amostra::relatorio();
+    plain.output.pdfA = false;
+    rpt::savePdf(plain, pdf);
+    const saida::ToolResult meta2 =
+        saida::run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    EXPECT_FALSE(QString::fromUtf8(meta2.out).contains(QStringLiteral("pdfaid")));
+    EXPECT_EQ(saida::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+}
+
+TEST_F(ReportOutputTest, RenderedPageShowsTheLogoOnWhite)
+{
+    const QString pdf = m_dir.file(QStringLiteral("amostra.pdf"));
+    rpt::savePdf(amostra::relatorio(), pdf);
+    const saida::ToolResult r =
+        saida::run(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                    QStringLiteral("1"), pdf, m_dir.file(QStringLiteral("pagina"))});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QImage page(m_dir.file(QStringLiteral("pagina-1.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(double(page.width()) / page.height(), 210.0 / 297.0, 0.01);
+    const double px = 50 / 25.4; // pixels a millimetre
+    auto at = [&](double xmm, double ymm) { return page.pixelColor(int(xmm * px), int(ymm * px)); };
+    // The logo (120 x 80, the upper half blue) fills an 18 mm box from the
+    // margin's corner, 18 x 12 mm; its transparent corners are white.
+    const QColor blue = at(10 + 3, 10 + 3);
+    EXPECT_LT(blue.red(), 40);
+    EXPECT_GT(blue.blue(), 120);
+    const QColor corner = at(10 + 1, 10 + 11);
+    EXPECT_GE(std::min({corner.red(), corner.green(), corner.blue()}), 250)
+        << corner.name().toStdString();
+    // The first group's header, the first band under the headings, is
+    // shaded grey (away from its texts).
+    const double bodyTop = 10 + 18 + (4 + 14 + 4 + 22) / (72 / 25.4);
+    const QColor grey = at(85, bodyTop + 0.7);
+    EXPECT_TRUE(grey.red() == grey.blue() && grey.red() > 200 && grey.red() < 240)
+        << grey.name().toStdString();
+}
+
+TEST_F(ReportOutputTest, SpreadsheetCellsMatchTheExpectedOnes)
+{
+    const QString xlsx = m_dir.file(QStringLiteral("amostra.xlsx"));
+    rpt::saveXlsx(amostra::relatorio(), xlsx);
+    expectCells(QStringLiteral("amostra-celulas.txt"), xlsx);
+    // Opened once written.
+    EXPECT_EQ(m_opened, QStringList{xlsx});
+}
+
+TEST_F(ReportOutputTest, SpreadsheetCarriesTitleAuthorAndApplication)
+{
+    const QString xlsx = m_dir.file(QStringLiteral("amostra.xlsx"));
+    rpt::Report report = amostra::relatorio();
+    report.output.openAfterExport = false;
+    rpt::saveXlsx(report, xlsx);
+    EXPECT_TRUE(m_opened.isEmpty());
+    const QString core = saida::xlsxPart(xlsx, QStringLiteral("docProps/core.xml"));
+    EXPECT_TRUE(core.contains(QStringLiteral("<dc:creator>Secretaria de Finanças</dc:creator>")))
+        << core.toStdString();
+    EXPECT_TRUE(
+        core.contains(QStringLiteral("<dc:title>Despesas de 01/01/2024 a 30/04/2024</dc:title>")));
+    const QString custom = saida::xlsxPart(xlsx, QStringLiteral("docProps/custom.xml"));
+    EXPECT_TRUE(custom.contains(QStringLiteral("name=\"Application\"")));
+    EXPECT_TRUE(custom.contains(QStringLiteral("ZELT 8.0")));
+}
+
+TEST_F(ReportOutputTest, FilesReplaceOlderOnesAndFailuresLeaveThemAlone)
+{
+    const QString xlsx = m_dir.file(QStringLiteral("r.xlsx"));
+    const QString pdf = m_dir.file(QStringLiteral("r.pdf"));
+    rpt::saveXlsx(amostra::relatorio(false), xlsx);
+    rpt::saveXlsx(amostra::relatorio(), xlsx);
+    EXPECT_EQ(
+        saida::xlsxCells(xlsx).size(),
+        saida::expectedCells(amostra::dataDir() + QStringLiteral("amostra-celulas.txt")).size());
+    EXPECT_FALSE(QFile::exists(xlsx + QStringLiteral(".tmp")));
+
+    const QString missing = m_dir.file(QStringLiteral("não existe/r"));
+    for (const QString &suffix : {QStringLiteral(".pdf"), QStringLiteral(".xlsx")}) {
+        try {
+            if (suffix == QLatin1String(".pdf"))
+                rpt::savePdf(amostra::relatorio(), missing + suffix);
+            else
+                rpt::saveXlsx(amostra::relatorio(), missing + suffix);
+            ADD_FAILURE() << "no error for " << suffix.toStdString();
+        } catch (const plat::Exception &e) {
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(missing + suffix));
+        }
+    }
+    EXPECT_EQ(m_opened.size(), 2); // the two good spreadsheets only
+}
+
+} // namespace

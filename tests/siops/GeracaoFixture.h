@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Application.h"
+#include "BaseDados.h"
+#include "DbFixture.h"
+#include "FormatSettings.h"
+#include "Instalacao.h"
+#include "Messages.h"
+#include "TelaGravada.h"
+#include "UdmGeraBimestral.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+inline QString textoDe(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing file " + caminho.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+inline QString pastaTestes()
+{
+    return QStringLiteral(SIOPS_SOURCE_DIR "/tests/siops/");
+}
+
+// An installation with the generation fixture: the exercise 2025 (and, when
+// asked, 2026) built from db/exercicio.sql and tests/siops/data, the SIOPS
+// catalogues of db/tabdef in its TABDEF folder, and the main data module.
+struct GeracaoFixture : ::testing::Test
+{
+    Instalacao inst{2025};
+    plat::ScriptedMessageService msgs;
+    plat::ScopedMessageService guard{&msgs};
+    plat::FormatSettings antes = plat::formatSettings();
+    std::unique_ptr<Tdm> mod;
+    TelaGravada tela;
+    TempDir saida;
+
+    void prepara(const QString &uf, bool seguinte, const QString &siopsFonte = QStringLiteral("N"))
+    {
+        plat::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+        const QString exercicio = inst.criaExercicio(
+            2025, {textoDe(pastaTestes() + QStringLiteral("data/fixture_2025.sql"))});
+        exec(
+            exercicio,
+            QStringLiteral("UPDATE CADCLI SET EST = '%1', SIOPS_FONTE = '%2'").arg(uf, siopsFonte));
+        if (seguinte)
+            inst.criaExercicio(2026,
+                               {textoDe(pastaTestes() + QStringLiteral("data/fixture_2026.sql"))});
+        copiaCatalogos();
+        mod = std::make_unique<Tdm>();
+    }
+
+    void copiaCatalogos()
+    {
+        for (const char *nome : {"SIOPS_RECEITA_2021.XML", "SIOPS_DESPESA_2023.XML",
+                                 "SIOPS_DESPESA_2018.XML", "SIOPS_RECEITA_2016.XML"}) {
+            const QString n = QString::fromLatin1(nome);
+            QFile::remove(inst.pastaTabdef() + n);
+            QFile::copy(QStringLiteral(SIOPS_SOURCE_DIR "/db/tabdef/") + n, inst.pastaTabdef() + n);
+        }
+    }
+
+    // Fills the engine as the window does for bimester b of 2025.
+    void preencha(TdmGeraBimestral &g, int b)
+    {
+        g.tela = &tela;
+        g.BIMESTRE_REF = QString::number(b) + QStringLiteral("º_Bimestre_");
+        g.DATA_INICIAL = QStringLiteral("01.01.2025");
+        g.DATA_FINAL = QStringLiteral("%1.%2.2025")
+                           .arg(UltimoDiaMes(std::uint16_t(2 * b), 2025), 2, 10, QLatin1Char('0'))
+                           .arg(2 * b, 2, 10, QLatin1Char('0'));
+        g.CAMINHO_ARQUIVO = saida.path();
+    }
+
+    void TearDown() override
+    {
+        mod.reset();
+        plat::formatSettings() = antes;
+        plat::Application::setExceptionHandler(nullptr);
+    }
+};
+
+} // namespace testsupport

@@ -11,6 +11,7 @@ CREATE TABLE TABEMPRESA (
     EMPRESA INTEGER NOT NULL PRIMARY KEY,
     NOME VARCHAR(60),
     TIPO INTEGER,
+    CODAUDESP INTEGER,
     DB INTEGER
 );
 
@@ -340,10 +341,12 @@ CREATE TABLE CONSORCIO_PDETALHE (
     DB INTEGER
 );
 
--- Generation parameters: the health fund's entity (its bank accounts make
--- the cash table).
+-- Generation parameters: whether the health fund is an entity of its own
+-- (USA_FUNDO "S" or "N", empty until chosen) and which one (its bank
+-- accounts make the cash table).
 CREATE TABLE PARAMSIOPS (
     CODIGO_EMPRESA INTEGER,
+    USA_FUNDO VARCHAR(1),
     DB INTEGER
 );
 
@@ -464,6 +467,65 @@ SET TERM ; ^
 -- =================================================== end of SIOPS generation
 
 -- ===================================================================
+-- Revenue and expense reports and the funding-source window: the names of
+-- the subfunctions, and the state court's source groups, source codes and
+-- application groups that the health expense records carry.
+-- ===================================================================
+CREATE TABLE TABSUBFUNCAO (
+    SUBFUNCAO VARCHAR(3) NOT NULL PRIMARY KEY,
+    NOME VARCHAR(100),
+    DB INTEGER
+);
+
+CREATE TABLE FONGRUPO (
+    FONGRUPO VARCHAR(3) NOT NULL,
+    FONGRUPODESC VARCHAR(70),
+    DB INTEGER
+);
+
+CREATE TABLE FONCODIGO (
+    FONCODIGO VARCHAR(4) NOT NULL,
+    FONCODIGODESC VARCHAR(250),
+    DB INTEGER
+);
+
+CREATE TABLE VINGRUPO (
+    VINGRUPO VARCHAR(3) NOT NULL,
+    VINGRUPONOME VARCHAR(40),
+    DB INTEGER
+);
+
+-- The revenue codes of the exercise (the records of RECDIS are entries of
+-- these codes).
+CREATE TABLE RECTAB (
+    CODRE VARCHAR(20) NOT NULL PRIMARY KEY,
+    NOME VARCHAR(120),
+    DB INTEGER
+);
+
+-- The element of a commitment and the parts of an expense element
+-- (category, group, modality, element, breakdown), as the elements, the
+-- expense records and the commitments carry them; here they follow the
+-- element code (CATEC 339039 is 3, 3, 90, 39, 00). DESDIS keeps its own
+-- MODALIDADE.
+ALTER TABLE TABCATEC ADD CATEGORIA COMPUTED BY (SUBSTRING(CATEC FROM 1 FOR 1));
+ALTER TABLE TABCATEC ADD GRUPO COMPUTED BY (SUBSTRING(CATEC FROM 2 FOR 1));
+ALTER TABLE TABCATEC ADD MODALIDADE COMPUTED BY (SUBSTRING(CATEC FROM 3 FOR 2));
+ALTER TABLE TABCATEC ADD ELEMENTO COMPUTED BY (SUBSTRING(CATEC FROM 5 FOR 2));
+ALTER TABLE TABCATEC ADD DESDOBRO COMPUTED BY (COALESCE(NULLIF(SUBSTRING(CATEC FROM 7 FOR 2), ''), '00'));
+ALTER TABLE DESDIS ADD CATEGORIA COMPUTED BY (SUBSTRING(CATEC FROM 1 FOR 1));
+ALTER TABLE DESDIS ADD GRUPO COMPUTED BY (SUBSTRING(CATEC FROM 2 FOR 1));
+ALTER TABLE DESDIS ADD ELEMENTO COMPUTED BY (SUBSTRING(CATEC FROM 5 FOR 2));
+ALTER TABLE DESDIS ADD DESDOBRO COMPUTED BY (COALESCE(NULLIF(SUBSTRING(CATEC FROM 7 FOR 2), ''), '00'));
+ALTER TABLE DESPES ADD CATEC COMPUTED BY ((SELECT D.CATEC FROM DESDIS D WHERE D.FICHA = DESPES.FICHA));
+ALTER TABLE DESPES ADD CATEGORIA COMPUTED BY ((SELECT SUBSTRING(D.CATEC FROM 1 FOR 1) FROM DESDIS D WHERE D.FICHA = DESPES.FICHA));
+ALTER TABLE DESPES ADD GRUPO COMPUTED BY ((SELECT SUBSTRING(D.CATEC FROM 2 FOR 1) FROM DESDIS D WHERE D.FICHA = DESPES.FICHA));
+ALTER TABLE DESPES ADD MODALIDADE COMPUTED BY ((SELECT SUBSTRING(D.CATEC FROM 3 FOR 2) FROM DESDIS D WHERE D.FICHA = DESPES.FICHA));
+ALTER TABLE DESPES ADD ELEMENTO COMPUTED BY ((SELECT SUBSTRING(D.CATEC FROM 5 FOR 2) FROM DESDIS D WHERE D.FICHA = DESPES.FICHA));
+ALTER TABLE DESPES ADD DESDOBRO COMPUTED BY ((SELECT COALESCE(NULLIF(SUBSTRING(D.CATEC FROM 7 FOR 2), ''), '00') FROM DESDIS D WHERE D.FICHA = DESPES.FICHA));
+-- ========================================================= end of reports
+
+-- ===================================================================
 -- PCASP engine (TPCASP, TdmPCASP): the state court's chart of accounts,
 -- the COVID-19 markers of the application codes, event codes and detailed
 -- sources, and the columns its funding-source predicates name on the
@@ -533,6 +595,10 @@ BEGIN
         UNION ALL SELECT 'DESDIS', 'EVGRUPO', 'VARCHAR(3)' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'EVCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'CONTA', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'TIPO', 'VARCHAR(2)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'CODLO', 'VARCHAR(8)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'FONINDUSO', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESDIS', 'FONGRUPO', 'VARCHAR(3)' FROM RDB$DATABASE
         UNION ALL SELECT 'DESPES', 'COMPFR_STN', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'DESPES', 'TIPO_ZELT', 'VARCHAR(2)' FROM RDB$DATABASE
         UNION ALL SELECT 'DESPES', 'FONRO', 'INTEGER' FROM RDB$DATABASE

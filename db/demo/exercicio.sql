@@ -45,7 +45,7 @@ INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('9.500', 'Recursos não Vinculad
 
 -- Health fund (2) and town hall (1); the health fund's bank accounts make
 -- the cash table.
-INSERT INTO PARAMSIOPS (CODIGO_EMPRESA) VALUES (2);
+INSERT INTO PARAMSIOPS (CODIGO_EMPRESA, USA_FUNDO) VALUES (2, 'S');
 
 -- Revenue records.
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (101, '1118011100', 'IPTU', 'N', '11180111');
@@ -242,3 +242,24 @@ INSERT INTO CONSORCIO_PDETALHE (CODIGO, CODFICHA, CODIGOPREST, VLR_EMPENHADO, VL
 INSERT INTO CONSORCIO_PDETALHE (CODIGO, CODFICHA, CODIGOPREST, VLR_EMPENHADO, VLR_EMPENHADOA, VLR_LIQUIDADO, VLR_LIQUIDADOA, VLR_PAGO, VLR_PAGOA) VALUES (3, 2, 2, 2000, 0, 1500, 0, 1200, 200);
 INSERT INTO CONSORCIO_PDETALHE (CODIGO, CODFICHA, CODIGOPREST, VLR_EMPENHADO, VLR_EMPENHADOA, VLR_LIQUIDADO, VLR_LIQUIDADOA, VLR_PAGO, VLR_PAGOA) VALUES (4, 3, 1, 999, 0, 999, 0, 999, 0);
 INSERT INTO CONSORCIO_PDETALHE (CODIGO, CODFICHA, CODIGOPREST, VLR_EMPENHADO, VLR_EMPENHADOA, VLR_LIQUIDADO, VLR_LIQUIDADOA, VLR_PAGO, VLR_PAGOA) VALUES (5, 1, 4, 333, 0, 333, 0, 333, 0);
+
+-- ===================================================================
+-- Revenue and expense reports: the revenue codes, the names of the
+-- subfunctions and of the sources the health records use, and the SIOPS
+-- lines of the two records left unrelated above (the reports print
+-- nothing while a record lacks its line).
+-- ===================================================================
+INSERT INTO RECTAB (CODRE, NOME) SELECT CODRE, MIN(NOME) FROM RECDIS GROUP BY CODRE;
+UPDATE RECDIS SET CONTA_SIOPS_2016 = '11130311' WHERE FICHA = 105;
+UPDATE TABCATEC SET CONTA_SIOPS_2016 = '3390390000' WHERE CATEC = '339047';
+INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.604', 'Transferências Fundo a Fundo de Recursos do SUS provenientes do Governo Federal - Agentes Comunitários de Saúde');
+INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.635', 'Transferências de Royalties do Petróleo destinados à Saúde');
+INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.707', 'Transferências da União - Inciso I do art. 5º da Lei Complementar 173/2020');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('122', 'Administração Geral');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('301', 'Atenção Básica');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('302', 'Assistência Hospitalar e Ambulatorial');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('303', 'Suporte Profilático e Terapêutico');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('304', 'Vigilância Sanitária');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('305', 'Vigilância Epidemiológica');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('306', 'Alimentação e Nutrição');
+INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('421', 'Custódia e Reintegração Social');

@@ -7,6 +7,9 @@
 #include "GoogleAnalytics.h"
 #include "QtMessageService.h"
 #include "UPrincipalSIOPS.h"
+#include "URelatorio.h"
+#include "UdmRelatorios.h"
+#include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
 #include "funcoes.h"
 #include "uIPCASP.h"
@@ -15,6 +18,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before any thread exists, so that all of them inherit the block.
+    ui::AplicacaoSiops::bloqueiaSinaisDeFim();
     ui::AplicacaoSiops app(argc, argv);
     // Whichever way main ends, usage hits under way get a bounded time first.
     const GoogleAnalyticsFimDaExecucao fimAnalytics;
@@ -27,8 +32,22 @@ int main(int argc, char **argv)
     RegistraPCASP();
     auto moduloPCASP = std::make_unique<TdmPCASP>();
     auto modulo = std::make_unique<Tdm>();
+    // After the first connection: the Firebird client has set its handlers.
+    app.encerraPorSinal();
     if (plat::Application::terminated())
         return 1;
+    // The program-wide exercise context; the file writers, the reports and
+    // the relationship editor format codes through it.
+    auto moduloSIOPS = std::make_unique<TdmSIOPS>();
+    dmSIOPS = moduloSIOPS.get();
+    struct LimpaGlobais
+    {
+        ~LimpaGlobais()
+        {
+            frmPrincipalSIOPS2022 = nullptr;
+            dmSIOPS = nullptr;
+        }
+    } limpaGlobais;
     auto moduloLog = std::make_unique<TdmLog>();
     // The shared routine's question goes to the main data module's engine.
     PerguntaNovaEstruturaReceita = [] {
@@ -37,7 +56,12 @@ int main(int argc, char **argv)
         return dm->PCASP_OBJ->NovaEstruturaReceita();
     };
 
+    // The reports: after a generation run and from the menu.
+    RegistraRelatorios();
+    TfrmPrincipalSIOPS2022::abreRelatorio = AbreTelaRelatorio;
+
     TfrmPrincipalSIOPS2022 principal;
+    frmPrincipalSIOPS2022 = &principal;
     principal.showMaximized();
     if (plat::Application::terminated())
         return 1;

@@ -1,4 +1,8 @@
 #pragma once
 
-// Windows of the SIOPS files. Each window keeps its own unit; this header
-// only gathers what the main window needs to open them.
+#include <QStringList>
+
+// What the SIOPS windows share.
+
+// The bimesters as the generation and report windows list them.
+const QStringList &ListaBimestres();

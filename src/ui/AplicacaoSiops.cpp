@@ -5,6 +5,9 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <thread>
+
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,13 +17,22 @@ namespace {
 
 int sinalFds[2] = {-1, -1};
 
-extern "C" void aoSinal(int)
+sigset_t sinaisDeFim()
 {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(sinalFds[0], &c, 1);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTERM);
+    sigaddset(&s, SIGINT);
+    return s;
 }
 
 } // namespace
+
+void AplicacaoSiops::bloqueiaSinaisDeFim()
+{
+    const sigset_t s = sinaisDeFim();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
 
 AplicacaoSiops::AplicacaoSiops(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -51,12 +63,19 @@ void AplicacaoSiops::encerraPorSinal()
         closeAllWindows();
         quit();
     });
-    struct sigaction sa = {};
-    sa.sa_handler = aoSinal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+    // The signals wait, blocked, for a thread of their own; no thread is
+    // ever interrupted by them.
+    bloqueiaSinaisDeFim();
+    std::thread([] {
+        const sigset_t s = sinaisDeFim();
+        for (;;) {
+            int sinal = 0;
+            if (sigwait(&s, &sinal) != 0)
+                continue;
+            const char c = 1;
+            [[maybe_unused]] const auto n = ::write(sinalFds[0], &c, 1);
+        }
+    }).detach();
 }
 
 } // namespace ui

@@ -18,6 +18,13 @@ public:
     // connection: the Firebird client sets handlers of its own there, which
     // stop the engine but leave the program running.
     void encerraPorSinal();
+
+    // Blocks SIGTERM and SIGINT in the calling thread, so that every thread
+    // made afterwards (Qt's, the Firebird engine's) inherits the block and
+    // encerraPorSinal receives them on a thread of its own: a signal that
+    // interrupts a thread holding an embedded database leaves it unable to
+    // detach. Call it first thing in main, before any thread exists.
+    static void bloqueiaSinaisDeFim();
 };
 
 } // namespace ui

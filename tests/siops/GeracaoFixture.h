@@ -10,10 +10,13 @@
 #include "UdmGeraBimestral.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace testsupport {
@@ -29,6 +32,20 @@ inline QString textoDe(const QString &caminho)
 inline QString pastaTestes()
 {
     return QStringLiteral(SIOPS_SOURCE_DIR "/tests/siops/");
+}
+
+// Every import file of a folder, by name.
+inline std::map<QString, QByteArray> arquivosDe(const QString &pasta)
+{
+    std::map<QString, QByteArray> m;
+    QDirIterator it(pasta, {QStringLiteral("*.IMPT")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString c = it.next();
+        QFile f(c);
+        f.open(QIODevice::ReadOnly);
+        m[QFileInfo(c).fileName()] = f.readAll();
+    }
+    return m;
 }
 
 // An installation with the generation fixture: the exercise 2025 (and, when
@@ -55,6 +72,19 @@ struct GeracaoFixture : ::testing::Test
         if (seguinte)
             inst.criaExercicio(2026,
                                {textoDe(pastaTestes() + QStringLiteral("data/fixture_2026.sql"))});
+        copiaCatalogos();
+        mod = std::make_unique<Tdm>();
+    }
+
+    // The demo data of db/demo for 2025 and 2026 instead of the fixture.
+    void preparaDemo()
+    {
+        for (int ano : {2025, 2026}) {
+            QDir().mkpath(inst.raizDados() + QStringLiteral("ARQ%1").arg(ano));
+            QString demo = readScript(QStringLiteral("demo/exercicio.sql"));
+            demo.replace(QStringLiteral(":ANO"), QString::number(ano));
+            createDatabase(inst.caminhoExercicio(ano), {QStringLiteral("exercicio.sql"), demo});
+        }
         copiaCatalogos();
         mod = std::make_unique<Tdm>();
     }

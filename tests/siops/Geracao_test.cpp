@@ -22,21 +22,9 @@ struct TdmGeraBimestralTeste
     static QString sqlConsorcio(TdmGeraBimestral &g, int l) { return g.SQL_FONTE_CONSORCIO(l); }
 };
 
-namespace {
+using testsupport::arquivosDe;
 
-// Every file of a folder, by name.
-std::map<QString, QByteArray> arquivosDe(const QString &pasta)
-{
-    std::map<QString, QByteArray> m;
-    QDirIterator it(pasta, {QStringLiteral("*.IMPT")}, QDir::Files);
-    while (it.hasNext()) {
-        const QString c = it.next();
-        QFile f(c);
-        f.open(QIODevice::ReadOnly);
-        m[QFileInfo(c).fileName()] = f.readAll();
-    }
-    return m;
-}
+namespace {
 
 // A readable account of how two files differ: the lines that differ, as text.
 std::string diferenca(const QByteArray &esperado, const QByteArray &obtido)
@@ -350,6 +338,12 @@ struct Cenario
     const char *siopsFonte;
 };
 
+// A failing case names its scenario, not the bytes of the struct.
+void PrintTo(const Cenario &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class Geracao : public GeracaoFixture, public ::testing::WithParamInterface<Cenario>
 {
 };
@@ -552,14 +546,7 @@ TEST_F(GeracaoFixture, ReportsAfterTheFilesWhenAsked)
 // 6th-bimester run.
 TEST_F(GeracaoFixture, DemoExerciseFillsEveryFile)
 {
-    for (int ano : {2025, 2026}) {
-        QDir().mkpath(inst.raizDados() + QStringLiteral("ARQ%1").arg(ano));
-        QString demo = testsupport::readScript("demo/exercicio.sql");
-        demo.replace(":ANO", QString::number(ano));
-        testsupport::createDatabase(inst.caminhoExercicio(ano), {"exercicio.sql", demo});
-    }
-    copiaCatalogos();
-    mod = std::make_unique<Tdm>();
+    preparaDemo();
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     for (int b : {2, 6}) {
         testsupport::TempDir pasta;

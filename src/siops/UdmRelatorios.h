@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "Report.h"
+#include "UTelaGeracao.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TdmSIOPS;
+class IPCASP;
+
+// The revenue and expense reports of a bimester, mapped onto the SIOPS lines:
+// RelReceita and RelDespesa for bimesters 1 to 5, the landscape
+// RelReceitaSexto and RelDespesaSexto for the 6th, which add the remaining
+// payables to be inscribed and the next exercise's budget. Each report is a
+// data object of the report engine, filled here and handed to `saida`.
+//
+// Made by the generation engine (reports after the files), by the report
+// window, and by the funding-source window, which uses only cdsFichas.
+class TdmRelatorio : public IRelatorioGeracao
+{
+public:
+    // Where a filled report goes: rpt::ImprimeRelatorio (the preview with
+    // the program's output defaults) unless a test puts its own here.
+    static std::function<void(rpt::Report &)> saida;
+
+    // Loads the two SIOPS catalogues of the table-definition folder; a
+    // missing or unreadable file raises the platform's error and nothing is
+    // made.
+    TdmRelatorio();
+    ~TdmRelatorio() override;
+    TdmRelatorio(const TdmRelatorio &) = delete;
+    TdmRelatorio &operator=(const TdmRelatorio &) = delete;
+
+    // --- set by the caller before IMPRIMIR -----------------------------------
+    QString relatorio; // "Receita" or "Despesa"
+    QString ANO;       // the exercise year
+    QString DTF_R;     // the period's end as dd.mm.yyyy (revenue report)
+    QString BIMESTRE;  // "1" to "6"; "6" selects the 6th-bimester reports
+    QDate dataIni;
+    QDate dataFim;
+    // Called when a report is filled, just before it goes out (the report
+    // window closes its wait window there, so the preview is not under it).
+    std::function<void()> aoImprimir;
+
+    // Prints the report that `relatorio` names for the bimester in BIMESTRE.
+    // Database errors propagate to the caller.
+    void IMPRIMIR();
+    // The generation engine's request: the fields above, then IMPRIMIR.
+    void IMPRIMIR(const PedidoRelatorio &pedido) override;
+
+    // The SIOPS catalogues (revenue 2021, expense 2018), in file order.
+    plat::ClientDataSet cdsXMLReceita{QStringLiteral("cdsXMLReceita")};
+    plat::ClientDataSet cdsXMLDespesa{QStringLiteral("cdsXMLDespesa")};
+    // The report rows; their after-open handlers fill the SIOPS names.
+    plat::ClientDataSet cdsReceita{QStringLiteral("cdsReceita")};
+    plat::ClientDataSet cdsDespesa{QStringLiteral("cdsDespesa")};
+    // The 6th bimester: next exercise's budget, remaining payables.
+    plat::ClientDataSet cdsReceitaSEG{QStringLiteral("cdsReceitaSEG")};
+    plat::ClientDataSet cdsDespesaSEG{QStringLiteral("cdsDespesaSEG")};
+    plat::ClientDataSet cdsRestos{QStringLiteral("cdsRestos")};
+    // The health expense records of the funding-source window; applying its
+    // changes writes DESDIS by FICHA.
+    plat::ClientDataSet cdsFichas{QStringLiteral("cdsFichas")};
+
+    // The four layouts; their rows, header and title are filled when printed.
+    rpt::Report RelReceita;
+    rpt::Report RelDespesa;
+    rpt::Report RelReceitaSexto;
+    rpt::Report RelDespesaSexto;
+
+    // The statement cdsFichas opens with unless its user sets another.
+    static QString SQL_FICHAS();
+
+private:
+    friend struct TdmRelatorioTeste;
+
+    bool sextoBimestre() const { return BIMESTRE.startsWith(QLatin1Char('6')); }
+    std::shared_ptr<IPCASP> RETORNA_PCASP() const;
+
+    void IMPRIME_RECEITA();
+    void IMPRIME_DESPESA();
+    bool VERIFICA_SEM_RELACIONAMENTO(const QString &tipo);
+    void MONTA_FILTRO_FONTE_TOTAL();
+
+    QString SQL_RECEITA() const;
+    QString SQL_RECEITA_SEG() const;
+    QString SQL_DESPESA() const;
+    QString SQL_RESTOS() const;
+    QString SQL_DESPESA_SEG() const;
+
+    void cdsReceitaAfterOpen();
+    void cdsDespesaAfterOpen();
+    // The preview's title and the page header of the entity, then out.
+    void imprime(rpt::Report &relatorio, plat::ClientDataSet &linhas);
+    void RelDespesaPreviewFormCreate(rpt::Report &relatorio);
+    void preencheCabecalho(rpt::Report &relatorio);
+    // An in-memory copy of the rows' layout and rows (the 6th bimester).
+    void copiaParaAux(plat::ClientDataSet &origem);
+    void montaLayouts();
+
+    std::unique_ptr<TdmSIOPS> FDmSIOPS;
+    QString PARAMETRO_FONTE_TOTAL;
+    std::unique_ptr<plat::ClientDataSet> cdsAux; // only while a 6th-bimester report is built
+};
+
+// Lets the generation engine make the report module for its optional
+// reports after the files. The program calls it once at start-up.
+void RegistraRelatorios();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Intercept.TForm.h"
+#include "UdmLocalizaEmpresa.h"
+
+class QPushButton;
+class QTableView;
+
+namespace plat {
+class DataSetModel;
+}
+
+// The modal search over the entities of TABEMPRESA. Closed with OK (the
+// button or a double-click on a row), the chosen row is the current one of
+// cdsLocEmpresa.
+class TFrmPesquisaEmpresa : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmPesquisaEmpresa(QWidget *parent = nullptr);
+    ~TFrmPesquisaEmpresa() override;
+
+    TdmLocalizaEmpresa dados;
+    plat::ClientDataSet &cdsLocEmpresa;
+
+    QTableView *gridpesquisa;
+    QPushButton *btnOk;
+    QPushButton *btnCancela;
+    plat::DataSetModel *modelo;
+
+    // Background of a row as the family's search grids paint it: two shades
+    // by the record number, one for the selected row.
+    static QColor CorLinha(int recno, bool selecionada);
+
+protected:
+    void FormShow() override;
+
+private:
+    void LinhaAtual(int linha);
+};

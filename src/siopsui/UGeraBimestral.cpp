@@ -1,0 +1,612 @@
+#include "UGeraBimestral.h"
+#include "JanelasSIOPS.h"
+
+#include "Application.h"
+#include "BaseDados.h"
+#include "EGauge.h"
+#include "EGrad.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
+#include "IniFile.h"
+#include "LocalizaEmpresa.h"
+#include "Messages.h"
+#include "TrataErros.h"
+#include "UAguardeVista.h"
+#include "UdmGeraBimestral.h"
+#include "UdmSIOPS.h"
+#include "funcoes.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+std::function<void(const QString &)> TFrmErros::imprime;
+
+namespace {
+
+const QString secao()
+{
+    return QStringLiteral("SIOPS");
+}
+
+QWidget *rotuloLegenda(const QString &texto, int imagem, QWidget *pai)
+{
+    auto *w = new QWidget(pai);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *img = new QLabel(w);
+    img->setPixmap(TfrmGerarBimestral::imagemStatus(imagem).pixmap(16, 16));
+    h->addWidget(img);
+    h->addWidget(new QLabel(texto, w));
+    return w;
+}
+
+// Runs a handler of the window; whatever it throws goes to the program's
+// exception handler, never through Qt.
+template <class F> auto guardado(F f)
+{
+    return [f] { plat::Application::guarded(f); };
+}
+
+} // namespace
+
+TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
+    : TForm(parent)
+{
+    setObjectName(QStringLiteral("frmGerarBimestral"));
+    setWindowTitle(QStringLiteral("SIOPS - BIMESTRAL"));
+
+    // FormCreate: the window's context, then its generation engine.
+    FDmSIOPS = std::make_unique<TdmSIOPS>();
+    _dmGera = std::make_unique<TdmGeraBimestral>();
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto *titulo = new TQxGradient(this);
+    titulo->setObjectName(QStringLiteral("pnlTitulo"));
+    titulo->setDirection(TQxGradient::fdLeftToRight);
+    titulo->setBeginColor(QColor(0x2F, 0x6A, 0x8A));
+    titulo->setEndColor(QColor(0xC9, 0xDA, 0xE6));
+    titulo->setFixedHeight(34);
+    auto *lblTitulo = new QLabel(QStringLiteral("SIOPS - BIMESTRAL"), titulo);
+    QFont ft = lblTitulo->font();
+    ft.setBold(true);
+    ft.setPointSize(ft.pointSize() + 3);
+    lblTitulo->setFont(ft);
+    lblTitulo->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto *ht = new QHBoxLayout(titulo);
+    ht->setContentsMargins(12, 0, 12, 0);
+    ht->addWidget(lblTitulo);
+    raiz->addWidget(titulo);
+
+    auto *conteudo = new QWidget(this);
+    conteudo->setMaximumWidth(600);
+    auto *lay = new QVBoxLayout(conteudo);
+    lay->setContentsMargins(12, 10, 12, 12);
+    lay->setSpacing(8);
+    auto *linhaConteudo = new QHBoxLayout;
+    linhaConteudo->addWidget(conteudo, 1);
+    linhaConteudo->addStretch(0);
+    raiz->addLayout(linhaConteudo, 1);
+
+    // Bimester and print option.
+    auto *grpRef = new QGroupBox(QStringLiteral(" Selecione o Bimestre"), conteudo);
+    auto *hRef = new QHBoxLayout(grpRef);
+    cboReferencia = new QComboBox(grpRef);
+    cboReferencia->setObjectName(QStringLiteral("cboReferencia"));
+    cboReferencia->addItems(ListaBimestres());
+    cboReferencia->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
+    cboReferencia->setCurrentIndex(-1);
+    cboReferencia->setMaxVisibleItems(12);
+    cboReferencia->setMinimumWidth(300);
+    cboReferencia->installEventFilter(this);
+    cboReferencia->view()->installEventFilter(this);
+    hRef->addWidget(cboReferencia, 1);
+    CheckRel = new QCheckBox(QStringLiteral("Imprimir Relatórios"), grpRef);
+    CheckRel->setObjectName(QStringLiteral("CheckRel"));
+    CheckRel->setEnabled(bool(TdmGeraBimestral::fabricaRelatorio));
+    hRef->addWidget(CheckRel);
+    chReceitas = new QCheckBox(QStringLiteral("Exportar Receitas"), grpRef);
+    chReceitas->setObjectName(QStringLiteral("chReceitas"));
+    chReceitas->setChecked(true);
+    chReceitas->hide();
+    chDespesas = new QCheckBox(QStringLiteral("Exportar Despesas"), grpRef);
+    chDespesas->setObjectName(QStringLiteral("chDespesas"));
+    chDespesas->setChecked(true);
+    chDespesas->hide();
+    lay->addWidget(grpRef);
+
+    // Output folder.
+    auto *grpCaminho = new QGroupBox(QStringLiteral(" Salvo Arquivos em: "), conteudo);
+    auto *hCam = new QHBoxLayout(grpCaminho);
+    edCaminho = new QLineEdit(grpCaminho);
+    edCaminho->setObjectName(QStringLiteral("edCaminho"));
+    hCam->addWidget(edCaminho, 1);
+    btnAbrir = new QPushButton(grpCaminho);
+    btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
+    btnAbrir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    btnAbrir->setToolTip(QStringLiteral("Selecione o Diretório"));
+    hCam->addWidget(btnAbrir);
+    lay->addWidget(grpCaminho);
+
+    // Entity (hidden).
+    grpEntidade = new QGroupBox(QStringLiteral(" Entidade Contábil: "), conteudo);
+    grpEntidade->setObjectName(QStringLiteral("grpEntidade"));
+    auto *hEnt = new QHBoxLayout(grpEntidade);
+    edEmpresa = new QLineEdit(grpEntidade);
+    edEmpresa->setObjectName(QStringLiteral("edEmpresa"));
+    edEmpresa->setMaximumWidth(80);
+    hEnt->addWidget(edEmpresa);
+    btnEntidade = new QPushButton(grpEntidade);
+    btnEntidade->setObjectName(QStringLiteral("btnEntidade"));
+    btnEntidade->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    hEnt->addWidget(btnEntidade);
+    lblNome = new QLabel(QStringLiteral("..."), grpEntidade);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    hEnt->addWidget(lblNome, 1);
+    grpEntidade->hide();
+    lay->addWidget(grpEntidade);
+
+    // Progress.
+    lblStatus = new QLabel(QStringLiteral("..."), conteudo);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setStyleSheet(QStringLiteral("color: #6E6E6E; font-weight: bold;"));
+    lay->addWidget(lblStatus);
+    lstStatus = new QTreeWidget(conteudo);
+    lstStatus->setObjectName(QStringLiteral("lstStatus"));
+    lstStatus->setColumnCount(2);
+    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Data")});
+    lstStatus->setRootIsDecorated(false);
+    lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstStatus->setAllColumnsShowFocus(true);
+    lstStatus->header()->setStretchLastSection(false);
+    lstStatus->header()->resizeSection(0, 440);
+    lstStatus->header()->resizeSection(1, 80);
+    lstStatus->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstStatus->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    lstStatus->setMinimumHeight(240);
+    lay->addWidget(lstStatus, 1);
+
+    GTodos = new TQxGauge(conteudo);
+    GParte = new TQxGauge(conteudo);
+    GTodos->setObjectName(QStringLiteral("GTodos"));
+    GParte->setObjectName(QStringLiteral("GParte"));
+    for (TQxGauge *g : {GTodos, GParte}) {
+        g->setGaugeStyle(TQxGauge::gsBar);
+        g->setShowPercent(true);
+        g->setBoxColor(QColor(0x00, 0x80, 0x80));
+        g->setProgress(0);
+        g->setMinimumHeight(18);
+        g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        lay->addWidget(g);
+    }
+
+    auto *botoes = new QHBoxLayout;
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), conteudo);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->hide();
+    botoes->addWidget(btnVisualizar);
+    botoes->addStretch(1);
+    btnGeraArq = new QPushButton(QStringLiteral("Gerar Arquivos"), conteudo);
+    btnGeraArq->setObjectName(QStringLiteral("btnGeraArq"));
+    btnGeraArq->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnGeraArq->setMinimumSize(150, 32);
+    botoes->addWidget(btnGeraArq);
+    lay->addLayout(botoes);
+
+    // Hidden parts of the family's window.
+    Memo1 = new QPlainTextEdit(conteudo);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
+    lstContador = new QListWidget(conteudo);
+    lstContador->setObjectName(QStringLiteral("lstContador"));
+    lstContador->hide();
+    painelLegenda = new QWidget(conteudo);
+    painelLegenda->setObjectName(QStringLiteral("painelLegenda"));
+    auto *hLeg = new QHBoxLayout(painelLegenda);
+    hLeg->addWidget(rotuloLegenda(QStringLiteral("Gerado com Sucesso"), 1, painelLegenda));
+    hLeg->addWidget(rotuloLegenda(QStringLiteral("Dados incorretos no arquivo"), 3, painelLegenda));
+    hLeg->addWidget(rotuloLegenda(QStringLiteral("Sendo Preenchido"), 2, painelLegenda));
+    hLeg->addWidget(
+        rotuloLegenda(QStringLiteral("Nenhuma Informação Encontrada"), 4, painelLegenda));
+    painelLegenda->hide();
+
+    // Enter in a box must not press a button.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
+    connect(btnGeraArq, &QPushButton::clicked, this, guardado([this] { btnGeraArqClick(); }));
+    connect(btnAbrir, &QPushButton::clicked, this, guardado([this] { btnAbrirClick(); }));
+    connect(btnEntidade, &QPushButton::clicked, this, guardado([this] { btnEntidadeClick(); }));
+    connect(edEmpresa, &QLineEdit::editingFinished, this, [this] { edEmpresaExit(); });
+    connect(CheckRel, &QCheckBox::clicked, this, [this] { CheckRelClick(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, guardado([this] { btnVisualizarClick(); }));
+}
+
+TfrmGerarBimestral::~TfrmGerarBimestral()
+{
+    m_aguarde.reset();
+    _dmGera.reset();
+    FDmSIOPS.reset();
+}
+
+QString TfrmGerarBimestral::ArquivoIni()
+{
+    return ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("D")) +
+                               QStringLiteral("SIOPSZELT.INI"));
+}
+
+std::pair<QString, QString> TfrmGerarBimestral::Periodo(int bimestre, int ano)
+{
+    const int mes = 2 * bimestre;
+    return {QStringLiteral("01.01.") + QString::number(ano),
+            QStringLiteral("%1.%2.%3")
+                .arg(UltimoDiaMes(std::uint16_t(mes), std::uint16_t(ano)), 2, 10, QLatin1Char('0'))
+                .arg(mes, 2, 10, QLatin1Char('0'))
+                .arg(ano)};
+}
+
+QIcon TfrmGerarBimestral::imagemStatus(int imagem)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor cor;
+    switch (imagem) {
+    case 1:
+        cor = QColor(0x2E, 0x9E, 0x4F);
+        break;
+    case 2:
+        cor = QColor(0xE8, 0xA3, 0x17);
+        break;
+    case 3:
+        cor = QColor(0xC9, 0x2A, 0x2A);
+        break;
+    case 4:
+        cor = QColor(0x9A, 0x9A, 0x9A);
+        break;
+    default:
+        return QIcon(pm);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (imagem) {
+    case 1: // written
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5.5)}));
+        break;
+    case 2: // being written
+        p.drawLine(QPointF(8, 4.5), QPointF(8, 8.5));
+        p.drawLine(QPointF(8, 8.5), QPointF(11, 10));
+        break;
+    case 3: // wrong data
+        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+        break;
+    default: // nothing found
+        p.drawLine(QPointF(5, 8), QPointF(11, 8));
+        break;
+    }
+    return QIcon(pm);
+}
+
+void TfrmGerarBimestral::FormShow()
+{
+    plat::Application::guarded([this] {
+        plat::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+        const plat::IniFile ini(ArquivoIni());
+        edEmpresa->setText(ini.readString(secao(), QStringLiteral("EMPRESA")));
+        lblNome->setText(ini.readString(secao(), QStringLiteral("NOME")));
+        edCaminho->setText(ini.readString(secao(), QStringLiteral("CAMINHO")));
+    });
+}
+
+void TfrmGerarBimestral::closeEvent(QCloseEvent *event)
+{
+    // The engine and the controls it writes to must outlive a run.
+    if (m_executando) {
+        event->ignore();
+        return;
+    }
+    TForm::closeEvent(event);
+}
+
+void TfrmGerarBimestral::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
+
+bool TfrmGerarBimestral::eventFilter(QObject *obj, QEvent *event)
+{
+    // The bimester is chosen with the mouse: the list takes no key at all.
+    if ((obj == cboReferencia || obj == cboReferencia->view()) &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+         event->type() == QEvent::InputMethod)) {
+        event->accept();
+        return true;
+    }
+    return TForm::eventFilter(obj, event);
+}
+
+void TfrmGerarBimestral::btnGeraArqClick()
+{
+    // processMessages during a run delivers clicks too.
+    if (m_executando)
+        return;
+    GeraArquivos();
+}
+
+void TfrmGerarBimestral::GeraArquivos()
+{
+    if (cboReferencia->currentIndex() < 0) {
+        plat::showMessage(QStringLiteral("Atenção"),
+                          QStringLiteral("Escolha o Bimestre de Referência !"),
+                          plat::MsgIcon::Information);
+        cboReferencia->setFocus();
+        return;
+    }
+
+    // The settings only spare the user typing: a file that cannot be written
+    // is reported and the generation goes on.
+    try {
+        plat::IniFile ini(ArquivoIni());
+        ini.writeString(secao(), QStringLiteral("EMPRESA"), edEmpresa->text());
+        ini.writeString(secao(), QStringLiteral("NOME"), lblNome->text());
+        ini.writeString(secao(), QStringLiteral("CAMINHO"), edCaminho->text());
+    } catch (const plat::Exception &e) {
+        plat::Application::handleException(e);
+    }
+
+    const QString caminho = edCaminho->text();
+    const qsizetype barra = caminho.lastIndexOf(QLatin1Char('/'));
+    const QString pasta = barra < 0 ? QString() : caminho.left(barra + 1);
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+        Mensagem(QStringLiteral("Escolha um Diretório Válido para Salvar o Arquivo !"),
+                 plat::MsgDlgType::Information, plat::MsgButtons::Ok);
+        edCaminho->setFocus();
+        return;
+    }
+
+    const int ano = ANO_EXERCICIO;
+    if (cboReferencia->currentIndex() == 5) {
+        const QString seguinte = QString::number(ano + 1);
+        if (!TestaConexaoBanco(QStringLiteral("ZELT") + seguinte + QStringLiteral(".FDB"),
+                               QStringLiteral("DS")))
+            Mensagem(QStringLiteral("Base de ") + seguinte +
+                         QStringLiteral(" não encontrada. Arquivo será gerado sem a parte de "
+                                        "previsão."),
+                     plat::MsgDlgType::Information, plat::MsgButtons::Ok);
+        if (FDmSIOPS->VERIFICA_RELACIONAMENTOS(seguinte))
+            return;
+    }
+
+    lblStatus->clear();
+    lstStatus->clear();
+    ilst = nullptr;
+
+    const QString item = cboReferencia->currentText();
+    const auto [inicio, fim] = Periodo(item.left(1).toInt(), ano);
+    TdmGeraBimestral &g = *_dmGera;
+    g.BIMESTRE_REF = item.left(2) + QStringLiteral("_Bimestre_");
+    g.CAMINHO_ARQUIVO = caminho;
+    g.DATA_INICIAL = inicio;
+    g.DATA_FINAL = fim;
+    g.tela = this;
+
+    m_executando = true;
+    btnGeraArq->setEnabled(false);
+    struct Fim
+    {
+        TfrmGerarBimestral *w;
+        ~Fim()
+        {
+            w->m_executando = false;
+            w->btnGeraArq->setEnabled(true);
+        }
+    } fimExecucao{this};
+    g.CALCULA_ARQUIVO();
+}
+
+void TfrmGerarBimestral::btnAbrirClick()
+{
+    const std::optional<QString> pasta =
+        plat::messages().chooseFolder(QStringLiteral("Selecione o Diretório"), edCaminho->text());
+    if (!pasta || pasta->isEmpty())
+        return;
+    QString p = *pasta;
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    edCaminho->setText(p);
+}
+
+void TfrmGerarBimestral::btnEntidadeClick()
+{
+    TFrmPesquisaEmpresa pesquisa(this);
+    if (pesquisa.exec() == QDialog::Accepted && pesquisa.cdsLocEmpresa.active() &&
+        !pesquisa.cdsLocEmpresa.isEmpty()) {
+        edEmpresa->setText(
+            pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("EMPRESA"))->asString());
+        lblNome->setText(pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("NOME"))->asString());
+    }
+    edEmpresa->setFocus();
+}
+
+void TfrmGerarBimestral::edEmpresaExit()
+{
+    if (edEmpresa->text().trimmed().isEmpty())
+        lblNome->clear();
+}
+
+void TfrmGerarBimestral::CheckRelClick()
+{
+    if (CheckRel->isChecked()) {
+        chDespesas->setChecked(true);
+        chReceitas->setChecked(true);
+        chDespesas->setEnabled(false);
+        chReceitas->setEnabled(false);
+    } else {
+        chDespesas->setEnabled(true);
+        chReceitas->setEnabled(true);
+    }
+}
+
+void TfrmGerarBimestral::btnVisualizarClick()
+{
+    TFrmErros erros(Memo1->toPlainText(), this);
+    erros.exec();
+}
+
+void TfrmGerarBimestral::ESCREVE_ERRO(const QString &MSG, const QString &TIPO)
+{
+    if (TIPO == QLatin1String("P")) {
+        Memo1->appendPlainText(
+            QStringLiteral("====================== PROBLEMA ==================================="));
+        Memo1->appendPlainText(MSG);
+    } else if (TIPO == QLatin1String("S")) {
+        Memo1->appendPlainText(
+            QStringLiteral("SOLUCAO: ----------------------------------------------------------"));
+        Memo1->appendPlainText(MSG);
+        Memo1->appendPlainText(
+            QStringLiteral("-------------------------------------------------------------------"));
+        Memo1->appendPlainText(QString());
+    }
+    ERRO = true;
+}
+
+void TfrmGerarBimestral::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO,
+                                         const QString &QuantasLin, const QString &Erros)
+{
+    if (CONDICAO == QLatin1String("2")) {
+        adicionaStatus(ARQ, 2);
+    } else if (CONDICAO == QLatin1String("3")) {
+        if (!ilst)
+            return;
+        ilst->setText(1, QuantasLin);
+        ilst->setText(2, QDate::currentDate().toString(plat::formatSettings().shortDateFormat));
+        ilst->setText(3, Erros);
+        ilst->setIcon(0, imagemStatus(3));
+    } else if (ilst) {
+        ilst->setIcon(0, imagemStatus(CONDICAO.toInt()));
+    }
+}
+
+// ---------------------------------------------------------------- ITelaGeracao
+
+bool TfrmGerarBimestral::imprimirRelatorios() const
+{
+    return CheckRel->isChecked();
+}
+
+void TfrmGerarBimestral::defineTextoGerando(const QString &texto)
+{
+    lblStatus->setText(texto);
+}
+
+void TfrmGerarBimestral::mostraTextoGerando(bool visivel)
+{
+    lblStatus->setVisible(visivel);
+}
+
+void TfrmGerarBimestral::adicionaStatus(const QString &arquivo, int imagem)
+{
+    ilst = new QTreeWidgetItem(lstStatus, {arquivo, QString()});
+    ilst->setIcon(0, imagemStatus(imagem));
+    lstStatus->scrollToItem(ilst);
+}
+
+void TfrmGerarBimestral::concluiStatus(const QString &data, int imagem)
+{
+    if (!ilst)
+        return;
+    ilst->setText(1, data);
+    ilst->setIcon(0, imagemStatus(imagem));
+}
+
+TQxGauge *TfrmGerarBimestral::medidor(Medidor m) const
+{
+    return m == Medidor::Todos ? GTodos : GParte;
+}
+
+int TfrmGerarBimestral::posicao(Medidor m) const
+{
+    return medidor(m)->Progress();
+}
+
+void TfrmGerarBimestral::definePosicao(Medidor m, int posicao)
+{
+    medidor(m)->setProgress(posicao);
+}
+
+void TfrmGerarBimestral::defineMaximo(Medidor m, int maximo)
+{
+    medidor(m)->setMaxValue(maximo);
+}
+
+void TfrmGerarBimestral::mostraAguarde()
+{
+    m_aguarde = std::make_unique<TfrmAguardeVista>();
+    m_aguarde->show();
+    m_aguarde->repaint();
+}
+
+void TfrmGerarBimestral::fechaAguarde()
+{
+    m_aguarde.reset();
+}
+
+// ------------------------------------------------------------------- TFrmErros
+
+TFrmErros::TFrmErros(const QString &texto, QWidget *parent)
+    : TForm(parent)
+{
+    setObjectName(QStringLiteral("FrmErros"));
+    setWindowTitle(QStringLiteral("Relatório de Inconsistência"));
+    resize(640, 460);
+    Memo = new QPlainTextEdit(this);
+    Memo->setReadOnly(true);
+    Memo->setPlainText(texto);
+    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    btnImprimir->setEnabled(bool(imprime));
+    btnSair = new QPushButton(QStringLiteral("Sair"), this);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(btnImprimir);
+    botoes->addWidget(btnSair);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(Memo, 1);
+    lay->addLayout(botoes);
+    connect(btnImprimir, &QPushButton::clicked, this, [this] {
+        plat::Application::guarded([this] {
+            if (imprime)
+                imprime(Memo->toPlainText());
+        });
+    });
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Intercept.TForm.h"
+#include "UJanelaFilha.h"
+#include "UTelaGeracao.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TQxGauge;
+class TdmGeraBimestral;
+class TdmSIOPS;
+class TfrmAguardeVista;
+
+// The window in which the user generates the ".IMPT" files of a bimester:
+// bimester, output folder, optional reports, and the run's progress in the
+// status list and two gauges, which the generation engine drives through
+// this window's ITelaGeracao.
+class TfrmGerarBimestral : public TForm, public ITelaGeracao, public IJanelaFilha
+{
+    Q_OBJECT
+public:
+    explicit TfrmGerarBimestral(QWidget *parent = nullptr);
+    ~TfrmGerarBimestral() override;
+
+    // SIOPSZELT.INI in the program data folder.
+    static QString ArquivoIni();
+    // DATA_INICIAL and DATA_FINAL ("dd.mm.yyyy") of bimester 1 to 6 of a year.
+    static std::pair<QString, QString> Periodo(int bimestre, int ano);
+    // The picture of a status row's state (1 written, 2 being written,
+    // 3 wrong data, 4 nothing found).
+    static QIcon imagemStatus(int imagem);
+
+    TdmGeraBimestral &motor() const { return *_dmGera; }
+
+    void btnGeraArqClick();
+    void btnAbrirClick();
+    void btnEntidadeClick();
+    void edEmpresaExit();
+    void CheckRelClick();
+    void btnVisualizarClick();
+
+    // Kept for the family's error list; a run reaches neither.
+    void ESCREVE_ERRO(const QString &MSG, const QString &TIPO);
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, const QString &QuantasLin,
+                         const QString &Erros);
+    bool ERRO = false;
+
+    // --- ITelaGeracao -------------------------------------------------------
+    bool imprimirRelatorios() const override;
+    void defineTextoGerando(const QString &texto) override;
+    void mostraTextoGerando(bool visivel) override;
+    void adicionaStatus(const QString &arquivo, int imagem) override;
+    void concluiStatus(const QString &data, int imagem) override;
+    int posicao(Medidor m) const override;
+    void definePosicao(Medidor m, int posicao) override;
+    void defineMaximo(Medidor m, int maximo) override;
+    void mostraAguarde() override;
+    void fechaAguarde() override;
+
+    // --- IJanelaFilha ---------------------------------------------------------
+    bool AlteracoesPendentes() const override { return false; }
+    bool GravaAlteracoes() override { return true; }
+    bool EmExecucao() const override { return m_executando; }
+
+    // --- components -----------------------------------------------------------
+    QComboBox *cboReferencia;
+    QLineEdit *edCaminho;
+    QPushButton *btnAbrir;
+    QGroupBox *grpEntidade;
+    QLineEdit *edEmpresa;
+    QLabel *lblNome;
+    QPushButton *btnEntidade;
+    QCheckBox *CheckRel;
+    QCheckBox *chReceitas;
+    QCheckBox *chDespesas;
+    QLabel *lblStatus;
+    QTreeWidget *lstStatus;
+    TQxGauge *GTodos;
+    TQxGauge *GParte;
+    QPushButton *btnGeraArq;
+    QPushButton *btnVisualizar;
+    QPlainTextEdit *Memo1;
+    QListWidget *lstContador;
+    QWidget *painelLegenda;
+    QTreeWidgetItem *ilst = nullptr;
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *obj, QEvent *event) override;
+
+private:
+    void GeraArquivos();
+    TQxGauge *medidor(Medidor m) const;
+
+    std::unique_ptr<TdmSIOPS> FDmSIOPS;
+    std::unique_ptr<TdmGeraBimestral> _dmGera;
+    std::unique_ptr<TfrmAguardeVista> m_aguarde;
+    bool m_executando = false;
+};
+
+// The family's list of inconsistencies found in a file ("Relatório de
+// Inconsistência"); its print-out belongs to the reports.
+class TFrmErros : public TForm
+{
+    Q_OBJECT
+public:
+    // Prints the list with the entity's header; "Imprimir" stays disabled
+    // without it.
+    static std::function<void(const QString &texto)> imprime;
+
+    explicit TFrmErros(const QString &texto, QWidget *parent = nullptr);
+
+    QPlainTextEdit *Memo;
+    QPushButton *btnImprimir;
+    QPushButton *btnSair;
+};

@@ -1,0 +1,386 @@
+// The generation window: its checks and messages, its settings file, the
+// entity search, and a whole run from its button.
+
+#include "JanelasFixture.h"
+
+#include "BaseDados.h"
+#include "DataSetModel.h"
+#include "EGauge.h"
+#include "IniFile.h"
+#include "LocalizaEmpresa.h"
+#include "UGeraBimestral.h"
+#include "UPrincipalSIOPS.h"
+#include "UdmGeraBimestral.h"
+#include "Win1252.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using testsupport::arquivosDe;
+
+namespace {
+
+using Gera = JanelasFixture;
+
+const QString semBimestre = QStringLiteral("Escolha o Bimestre de Referência !");
+const QString pastaInvalida = QStringLiteral("Escolha um Diretório Válido para Salvar o Arquivo !");
+
+// The reports the engine asks for after the files.
+struct RelatorioGravado : IRelatorioGeracao
+{
+    static inline std::vector<PedidoRelatorio> pedidos;
+    void IMPRIMIR(const PedidoRelatorio &p) override { pedidos.push_back(p); }
+};
+
+QString ini(const QString &chave)
+{
+    return plat::IniFile(TfrmGerarBimestral::ArquivoIni()).readString("SIOPS", chave);
+}
+
+QStringList linhasStatus(const QTreeWidget &lista, int coluna)
+{
+    QStringList l;
+    for (int i = 0; i < lista.topLevelItemCount(); ++i)
+        l << lista.topLevelItem(i)->text(coluna);
+    return l;
+}
+
+void tecla(QWidget *w, int key, const QString &texto = {})
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(GeraBimestralPeriodo, RunsFromJanuaryToTheEndOfTheBimester)
+{
+    struct Caso
+    {
+        int bimestre, ano;
+        const char *fim;
+    } casos[] = {{1, 2024, "29.02.2024"},
+                 {1, 2025, "28.02.2025"},
+                 {2, 2025, "30.04.2025"},
+                 {4, 2024, "31.08.2024"},
+                 {6, 2025, "31.12.2025"}};
+    for (const Caso &c : casos) {
+        const auto [inicio, fim] = TfrmGerarBimestral::Periodo(c.bimestre, c.ano);
+        EXPECT_EQ(inicio, QStringLiteral("01.01.%1").arg(c.ano));
+        EXPECT_EQ(fim, c.fim) << c.bimestre << "/" << c.ano;
+    }
+}
+
+TEST_F(Gera, ChecksTheBimesterAndTheFolderAndKeepsTheSettings)
+{
+    prepara("MG", false);
+    plat::formatSettings().shortDateFormat = QStringLiteral("yyyy-MM-dd");
+    TfrmGerarBimestral w;
+    w.show();
+    EXPECT_EQ(paginas, QStringList{"TfrmGerarBimestral"});
+    EXPECT_EQ(plat::formatSettings().shortDateFormat, "dd/MM/yyyy");
+    EXPECT_EQ(TfrmGerarBimestral::ArquivoIni(), inst.raizDados() + "ARQ2025/SIOPSZELT.INI");
+    EXPECT_EQ(w.cboReferencia->count(), 6);
+    EXPECT_EQ(w.cboReferencia->itemText(0), "1º Bimestre (Janeiro -  Fevereiro)");
+    EXPECT_EQ(w.cboReferencia->itemText(5), "6º Bimestre (Novembro - Dezembro)");
+    EXPECT_EQ(w.cboReferencia->currentIndex(), -1);
+    EXPECT_EQ(w.cboReferencia->placeholderText(), " <Escolha o Mês>");
+    EXPECT_FALSE(w.grpEntidade->isVisibleTo(&w));
+    EXPECT_FALSE(w.CheckRel->isEnabled()) << "no reports until the program gives them";
+
+    // No bimester: the box, and nothing written.
+    w.btnGeraArq->click();
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].text, semBimestre);
+    EXPECT_EQ(msgs.shown[0].caption, "Atenção");
+    EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Information);
+    EXPECT_FALSE(QFile::exists(TfrmGerarBimestral::ArquivoIni()));
+
+    // The list takes no key: the bimester is chosen with the mouse.
+    tecla(w.cboReferencia, Qt::Key_Down);
+    tecla(w.cboReferencia, Qt::Key_2, "2");
+    EXPECT_EQ(w.cboReferencia->currentIndex(), -1);
+    w.cboReferencia->setCurrentIndex(1);
+    tecla(w.cboReferencia, Qt::Key_Down);
+    EXPECT_EQ(w.cboReferencia->currentIndex(), 1);
+
+    // An empty or missing folder fails the check after the settings are kept.
+    struct Caso
+    {
+        QString caminho;
+    } casos[] = {{""}, {saida.path() + "nao/existe/"}, {"relativo"}};
+    for (const Caso &c : casos) {
+        msgs.clear();
+        w.edCaminho->setText(c.caminho);
+        w.edEmpresa->setText("2");
+        w.lblNome->setText("FUNDO");
+        w.btnGeraArq->click();
+        EXPECT_EQ(msgs.texts(), QStringList{pastaInvalida}) << c.caminho.toStdString();
+        EXPECT_EQ(msgs.shown[0].caption, "Informação");
+        EXPECT_EQ(ini("CAMINHO"), c.caminho);
+        EXPECT_EQ(ini("EMPRESA"), "2");
+        EXPECT_EQ(ini("NOME"), "FUNDO");
+        EXPECT_TRUE(w.btnGeraArq->isEnabled());
+    }
+
+    // The folder dialog fills the box with a closing "/".
+    msgs.fileAnswers = {saida.path() + "escolhida", std::nullopt};
+    w.edCaminho->setText("/inicio/");
+    w.btnAbrir->click();
+    EXPECT_EQ(w.edCaminho->text(), saida.path() + "escolhida/");
+    ASSERT_EQ(msgs.dialogs.size(), 1u);
+    EXPECT_EQ(msgs.dialogs[0].caption, "Selecione o Diretório");
+    EXPECT_EQ(msgs.dialogs[0].directory, "/inicio/");
+    w.btnAbrir->click();
+    EXPECT_EQ(w.edCaminho->text(), saida.path() + "escolhida/") << "cancelled: unchanged";
+
+    // A blank entity code clears its name.
+    w.edEmpresa->setText("  ");
+    w.edEmpresaExit();
+    EXPECT_EQ(w.lblNome->text(), "");
+}
+
+TEST_F(Gera, SettingsFileRoundTrip)
+{
+    prepara("MG", false);
+    QDir().mkpath(QFileInfo(TfrmGerarBimestral::ArquivoIni()).path());
+    {
+        QFile f(TfrmGerarBimestral::ArquivoIni());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plat::toWin1252("; do usuário\r\n[siops]\r\nempresa=2\r\nnome=FUNDO DE SAÚDE\r\n"
+                                "caminho=/dados/siops/\r\n[OUTRA]\r\nchave=1\r\n"));
+    }
+    {
+        TfrmGerarBimestral w;
+        w.show();
+        EXPECT_EQ(w.edEmpresa->text(), "2");
+        EXPECT_EQ(w.lblNome->text(), "FUNDO DE SAÚDE");
+        EXPECT_EQ(w.edCaminho->text(), "/dados/siops/");
+        w.cboReferencia->setCurrentIndex(0);
+        w.edCaminho->setText("/nao/ha/pasta/");
+        w.edEmpresa->setText("7");
+        w.lblNome->setText("OUTRA ENTIDADE");
+        w.btnGeraArq->click();
+        EXPECT_EQ(msgs.texts(), QStringList{pastaInvalida});
+    }
+    TfrmGerarBimestral w;
+    w.show();
+    EXPECT_EQ(w.edCaminho->text(), "/nao/ha/pasta/")
+        << "the last click's folder comes back even though it failed the check";
+    EXPECT_EQ(w.edEmpresa->text(), "7");
+    EXPECT_EQ(w.lblNome->text(), "OUTRA ENTIDADE");
+    EXPECT_EQ(plat::IniFile(TfrmGerarBimestral::ArquivoIni()).readString("OUTRA", "chave"), "1");
+
+    // A settings file that cannot be written is reported; the check goes on.
+    QFile::remove(TfrmGerarBimestral::ArquivoIni());
+    QDir().mkpath(TfrmGerarBimestral::ArquivoIni());
+    msgs.clear();
+    w.cboReferencia->setCurrentIndex(0);
+    w.btnGeraArq->click();
+    ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(msgs.shown[1].text, pastaInvalida);
+    EXPECT_TRUE(w.btnGeraArq->isEnabled());
+}
+
+TEST_F(Gera, EntitySearchPicksARowOfTabempresa)
+{
+    prepara("MG", false);
+    sql("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 11);"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO DE SAÚDE', 2, "
+        "12);"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'CÂMARA', 3, NULL)");
+    {
+        TFrmPesquisaEmpresa p;
+        p.show();
+        EXPECT_EQ(p.windowTitle(), "Pesquisa de Empresas");
+        ASSERT_EQ(p.modelo->rowCount(), 3);
+        ASSERT_EQ(p.modelo->columnCount(), 2) << "EMPRESA and NOME";
+        EXPECT_EQ(p.modelo->headerData(1, Qt::Horizontal).toString(), "NOME");
+        EXPECT_EQ(p.modelo->index(0, 1).data().toString(), "CÂMARA");
+        EXPECT_EQ(p.modelo->index(2, 1).data().toString(), "PREFEITURA");
+        EXPECT_EQ(p.gridpesquisa->columnWidth(1), 413);
+        EXPECT_NE(TFrmPesquisaEmpresa::CorLinha(1, false), TFrmPesquisaEmpresa::CorLinha(2, false));
+        SalvaImagem(p, "pesquisa_empresa");
+        // A double-click chooses the row.
+        emit p.gridpesquisa->doubleClicked(p.modelo->index(1, 1));
+        EXPECT_EQ(p.result(), QDialog::Accepted);
+        EXPECT_EQ(p.cdsLocEmpresa.fieldByName("EMPRESA")->asInteger(), 2);
+        EXPECT_EQ(p.cdsLocEmpresa.fieldByName("CODAUDESP")->asInteger(), 12);
+    }
+    EXPECT_TRUE(paginas.isEmpty()) << "the search window sends no page view";
+
+    // From the generation window: OK fills code and name, Cancel nothing.
+    TfrmGerarBimestral w;
+    w.show();
+    paginas.clear();
+    const auto responde = [](bool ok, int linha) {
+        QTimer::singleShot(0, [ok, linha] {
+            auto *p = qobject_cast<TFrmPesquisaEmpresa *>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            p->gridpesquisa->selectRow(linha);
+            (ok ? p->btnOk : p->btnCancela)->click();
+        });
+    };
+    responde(true, 2);
+    w.btnEntidadeClick();
+    EXPECT_EQ(w.edEmpresa->text(), "1");
+    EXPECT_EQ(w.lblNome->text(), "PREFEITURA");
+    responde(false, 0);
+    w.btnEntidadeClick();
+    EXPECT_EQ(w.edEmpresa->text(), "1");
+    EXPECT_EQ(w.lblNome->text(), "PREFEITURA");
+    EXPECT_TRUE(paginas.isEmpty());
+}
+
+TEST_F(Gera, SixthBimesterWithoutTheNextExerciseWarnsAndGoesOn)
+{
+    prepara("MG", false);
+    plat::formatSettings().decimalSeparator = QLatin1Char(',');
+    TfrmGerarBimestral w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(5);
+    // Typed without its closing "/", the last part is the files' prefix.
+    w.edCaminho->setText(saida.path() + "SIOPS");
+    w.btnGeraArq->click();
+    ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(msgs.shown[0].text,
+              "Base de 2026 não encontrada. Arquivo será gerado sem a parte de previsão.");
+    EXPECT_EQ(msgs.shown[0].caption, "Informação");
+    EXPECT_EQ(msgs.shown[1].text, "Arquivos Gerados Com Sucesso!");
+    EXPECT_EQ(w.motor().BIMESTRE_REF, "6º_Bimestre_");
+    EXPECT_EQ(w.motor().DATA_INICIAL, "01.01.2025");
+    EXPECT_EQ(w.motor().DATA_FINAL, "31.12.2025");
+    const auto feitos = arquivosDe(saida.path());
+    ASSERT_FALSE(feitos.empty());
+    for (const auto &[nome, _] : feitos)
+        EXPECT_TRUE(nome.startsWith("SIOPS6º_Bimestre_")) << nome.toStdString();
+}
+
+TEST_F(Gera, AWholeRunFromTheMainWindow)
+{
+    prepara("MG", true);
+    sql("UPDATE PARAMSIOPS SET USA_FUNDO = 'S'");
+    plat::formatSettings().decimalSeparator = QLatin1Char(',');
+    RelatorioGravado::pedidos.clear();
+    TdmGeraBimestral::fabricaRelatorio = [] { return std::make_unique<RelatorioGravado>(); };
+
+    TfrmPrincipalSIOPS2022 principal;
+    principal.resize(1100, 760);
+    principal.show();
+    principal.spGeraBim->click();
+    auto *w = qobject_cast<TfrmGerarBimestral *>(principal.filhaAtiva());
+    ASSERT_NE(w, nullptr) << msgs.texts().join("\n").toStdString();
+    EXPECT_TRUE(msgs.shown.empty());
+
+    w->cboReferencia->setCurrentIndex(1);
+    w->edCaminho->setText(saida.path());
+    ASSERT_TRUE(w->CheckRel->isEnabled());
+    w->CheckRel->click();
+    EXPECT_FALSE(w->chDespesas->isEnabled());
+    EXPECT_TRUE(w->chDespesas->isChecked());
+
+    // While it runs the window repaints, and neither a second click nor the
+    // main window can start another run or take the window away.
+    int passos = 0;
+    bool botaoDesligado = true;
+    plat::Application::setProcessMessagesHook([&] {
+        QCoreApplication::processEvents();
+        if (++passos != 3)
+            return;
+        botaoDesligado = !w->btnGeraArq->isEnabled();
+        w->btnGeraArqClick();
+        principal.btnFechar->click();
+        principal.spGeraBim->click();
+        principal.close();
+    });
+    w->btnGeraArq->click();
+    plat::Application::setProcessMessagesHook(nullptr);
+    liberaFechadas();
+
+    EXPECT_GT(passos, 3);
+    EXPECT_TRUE(botaoDesligado);
+    EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+    ASSERT_EQ(principal.filhaAtiva(), w);
+    EXPECT_TRUE(principal.isVisible());
+    EXPECT_TRUE(w->btnGeraArq->isEnabled());
+    EXPECT_FALSE(w->EmExecucao());
+
+    // The status list: one row per file with the day and the done image.
+    const QStringList arquivos = linhasStatus(*w->lstStatus, 0);
+    ASSERT_GE(arquivos.size(), 9);
+    EXPECT_EQ(arquivos.first(), "Previsão e Execução das Receitas Orçamentárias ");
+    EXPECT_EQ(arquivos.last(),
+              "Restos a Pagar Cancelados/Preescritos Até o Bimestre - por Exercício de Inscrição");
+    const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
+    EXPECT_EQ(linhasStatus(*w->lstStatus, 1), QStringList(QList<QString>(arquivos.size(), hoje)));
+    const QImage feito = TfrmGerarBimestral::imagemStatus(1).pixmap(16, 16).toImage();
+    for (int i = 0; i < w->lstStatus->topLevelItemCount(); ++i)
+        EXPECT_EQ(w->lstStatus->topLevelItem(i)->icon(0).pixmap(16, 16).toImage(), feito) << i;
+    EXPECT_EQ(w->lblStatus->text(), arquivos.last());
+    EXPECT_EQ(w->GTodos->MaxValue(), 3);
+    EXPECT_EQ(w->GTodos->Progress(), 3);
+    EXPECT_EQ(w->GParte->Progress(), w->GParte->MaxValue());
+
+    // The files are those the rules give for this bimester, byte for byte.
+    const auto esperados = arquivosDe(testsupport::pastaTestes() + "expected/mg_2bim");
+    const auto feitos = arquivosDe(saida.path());
+    ASSERT_EQ(feitos.size(), esperados.size());
+    for (const auto &[nome, bytes] : esperados) {
+        auto it = feitos.find(nome);
+        ASSERT_NE(it, feitos.end()) << nome.toStdString();
+        EXPECT_TRUE(it->second == bytes) << nome.toStdString();
+    }
+
+    // Then the two reports of the bimester.
+    ASSERT_EQ(RelatorioGravado::pedidos.size(), 2u);
+    EXPECT_EQ(RelatorioGravado::pedidos[0].relatorio, "Receita");
+    EXPECT_EQ(RelatorioGravado::pedidos[1].relatorio, "Despesa");
+    EXPECT_EQ(RelatorioGravado::pedidos[0].BIMESTRE, "2");
+    EXPECT_EQ(RelatorioGravado::pedidos[0].dataFim, QDate(2025, 4, 30));
+
+    SalvaImagem(principal, "principal_apos_geracao");
+    SalvaImagem(*w, "geracao_apos_execucao");
+    TdmGeraBimestral::fabricaRelatorio = nullptr;
+}
+
+TEST_F(Gera, TheDemoInstallationGeneratesEveryBimester)
+{
+    preparaDemo();
+    plat::formatSettings().decimalSeparator = QLatin1Char(',');
+
+    TfrmPrincipalSIOPS2022 principal;
+    principal.resize(1100, 760);
+    principal.show();
+    SalvaImagem(principal, "principal_demo");
+    principal.spGeraBim->click();
+    auto *w = qobject_cast<TfrmGerarBimestral *>(principal.filhaAtiva());
+    ASSERT_NE(w, nullptr) << msgs.texts().join("\n").toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+    for (int b = 1; b <= 6; ++b) {
+        testsupport::TempDir pasta;
+        msgs.clear();
+        w->cboReferencia->setCurrentIndex(b - 1);
+        w->edCaminho->setText(pasta.path());
+        w->btnGeraArq->click();
+        EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"}) << b;
+        EXPECT_GE(int(arquivosDe(pasta.path()).size()), 19) << b;
+        EXPECT_EQ(w->lstStatus->topLevelItemCount(), int(arquivosDe(pasta.path()).size())) << b;
+    }
+}

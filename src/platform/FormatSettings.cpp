@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+// GCC 12 at -O3 reports impossible overlaps in std::string's small-string
+// copies (its bug 105651); the code here copies nothing onto itself.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace plat {
 
 FormatSettings &formatSettings()
@@ -70,32 +76,23 @@ QString formatFixed(double value, int decimals)
     if (decimals < 0)
         decimals = 0;
     Digits d = toDigits(value);
+    // A spare leading zero takes the carry of a rounding such as 9.99 -> 10.0.
+    std::string digits = "0" + d.digits;
+    int exponent = d.exponent + 1;
     // Digits kept: everything before the point plus `decimals` after it.
-    const int keep = d.exponent + decimals;
-    std::string digits = d.digits;
-    int exponent = d.exponent;
-    if (keep < 0) {
+    const int keep = exponent + decimals;
+    if (keep <= 0) {
         digits = "0";
         exponent = 1;
     } else if (keep < int(digits.size())) {
         const bool up = digits[size_t(keep)] >= '5';
         digits.resize(size_t(keep));
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
-                --i;
-            }
-            if (i >= 0) {
+        for (int i = keep - 1; up && i >= 0; --i) {
+            if (digits[size_t(i)] != '9') {
                 ++digits[size_t(i)];
-            } else {
-                digits.insert(digits.begin(), '1');
-                ++exponent;
+                break;
             }
-        }
-        if (digits.empty()) {
-            digits = "0";
-            exponent = 1;
+            digits[size_t(i)] = '0';
         }
     }
     // Lay the digits out around the point.

@@ -3,6 +3,7 @@
 #include "BaseDados.h"
 #include "Exceptions.h"
 #include "FontesSTN.h"
+#include "Intercept.Tclientdataset.h"
 #include "classe.cadcli.h"
 
 namespace {
@@ -15,9 +16,11 @@ std::unique_ptr<plat::SqlConnection> novaConexao(const QString &nome, const QStr
     return c;
 }
 
+// The family's interceptor dataset: new rows get the entity number and a
+// provisional key.
 std::unique_ptr<plat::ClientDataSet> novoCds(const QString &nome, plat::SqlConnection *c)
 {
-    auto cds = std::make_unique<plat::ClientDataSet>(nome);
+    auto cds = std::make_unique<TClientDataSet>(nome);
     cds->setConnection(c);
     return cds;
 }

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Exceptions.h"
+#include "FormatSettings.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 
@@ -35,6 +36,29 @@ const ColunaNova kColunasNovas[] = {
     {"CADCLI", "EMPRESA", "ALTER TABLE CADCLI ADD EMPRESA INTEGER"},
     {"TABEMPRESA", "TIPO", "ALTER TABLE TABEMPRESA ADD TIPO INTEGER"},
 };
+
+// The lock dates are DATE columns and the program hands them as the user
+// reads them: the text is read with the user's short date format and sent
+// as a date (the engine would read "04/11/2018" as April 11th). An empty
+// text clears the date. Returns the text the property reads afterwards.
+QString gravaData(plat::SqlConnection *conexao, const QString &coluna, const QString &valor,
+                  const QString &filtroDB)
+{
+    const QString formato = plat::formatSettings().shortDateFormat;
+    const QString texto = valor.trimmed();
+    QDate data;
+    if (!texto.isEmpty()) {
+        data = QDate::fromString(texto, formato);
+        if (!data.isValid())
+            throw plat::EConvertError(QStringLiteral("'%1' is not a valid date").arg(valor));
+    }
+    plat::Params p;
+    p.set(QStringLiteral("VALOR"), data.isValid() ? plat::Variant(data) : plat::Variant(),
+          plat::FieldType::Date);
+    conexao->execute(
+        QStringLiteral("UPDATE CADCLI SET ") + coluna + QStringLiteral(" = :VALOR") + filtroDB, p);
+    return data.isValid() ? data.toString(formato) : QString();
+}
 
 } // namespace
 
@@ -291,7 +315,8 @@ QString TCadCli::TRAVA()
 void TCadCli::setTRAVA(const QString &valor)
 {
     if (conectado())
-        SetCampo(QStringLiteral("TRAVA"), valor);
+        FTRAVA = gravaData(FConexao, QStringLiteral("TRAVA"), valor,
+                           FiltraDB(QString(), QStringLiteral("WHERE")));
 }
 
 QString TCadCli::TRAVADIARIO()
@@ -306,5 +331,6 @@ QString TCadCli::TRAVADIARIO()
 void TCadCli::setTRAVADIARIO(const QString &valor)
 {
     if (conectado())
-        SetCampo(QStringLiteral("TRAVADIARIO"), valor);
+        FTRAVADIARIO = gravaData(FConexao, QStringLiteral("TRAVADIARIO"), valor,
+                                 FiltraDB(QString(), QStringLiteral("WHERE")));
 }

@@ -72,12 +72,12 @@ QString entreAspasSimples(const QString &texto, qsizetype de)
 
 // The line that follows a keyword in the engine's message ("...\n-Table
 // unknown\n-CLIENTES\n-At line 1 ..."), without the dash the engine puts
-// before each line; the whole rest when no line break follows.
-QString linhaApos(const QString &texto, qsizetype posChave)
+// before each line; on a message of one line, the rest of it after the keyword.
+QString linhaApos(const QString &texto, qsizetype posChave, qsizetype tamanhoChave)
 {
     const qsizetype quebra = texto.indexOf(QLatin1Char('\n'), posChave);
     if (quebra < 0)
-        return {};
+        return texto.mid(posChave + tamanhoChave).trimmed();
     qsizetype inicio = quebra + 1;
     if (inicio < texto.size() && texto[inicio] == QLatin1Char('-'))
         ++inicio;
@@ -312,7 +312,7 @@ Caixa caixaGeral(const QString &texto)
         Caixa c;
         c.caption = kErroEstrutura;
         c.texto = QStringLiteral("A Tabela ") + Q +
-                  linhaApos(texto, m.indexOf(QLatin1String("TABLE UNKNOWN"))) + Q +
+                  linhaApos(texto, m.indexOf(QLatin1String("TABLE UNKNOWN")), 13) + Q +
                   QStringLiteral(" não foi encontrada no banco de dados !! ") + CR +
                   QStringLiteral("Atualize a estrutura dos arquivos!!!") + CR + como() + CR + CR +
                   QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + Q +
@@ -325,7 +325,7 @@ Caixa caixaGeral(const QString &texto)
         Caixa c;
         c.caption = kErroEstrutura;
         c.texto = QStringLiteral("O Campo ") + Q +
-                  linhaApos(texto, m.indexOf(QLatin1String("UNKNOWN"))) + Q +
+                  linhaApos(texto, m.indexOf(QLatin1String("UNKNOWN")), 7) + Q +
                   QStringLiteral(" não foi encontrado na tabela !! ") + CR +
                   QStringLiteral("Atualize a estrutura dos arquivos!!!") + CR + como() + CR + CR +
                   QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + Q +

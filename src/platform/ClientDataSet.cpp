@@ -91,6 +91,28 @@ struct ClientDataSet::Store
 
     std::map<int, Observer> observers;
     int nextObserver = 1;
+
+    // Set while a packet load closes the dataset: the closing hands its rows
+    // and state here instead of dropping them.
+    Kept *keep = nullptr;
+};
+
+// Everything an opening holds, kept by a packet load until the new packet
+// is in, and put back when it fails.
+struct ClientDataSet::Kept
+{
+    std::vector<std::unique_ptr<Row>> rows;
+    std::vector<Row *> view;
+    int cur = -1;
+    bool bof = true, eof = true;
+    Row buffer;
+    Row *editRow = nullptr;
+    Row *insertBefore = nullptr;
+    std::vector<IndexKey> keys;
+    std::unique_ptr<FilterExpression> filterExpr;
+    bool hasCalc = false;
+    long long nextSeq = 1;
+    DataSet::Binding binding;
 };
 
 ClientDataSet::ClientDataSet(QString name)
@@ -307,6 +329,21 @@ void ClientDataSet::doOpen()
 void ClientDataSet::doClose()
 {
     Store &s = *m_store;
+    if (s.keep) {
+        Kept &k = *s.keep;
+        k.rows = std::move(s.rows);
+        k.view = std::move(s.view);
+        k.cur = s.cur;
+        k.bof = s.bof;
+        k.eof = s.eof;
+        k.buffer = std::move(s.buffer);
+        k.editRow = s.editRow;
+        k.insertBefore = s.insertBefore;
+        k.keys = std::move(s.keys);
+        k.filterExpr = std::move(s.filterExpr);
+        k.hasCalc = s.hasCalc;
+        k.nextSeq = s.nextSeq;
+    }
     s.editRow = nullptr;
     s.insertBefore = nullptr;
     s.buffer = Row();
@@ -316,6 +353,10 @@ void ClientDataSet::doClose()
     s.cur = -1;
     s.bof = s.eof = true;
     setState(State::Browse);
+}
+
+void ClientDataSet::closed()
+{
     notify(Change::Reset);
 }
 
@@ -1014,21 +1055,37 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
             sql = QStringLiteral("DELETE FROM %1").arg(table) + where();
         }
         const int n = m_conn->execute(sql, params);
+        // An update or delete stands for one row: none means someone else
+        // got there first; more means the key does not single the row out.
         if (countRows && n == 0)
             throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+        if (countRows && n > 1)
+            throw EDatabaseError(
+                QStringLiteral("The change reached %1 records instead of one: the key does not "
+                               "identify a single record")
+                    .arg(n));
     };
 
     const bool ownTransaction = !m_conn->inTransaction();
     std::optional<Transaction> tx;
     if (ownTransaction)
         tx.emplace(*m_conn);
+    // Inside the caller's transaction, giving up must undo only what this
+    // call wrote; each change is undone alone when it fails.
+    const QString startPoint = QStringLiteral("CDS_APPLY_START");
+    const QString changePoint = QStringLiteral("CDS_APPLY_CHANGE");
+    m_conn->executeDirect(QStringLiteral("SAVEPOINT ") + startPoint);
     int errorCount = 0;
     std::vector<Row *> applied;
     for (Row *r : changes) {
+        m_conn->executeDirect(QStringLiteral("SAVEPOINT ") + changePoint);
         try {
             buildAndRun(r);
             applied.push_back(r);
+            m_conn->executeDirect(QStringLiteral("RELEASE SAVEPOINT ") + changePoint +
+                                  QStringLiteral(" ONLY"));
         } catch (const Exception &e) {
+            m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + changePoint);
             ++errorCount;
             if (errors)
                 errors->push_back({r->status, e.message()});
@@ -1049,13 +1106,19 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
         }
     }
     const bool accept = maxErrors < 0 || errorCount <= maxErrors;
-    if (ownTransaction) {
-        if (!accept) {
+    if (!accept) {
+        // The database and the log agree again: neither has any of it.
+        if (ownTransaction)
             tx->rollback();
-            return errorCount;
-        }
-        tx->commit();
+        else
+            m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + startPoint);
+        return errorCount;
     }
+    if (ownTransaction)
+        tx->commit();
+    else
+        m_conn->executeDirect(QStringLiteral("RELEASE SAVEPOINT ") + startPoint +
+                              QStringLiteral(" ONLY"));
     // The applied changes are now the database's: they leave the log.
     for (Row *r : applied) {
         r->status = Status::Unmodified;
@@ -1291,7 +1354,7 @@ std::optional<std::vector<Variant>> ClientDataSet::lookup(const QString &keyFiel
 void ClientDataSet::installPacket(packet::Packet &&p)
 {
     // Checked before closing, so a packet that does not fit leaves the
-    // dataset as it was.
+    // dataset as it was without even an event.
     for (int i = 0; hasPersistentFields() && i < fieldCount(); ++i) {
         const Field *f = field(i);
         if (f->calculated())
@@ -1303,12 +1366,63 @@ void ClientDataSet::installPacket(packet::Packet &&p)
             databaseError(QStringLiteral("Field '%1' not found").arg(f->fieldName()),
                           DbErrorKind::FieldNotFound);
     }
-    close();
-    m_store->pendingPacket = std::move(p);
+    Store &s = *m_store;
+    if (!active()) {
+        s.pendingPacket = std::move(p);
+        try {
+            open();
+        } catch (...) {
+            s.pendingPacket.reset();
+            throw;
+        }
+        return;
+    }
+
+    // Anything else that fails (an index or filter field the packet lacks, a
+    // handler that throws) is found only by opening: the rows, log, fields
+    // and cursor of now are kept aside until the new packet is in.
+    Kept kept;
+    kept.binding = takeBinding();
+    auto putBack = [&] {
+        s.pendingPacket.reset();
+        if (active()) {
+            try {
+                close();
+            } catch (...) {
+            }
+        }
+        s.rows = std::move(kept.rows);
+        s.view = std::move(kept.view);
+        s.cur = kept.cur;
+        s.bof = kept.bof;
+        s.eof = kept.eof;
+        s.buffer = std::move(kept.buffer);
+        s.editRow = kept.editRow;
+        s.insertBefore = kept.insertBefore;
+        s.keys = std::move(kept.keys);
+        s.filterExpr = std::move(kept.filterExpr);
+        s.hasCalc = kept.hasCalc;
+        s.nextSeq = kept.nextSeq;
+        restoreBinding(std::move(kept.binding));
+        notify(Change::Reset);
+    };
+    s.keep = &kept;
+    try {
+        close();
+    } catch (...) {
+        s.keep = nullptr;
+        if (active())
+            restoreBinding(std::move(kept.binding)); // beforeClose refused: nothing moved
+        else
+            putBack();
+        throw;
+    }
+    s.keep = nullptr;
+    s.pendingPacket = std::move(p);
     try {
         open();
     } catch (...) {
-        m_store->pendingPacket.reset();
+        putBack();
         throw;
     }
 }
@@ -1347,9 +1461,10 @@ void ClientDataSet::loadFromFile(const QString &path)
     installPacket(std::move(p));
 }
 
-QByteArray ClientDataSet::saveToXml(PacketEncoding enc) const
+QByteArray ClientDataSet::saveToXml(PacketEncoding enc)
 {
     checkActive();
+    checkBrowseMode();
     packet::Packet p;
     std::vector<int> stored;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -1378,7 +1493,7 @@ QByteArray ClientDataSet::saveToXml(PacketEncoding enc) const
     return packet::write(p, enc);
 }
 
-void ClientDataSet::saveToFile(const QString &path, PacketEncoding enc) const
+void ClientDataSet::saveToFile(const QString &path, PacketEncoding enc)
 {
     const QByteArray bytes = saveToXml(enc);
     // Written beside the old file and renamed over it: a failure midway
@@ -1406,11 +1521,18 @@ void ClientDataSet::removeObserver(int id)
 
 void ClientDataSet::notify(Change c, int row) const
 {
-    // A copy: a watcher may remove itself while being told.
-    const auto observers = m_store->observers;
-    for (const auto &[id, fn] : observers)
-        if (fn)
-            fn(c, row);
+    // The ids as they are now: a watcher may add or remove watchers (itself
+    // or another) while being told, and one removed is not told any more.
+    std::vector<int> ids;
+    for (const auto &entry : m_store->observers)
+        ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = m_store->observers.find(id);
+        if (it == m_store->observers.end() || !it->second)
+            continue;
+        const Observer fn = it->second; // the watcher may remove itself meanwhile
+        fn(c, row);
+    }
 }
 
 } // namespace plat

@@ -135,8 +135,12 @@ public:
     // primary key when no field has the flag), each change with the fields
     // it changed only, in the connection's transaction when one is active,
     // else in one of its own that commits when the error count stays within
-    // maxErrors (-1: any number). Applied changes leave the log; failed ones
-    // stay. Returns the error count.
+    // maxErrors (-1: any number). Each change runs under a savepoint: an
+    // update or delete that finds no row, or more than one, is undone and
+    // counted as an error. Past maxErrors everything this call wrote is
+    // undone (back to a savepoint taken at its start inside the caller's
+    // transaction) and the whole log stays. Otherwise applied changes leave
+    // the log and failed ones stay. Returns the error count.
     int applyUpdates(int maxErrors, std::vector<UpdateError> *errors = nullptr);
     std::function<void(ClientDataSet &, UpdateStatus, const QString &message)> onReconcileError;
 
@@ -166,16 +170,22 @@ public:
                                                const QString &resultFields) const;
 
     // --- data packets -----------------------------------------------------
+    // A failed load (a broken packet, a field the persistent fields, index
+    // or filter need and the packet lacks) raises and leaves the dataset as
+    // it was: its rows, change log, cursor and pending edit.
     void loadFromFile(const QString &path);
     void loadFromXml(const QByteArray &xml);
-    void saveToFile(const QString &path, PacketEncoding enc = PacketEncoding::Win1252) const;
-    QByteArray saveToXml(PacketEncoding enc = PacketEncoding::Win1252) const;
+    // A pending edit or insert is posted first, so the packet holds it.
+    void saveToFile(const QString &path, PacketEncoding enc = PacketEncoding::Win1252);
+    QByteArray saveToXml(PacketEncoding enc = PacketEncoding::Win1252);
 
     // --- watchers -----------------------------------------------------------
     // Told when what a grid shows changes: Reset when the set or order of
     // the visible rows changes (open, close, filter, index, insert, delete),
     // RowChanged with the visible row whose values a post changed in place,
-    // Destroyed when the dataset goes away.
+    // Destroyed when the dataset goes away. On close the dataset is already
+    // inactive and without fields when told. A watcher removed while others
+    // are being told is not told afterwards.
     enum class Change { Reset, RowChanged, Destroyed };
     using Observer = std::function<void(Change, int visibleRow)>;
     int addObserver(Observer fn);
@@ -186,9 +196,11 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
+    void closed() override;
 
 private:
     struct Row;
+    struct Kept;
     Row *currentRow() const;
     Variant valueOf(Row *r, int fieldIndex) const;
     void computeCalc(Row *r) const;

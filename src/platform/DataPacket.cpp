@@ -269,7 +269,7 @@ bool parseValue(const FieldDef &def, const QString &s, Variant &out)
             return false;
         if (sep >= 0 && !parseTime(QStringView(s).mid(sep + 1), t))
             return false;
-        out = QDateTime(d, t);
+        out = QDateTime(d, t, Qt::UTC);
         return true;
     }
     case FieldType::Blob: {

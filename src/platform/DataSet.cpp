@@ -31,8 +31,15 @@ void DataSet::open()
     try {
         doOpen();
     } catch (...) {
+        // Whatever the opening got as far as (a cursor, a transaction, rows)
+        // goes with it.
+        try {
+            doClose();
+        } catch (...) {
+        }
         unbindFields();
         m_state = State::Inactive;
+        closed();
         throw;
     }
     m_state = State::Browse;
@@ -50,6 +57,7 @@ void DataSet::close()
     doClose();
     unbindFields();
     m_state = State::Inactive;
+    closed();
     fire(afterClose);
 }
 
@@ -160,6 +168,29 @@ void DataSet::bindFields(const std::vector<FieldDef> &defs)
         m_sourceColumn.push_back(f->calculated() ? -1 : int(i));
         m_dynamic.push_back(std::move(f));
     }
+}
+
+DataSet::Binding DataSet::takeBinding()
+{
+    Binding b;
+    b.fields = m_fields;
+    b.dynamic = std::move(m_dynamic);
+    m_dynamic.clear();
+    b.sourceColumn = m_sourceColumn;
+    for (const auto &p : m_persistent)
+        b.persistentDefs.push_back(p->m_def);
+    b.state = m_state;
+    return b;
+}
+
+void DataSet::restoreBinding(Binding &&b)
+{
+    m_fields = std::move(b.fields);
+    m_dynamic = std::move(b.dynamic);
+    m_sourceColumn = std::move(b.sourceColumn);
+    for (size_t i = 0; i < m_persistent.size() && i < b.persistentDefs.size(); ++i)
+        m_persistent[i]->m_def = b.persistentDefs[i];
+    m_state = b.state;
 }
 
 void DataSet::unbindFields()

@@ -87,12 +87,31 @@ protected:
     // visible field (persistent fields may reorder or drop query columns).
     int sourceColumn(int fieldIndex) const { return m_sourceColumn[size_t(fieldIndex)]; }
     void setState(State s) { m_state = s; }
+
+    // The fields of the current opening, kept aside by a dataset that may
+    // have to be put back as it was (a data packet that fails to load).
+    struct Binding
+    {
+        std::vector<Field *> fields;
+        std::vector<std::unique_ptr<Field>> dynamic;
+        std::vector<int> sourceColumn;
+        std::vector<FieldDef> persistentDefs;
+        State state = State::Inactive;
+    };
+    // The fields stay usable until the dataset closes and live as long as
+    // the binding; restoreBinding() needs the dataset closed.
+    Binding takeBinding();
+    void restoreBinding(Binding &&b);
     void checkActive() const; // raises ClosedDataSet
     // Raises EDatabaseError with the text prefixed by the dataset's name
     // ("cdsX: ..."), as every dataset-level error reads.
     [[noreturn]] void databaseError(const QString &text, DbErrorKind kind) const;
     // Hooks for derived interceptor classes: each runs just before the
     // event of the same name.
+    // Runs once the dataset is closed and its fields unbound (after a close
+    // or a failed opening), before afterClose: watchers told here find it
+    // inactive and without fields.
+    virtual void closed() {}
     virtual void doBeforeOpen() {}
     virtual void doAfterOpen() {}
     virtual void doOnNewRecord() {}

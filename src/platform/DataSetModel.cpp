@@ -1,5 +1,6 @@
 #include "DataSetModel.h"
 
+#include "Application.h"
 #include "ClientDataSet.h"
 #include "Exceptions.h"
 
@@ -59,7 +60,9 @@ DataSetModel::~DataSetModel()
 void DataSetModel::rebuildColumns()
 {
     m_columns.clear();
-    if (!m_ds)
+    // A closed dataset has no fields to show (persistent ones included):
+    // the grid is empty until it opens.
+    if (!m_ds || !m_ds->active())
         return;
     for (int i = 0; i < m_ds->fieldCount(); ++i)
         if (m_ds->field(i)->visible())
@@ -103,7 +106,10 @@ void DataSetModel::onChange(int change, int row)
 
 int DataSetModel::fieldIndex(int column) const
 {
-    return column >= 0 && size_t(column) < m_columns.size() ? m_columns[size_t(column)] : -1;
+    if (!m_ds || !m_ds->active() || column < 0 || size_t(column) >= m_columns.size())
+        return -1;
+    const int f = m_columns[size_t(column)];
+    return f < m_ds->fieldCount() ? f : -1;
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
@@ -115,7 +121,9 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    if (parent.isValid() || !m_ds || !m_ds->active())
+        return 0;
+    return int(m_columns.size());
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
@@ -183,6 +191,18 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             m_ds->cancel();
         m_lastError = e.message();
         ok = false;
+    } catch (const std::exception &e) {
+        // Not a refusal of the dataset but a fault (in a handler, say): it
+        // must not unwind into the view, so it goes where every other event
+        // handler's goes.
+        if (m_ds)
+            m_ds->cancel();
+        m_lastError = QString::fromUtf8(e.what());
+        m_inSetData = false;
+        Application::handleException(e);
+        if (m_pendingReset)
+            refresh();
+        return false;
     }
     m_inSetData = false;
     if (m_pendingReset)

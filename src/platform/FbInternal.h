@@ -48,6 +48,16 @@ void closeQuietly(Firebird::IResultSet *&rs);
 void rollbackQuietly(Firebird::ITransaction *&tra);
 void freeQuietly(Firebird::IStatement *&stmt);
 
+// A database name as the client library takes it: plain ASCII as it is;
+// anything else in UTF-8 (a local file in the file-name encoding) with the
+// DPB flag that says so.
+QByteArray databasePath(const QString &name, Firebird::ThrowStatusWrapper *st,
+                        Firebird::IXpbBuilder *dpb);
+
+// Text in a Firebird character set (by id): UTF8 and UNICODE_FSS as UTF-8,
+// ISO8859_1 as Latin-1, NONE, WIN1252 and the rest as Windows-1252.
+QByteArray encodeText(const QString &text, unsigned charSet);
+
 // The TPB of the family: read committed, record versions, wait on locks
 // with a bounded timeout.
 std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds);

@@ -36,6 +36,8 @@ QString decodeText(const char *p, unsigned len, unsigned charSet)
         QStringDecoder dec(QStringDecoder::Utf8);
         return dec.decode(QByteArrayView(p, qsizetype(len)));
     }
+    if (charSet == 21) // ISO8859_1
+        return QString::fromLatin1(p, qsizetype(len));
     return fromWin1252(p, int(len));
 }
 
@@ -130,6 +132,19 @@ int precisionOf(unsigned type)
 
 } // namespace
 
+QByteArray encodeText(const QString &text, unsigned charSet)
+{
+    switch (charSet) {
+    case 3: // UNICODE_FSS
+    case 4: // UTF8
+        return text.toUtf8();
+    case 21: // ISO8859_1
+        return text.toLatin1();
+    default: // NONE, WIN1252 and the family's other single-byte sets
+        return toWin1252(text);
+    }
+}
+
 std::vector<Column> describe(IMessageMetadata *meta, bool /*trimChar*/)
 {
     return call([&](ThrowStatusWrapper *st) {
@@ -213,9 +228,16 @@ std::vector<Column> describe(IMessageMetadata *meta, bool /*trimChar*/)
             case SQL_BOOLEAN:
                 c.def.type = FieldType::Boolean;
                 break;
-            default:
+            case SQL_NULL: // a bare NULL in the select list
                 c.def.type = FieldType::String;
                 break;
+            default:
+                // Reading it as null would hide data the program cannot show.
+                throw EDatabaseError(
+                    QStringLiteral("Column '%1' has a data type that cannot be read (SQL type %2)")
+                        .arg(unique)
+                        .arg(c.type),
+                    DbErrorKind::FieldTypeMismatch);
             }
             cols.push_back(c);
         }
@@ -289,7 +311,8 @@ Variant readColumn(IAttachment *att, ITransaction *tra, const Column &c,
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP v;
         std::memcpy(&v, p, sizeof v);
-        return QDateTime(toQDate(v.timestamp_date), toQTime(v.timestamp_time));
+        // A timestamp carries no zone: its date and time as they are, in UTC.
+        return QDateTime(toQDate(v.timestamp_date), toQTime(v.timestamp_time), Qt::UTC);
     }
     case SQL_BLOB: {
         ISC_QUAD id;
@@ -350,13 +373,12 @@ Variant coerceDeclared(const Variant &v, FieldType t)
     }
 }
 
-// Text of a value sent as a string: numbers travel with a point whatever the
-// user's separator, so the engine reads them right.
-QByteArray textBytes(const Variant &v)
+// Text of a value sent as a string, in the character set declared for it.
+QByteArray textBytes(const Variant &v, unsigned charSet)
 {
     if (v.type() == Variant::Type::Bytes)
         return v.toBytes();
-    return toWin1252(v.toString());
+    return encodeText(v.toString(), charSet);
 }
 
 } // namespace
@@ -391,8 +413,11 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
             ~RB() { b->release(); }
         } rb{b};
         std::vector<unsigned> targetTypes(n);
+        std::vector<unsigned> blobCharSets(n, 0);
         for (unsigned i = 0; i < n; ++i) {
             targetTypes[i] = stmtIn->getType(st, i) & ~1u;
+            if (targetTypes[i] == SQL_BLOB)
+                blobCharSets[i] = stmtIn->getCharSet(st, i);
             const Variant &v = values[i];
             if (v.isNull() || targetTypes[i] == SQL_BLOB)
                 continue; // the statement's own type; null flag or blob id
@@ -434,7 +459,7 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
                 b->setLength(st, i, sizeof(ISC_TIMESTAMP));
                 break;
             default: {
-                const QByteArray bytes = textBytes(v);
+                const QByteArray bytes = textBytes(v, textCharSet);
                 b->setType(st, i, SQL_VARYING | 1);
                 b->setLength(st, i, unsigned(std::max<qsizetype>(1, bytes.size())));
                 b->setSubType(st, i, 0);
@@ -456,7 +481,8 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
             }
             *null = 0;
             if (targetTypes[i] == SQL_BLOB) {
-                const ISC_QUAD id = writeBlob(att, tra, textBytes(v));
+                // The blob is written as raw bytes: in the column's own set.
+                const ISC_QUAD id = writeBlob(att, tra, textBytes(v, blobCharSets[i]));
                 std::memcpy(p, &id, sizeof id);
                 continue;
             }
@@ -503,7 +529,7 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
                 break;
             }
             default: {
-                const QByteArray bytes = textBytes(v);
+                const QByteArray bytes = textBytes(v, textCharSet);
                 const auto len = static_cast<std::uint16_t>(bytes.size());
                 std::memcpy(p, &len, 2);
                 std::memcpy(p + 2, bytes.constData(), len);

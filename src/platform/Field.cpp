@@ -240,6 +240,18 @@ namespace {
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
 }
 
+// A value that does not fit a decimal field's 64 bits at its scale is out of
+// the field's range, not a number to wrap around.
+[[noreturn]] void decimalOutOfRange(const Field &f, const QString &shown)
+{
+    const Decimal lo{std::numeric_limits<std::int64_t>::min() + 1, f.size()};
+    const Decimal hi{std::numeric_limits<std::int64_t>::max(), f.size()};
+    throw EDatabaseError(
+        QStringLiteral("'%1' is not a valid value for field '%2'. The allowed range is %3 to %4")
+            .arg(shown, f.displayLabel(), Variant(lo).toString(), Variant(hi).toString()),
+        DbErrorKind::Range);
+}
+
 QDate parseDateText(const QString &s)
 {
     const QString fmt = formatSettings().shortDateFormat;
@@ -275,8 +287,8 @@ QDateTime parseDateTimeText(const QString &s)
     int blank = t.indexOf(QLatin1Char(' '));
     try {
         if (blank < 0)
-            return QDateTime(parseDateText(t), QTime(0, 0));
-        return QDateTime(parseDateText(t.left(blank)), parseTimeText(t.mid(blank + 1)));
+            return QDateTime(parseDateText(t), QTime(0, 0), Qt::UTC);
+        return QDateTime(parseDateText(t.left(blank)), parseTimeText(t.mid(blank + 1)), Qt::UTC);
     } catch (const EConvertError &) {
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(s));
     }
@@ -437,19 +449,49 @@ Variant Field::coerce(const Variant &v) const
         return v.toDouble();
     case FieldType::BCD:
     case FieldType::FMTBcd: {
+        auto outOfRange = [this](const QString &shown) { decimalOutOfRange(*this, shown); };
         if (text) {
+            // Typed text is read with the user's decimal separator only, as
+            // float fields read it: "1.500" under a comma is not 1,50.
+            const QString s = v.toString().trimmed();
+            const QChar sep = formatSettings().decimalSeparator;
+            QString plain;
+            bool foreignSeparator = false;
+            for (QChar c : s) {
+                if (c == sep)
+                    plain += QLatin1Char('.');
+                else if (c == QLatin1Char('.') || c == QLatin1Char(','))
+                    foreignSeparator = true;
+                else
+                    plain += c;
+            }
+            if (foreignSeparator)
+                invalidFloat(v.toString());
             Decimal d;
-            QString s = v.toString().trimmed();
-            if (!Decimal::parse(s, d)) {
+            if (!Decimal::parse(plain, d)) {
                 // Texts in exponent form still read as numbers.
                 double x = 0;
                 if (!tryParseFloat(s, x))
                     invalidFloat(v.toString());
-                d = Decimal::fromDouble(x, m_def.size);
+                try {
+                    d = Decimal::fromDouble(x, m_def.size);
+                } catch (const EConvertError &) {
+                    outOfRange(v.toString());
+                }
             }
-            return d.rescaled(m_def.size);
+            try {
+                return d.rescaled(m_def.size);
+            } catch (const EConvertError &) {
+                outOfRange(v.toString());
+            }
+            return {};
         }
-        return v.toDecimal(m_def.size);
+        try {
+            return v.toDecimal(m_def.size);
+        } catch (const EConvertError &) {
+            outOfRange(v.toString());
+        }
+        return {};
     }
     case FieldType::Date:
         if (text)

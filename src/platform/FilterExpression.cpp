@@ -403,16 +403,24 @@ bool textToDate(const QString &s, Variant::Type want, Variant &out)
         }
         return false;
     }
+    // Date and time are read apart and joined in UTC: a local midnight that
+    // a daylight-saving change skipped would not read at all.
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? t : t.left(blank);
+    const QString timePart = blank < 0 ? QString() : t.mid(blank + 1).trimmed();
     for (const QString &f : {dateFmt, QStringLiteral("yyyy-MM-dd")}) {
-        QDate d = QDate::fromString(t, f);
-        if (d.isValid()) {
-            out = want == Variant::Type::DateTime ? Variant(QDateTime(d, QTime(0, 0))) : Variant(d);
+        QDate d = QDate::fromString(datePart, f);
+        if (!d.isValid())
+            continue;
+        if (timePart.isEmpty()) {
+            out = want == Variant::Type::DateTime ? Variant(QDateTime(d, QTime(0, 0), Qt::UTC))
+                                                  : Variant(d);
             return true;
         }
         for (const QString &tf : {QStringLiteral("hh:mm:ss"), QStringLiteral("hh:mm")}) {
-            QDateTime dt = QDateTime::fromString(t, f + QLatin1Char(' ') + tf);
-            if (dt.isValid()) {
-                out = dt;
+            QTime tm = QTime::fromString(timePart, tf);
+            if (tm.isValid()) {
+                out = QDateTime(d, tm, Qt::UTC);
                 return true;
             }
         }
@@ -601,12 +609,14 @@ bool likeMatch(const QString &text, const QString &pattern)
     qsizetype si = 0, pi = 0, starP = -1, starS = 0;
     const qsizetype sn = text.size(), pn = pattern.size();
     while (si < sn) {
-        if (pi < pn && (pattern[pi] == QLatin1Char('_') || pattern[pi] == text[si])) {
-            ++si;
-            ++pi;
-        } else if (pi < pn && pattern[pi] == QLatin1Char('%')) {
+        // The wildcard first: a "%" in the text is no reason to take the
+        // pattern's "%" as a literal.
+        if (pi < pn && pattern[pi] == QLatin1Char('%')) {
             starP = pi++;
             starS = si;
+        } else if (pi < pn && (pattern[pi] == QLatin1Char('_') || pattern[pi] == text[si])) {
+            ++si;
+            ++pi;
         } else if (starP >= 0) {
             pi = starP + 1;
             si = ++starS;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <optional>
@@ -199,11 +200,52 @@ Document loadForWrite(const QString &path)
 void save(const QString &path, const Document &doc)
 {
     QSaveFile f(path);
+    // A file the user may write in a folder they may not (a shared program
+    // folder) is written in place, as the profile functions do.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly))
         raiseWriteError(path, f.errorString());
     const QByteArray bytes = doc.serialize();
     if (f.write(bytes) != bytes.size() || !f.commit())
         raiseWriteError(path, f.errorString());
+}
+
+// Another program of the family (or another instance) may change the file
+// between our read and our write: each read-modify-write holds a lock file
+// beside it. A folder that cannot hold one cannot hold a temporary file of
+// another writer either, so the write goes on without it.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString &path)
+        : m_lock(path + QStringLiteral(".lock"))
+    {
+        m_lock.setStaleLockTime(5000); // a writer takes milliseconds; one that died left it
+        if (!m_lock.tryLock(10000) && m_lock.error() == QLockFile::LockFailedError)
+            throw Exception(
+                QStringLiteral("O arquivo de configuração %1 está em uso por outro programa. "
+                               "Tente novamente em instantes.")
+                    .arg(QDir::toNativeSeparators(path)));
+    }
+
+private:
+    QLockFile m_lock;
+};
+
+// A line end in a name or value would start a line of its own (another key,
+// another section); a letter the code page lacks would be saved as "?".
+void checkWritable(const QString &path, const QString &what, const QString &text)
+{
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2 não pode "
+                           "conter quebras de linha.")
+                .arg(QDir::toNativeSeparators(path), what));
+    if (!isWin1252Encodable(text))
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2 contém "
+                           "caracteres que o arquivo não comporta.")
+                .arg(QDir::toNativeSeparators(path), what));
 }
 
 Line keyLine(const QString &key, const QString &value)
@@ -289,6 +331,10 @@ QStringList IniFile::readSections() const
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    checkWritable(m_path, QStringLiteral("o nome da seção [%1]").arg(section), section);
+    checkWritable(m_path, QStringLiteral("o nome da chave %1").arg(key), key);
+    checkWritable(m_path, QStringLiteral("o valor da chave %1").arg(key), value);
+    WriteLock lock(m_path);
     Document doc = loadForWrite(m_path);
     auto b = doc.firstBlock(section);
     if (b) {
@@ -336,6 +382,7 @@ void IniFile::deleteKey(const QString &section, const QString &key)
 {
     if (!QFile::exists(m_path))
         return;
+    WriteLock lock(m_path);
     Document doc = loadForWrite(m_path);
     const auto blocks = doc.blocks(section);
     std::vector<size_t> doomed;
@@ -356,6 +403,7 @@ void IniFile::eraseSection(const QString &section)
 {
     if (!QFile::exists(m_path))
         return;
+    WriteLock lock(m_path);
     Document doc = loadForWrite(m_path);
     const auto blocks = doc.blocks(section);
     if (blocks.empty())

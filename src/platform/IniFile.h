@@ -27,7 +27,10 @@ public:
     QStringList readSection(const QString &section) const; // key names
     QStringList readSections() const;
 
-    // Raises plat::Exception with a Portuguese text when the file cannot be written.
+    // Raises plat::Exception with a Portuguese text when the file cannot be
+    // written, when a name or value holds a line break or a character
+    // Windows-1252 lacks, or when another writer keeps the file locked. Each
+    // write holds "<file>.lock" while it reads and rewrites the file.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void deleteKey(const QString &section, const QString &key);

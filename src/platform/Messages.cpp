@@ -42,13 +42,13 @@ QString msgDlgCaption(MsgDlgType t)
 {
     switch (t) {
     case MsgDlgType::Warning:
-        return QStringLiteral("Aviso");
+        return QStringLiteral("Warning");
     case MsgDlgType::Error:
-        return QStringLiteral("Erro");
+        return QStringLiteral("Error");
     case MsgDlgType::Information:
-        return QStringLiteral("Informação");
+        return QStringLiteral("Information");
     case MsgDlgType::Confirmation:
-        return QStringLiteral("Confirmação");
+        return QStringLiteral("Confirm");
     case MsgDlgType::Custom:
         break;
     }

@@ -22,9 +22,10 @@ struct MessageBox
     MsgButtons buttons = MsgButtons::Ok;
 };
 
-// The kinds of the family's message dialog; each has its own caption.
+// The kinds of the family's message dialog; each has its own caption, the
+// standard title of the kind in the program's resources.
 enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
-QString msgDlgCaption(MsgDlgType t); // "Aviso", "Erro", "Informação", "Confirmação", program title
+QString msgDlgCaption(MsgDlgType t); // "Warning", "Error", "Information", "Confirm", program title
 MsgIcon msgDlgIcon(MsgDlgType t);
 
 struct FileDialogRequest

@@ -4,6 +4,7 @@
 #include "SqlQuery.h"
 #include "Win1252.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 #include <ibase.h>
@@ -138,6 +139,24 @@ void freeQuietly(IStatement *&stmt)
     stmt = nullptr;
 }
 
+QByteArray databasePath(const QString &name, ThrowStatusWrapper *st, IXpbBuilder *dpb)
+{
+    bool ascii = true;
+    for (QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return name.toLatin1();
+    // The engine takes the name in UTF-8 when told so, and turns it into the
+    // file system's encoding on the machine that opens the file. A local
+    // name goes in this machine's file-name encoding (UTF-8 here, where the
+    // two agree); a server's gets UTF-8, the only form it can tell apart.
+    dpb->insertTag(st, isc_dpb_utf8_filename);
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    const bool remote = colon > 1 && (slash < 0 || colon < slash);
+    return remote ? name.toUtf8() : QFile::encodeName(name);
+}
+
 std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds)
 {
     std::vector<unsigned char> tpb{isc_tpb_version3,
@@ -200,6 +219,8 @@ unsigned charsetId(const QString &name)
         return 21;
     if (n == QLatin1String("UTF8"))
         return 4;
+    if (n == QLatin1String("UNICODE_FSS"))
+        return 3;
     return 0;
 }
 
@@ -283,7 +304,7 @@ void SqlConnection::open()
                 IProvider *p;
                 ~P() { p->release(); }
             } pg{prov};
-            const QByteArray path = toWin1252(db);
+            const QByteArray path = fb::databasePath(db, st, dpb);
             d->att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
                                           dpb->getBuffer(st));
             return 0;
@@ -355,10 +376,16 @@ void SqlConnection::rollback()
         return;
     ITransaction *t = d->explicitTra;
     d->explicitTra = nullptr;
-    fb::call([&](ThrowStatusWrapper *st) {
-        t->rollback(st);
-        return 0;
-    });
+    try {
+        fb::call([&](ThrowStatusWrapper *st) {
+            t->rollback(st);
+            return 0;
+        });
+    } catch (...) {
+        // The engine keeps the handle after a failed rollback; it is ours to let go.
+        t->release();
+        throw;
+    }
 }
 
 int SqlConnection::executeDirect(const QString &sql)
@@ -382,7 +409,7 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
     ITransaction *tra = d->beginStatement(false, owned);
     IStatement *stmt = nullptr;
     try {
-        const QByteArray text = toWin1252(sql);
+        const QByteArray text = fb::encodeText(sql, d->textCharSet);
         stmt = fb::call([&](ThrowStatusWrapper *st) {
             return d->att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
         });
@@ -390,10 +417,14 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
         fb::buildInput(in, stmt, d->att, tra, markers, params, d->textCharSet);
         const int affected = fb::call([&](ThrowStatusWrapper *st) {
             IMessageMetadata *out = stmt->getOutputMetadata(st);
+            struct Release
+            {
+                IMessageMetadata *m;
+                ~Release() { m->release(); }
+            } guard{out};
             std::vector<unsigned char> outBuf(out->getMessageLength(st));
             stmt->execute(st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), out,
                           outBuf.data());
-            out->release();
             return int(stmt->getAffectedRecords(st));
         });
         fb::freeQuietly(stmt);
@@ -496,7 +527,7 @@ void createDatabase(const QString &databaseName, const QString &user, const QStr
                 IProvider *p;
                 ~P() { p->release(); }
             } pg{prov};
-            const QByteArray path = toWin1252(databaseName);
+            const QByteArray path = fb::databasePath(databaseName, st, dpb);
             IAttachment *att = prov->createDatabase(st, path.constData(),
                                                     dpb->getBufferLength(st), dpb->getBuffer(st));
             att->detach(st);

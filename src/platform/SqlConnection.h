@@ -14,13 +14,20 @@ namespace plat {
 // A connection to one Firebird database through the client library's own
 // interface. A database name without a host ("/data/ZELT2024.FDB") opens the
 // file through the embedded engine; "host:path" goes to a Firebird server.
+// A name with letters beyond ASCII ("/home/usuário/...") travels in UTF-8
+// with the flag that tells the engine so (a local one in the file-name
+// encoding, which is UTF-8 here).
 //
 // Parameters (names without regard to case), as the family sets them:
 //   DataBase       database name
 //   User_Name      database user
 //   Password       database password (never logged)
-//   ServerCharSet  connection character set; empty means NONE. Text of every
-//                  column is read and written as Windows-1252 either way.
+//   ServerCharSet  connection character set; empty means NONE. Statement
+//                  text and text parameters travel in it: UTF8 as UTF-8,
+//                  ISO8859_1 as Latin-1, NONE and WIN1252 as Windows-1252.
+//                  Columns are read by their own character set (UTF8 and
+//                  UNICODE_FSS as UTF-8, ISO8859_1 as Latin-1, the rest as
+//                  Windows-1252).
 //   SQLDialect     "3"
 //   RoleName       role ("RoleName" and empty mean none)
 //   LockTimeout    seconds a statement waits on a locked record (default 30)
@@ -29,6 +36,12 @@ namespace plat {
 //
 // Statements outside an explicit transaction run in one of their own, read
 // committed: a write commits at once, a read lives as long as its cursor.
+// A select outside an explicit transaction gets a read-only transaction:
+// it can never hold a lock or leave a write behind, and a read-only read
+// committed transaction costs the server nothing while a cursor stays open
+// (a select that writes, such as a selectable procedure that updates, needs
+// an explicit transaction). Inside an explicit transaction every statement
+// runs in that one.
 class SqlConnection
 {
 public:

@@ -126,7 +126,7 @@ void SqlQuery::doOpen()
     cur->conn = impl;
     const ParsedSql parsed = parseSqlParams(m_sql);
     cur->tra = impl->beginStatement(true, cur->ownedTra);
-    const QByteArray text = toWin1252(parsed.sql);
+    const QByteArray text = fb::encodeText(parsed.sql, impl->textCharSet);
     cur->stmt = fb::call([&](ThrowStatusWrapper *st) {
         return impl->att->prepare(st, cur->tra, 0, text.constData(), SQL_DIALECT_V6,
                                   IStatement::PREPARE_PREFETCH_METADATA);
@@ -148,10 +148,12 @@ void SqlQuery::doOpen()
         std::vector<FieldDef> defs;
         for (const auto &c : cur->columns)
             defs.push_back(c.def);
+        // The first row is read before the connection learns of the cursor:
+        // a select that fails there leaves nothing behind to close.
+        cur->fetch();
         bindFields(defs);
         m_cursor = std::move(cur);
         m_conn->impl()->openQueries.insert(this);
-        m_cursor->fetch();
     } else if (type == isc_info_sql_stmt_exec_procedure && !cur->columns.empty()) {
         // A procedure that returns one row of outputs reads like a one-row select.
         fb::call([&](ThrowStatusWrapper *st) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace plat {
 
@@ -96,9 +97,15 @@ Decimal Decimal::fromDouble(double v, int scale)
 {
     scale = clampScale(scale);
     const long double scaled = static_cast<long double>(v) * kPow10[scale];
+    // 2^63 is exactly representable; anything at or beyond it would wrap.
+    constexpr long double kLimit = 9223372036854775808.0L;
+    const long double rounded = std::roundl(scaled);
+    if (!std::isfinite(scaled) || rounded >= kLimit || rounded < -kLimit)
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(formatGeneral(v)));
     Decimal d;
     d.scale = scale;
-    d.unscaled = static_cast<std::int64_t>(std::llroundl(scaled));
+    d.unscaled = static_cast<std::int64_t>(rounded);
     return d;
 }
 
@@ -152,7 +159,9 @@ Decimal Decimal::rescaled(int newScale) const
     newScale = clampScale(newScale);
     Decimal d{unscaled, newScale};
     if (newScale > scale) {
-        d.unscaled = unscaled * kPow10[newScale - scale];
+        if (__builtin_mul_overflow(unscaled, kPow10[newScale - scale], &d.unscaled))
+            throw EConvertError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(toPlainString()));
     } else if (newScale < scale) {
         const std::int64_t div = kPow10[scale - newScale];
         std::int64_t q = unscaled / div;
@@ -196,6 +205,30 @@ int Decimal::compare(const Decimal &other) const
 }
 
 // ---------------------------------------------------------------- Variant
+
+Variant::Variant(QDate v)
+{
+    if (v.isValid())
+        m_v = v;
+}
+
+Variant::Variant(QTime v)
+{
+    if (v.isValid())
+        m_v = v;
+}
+
+Variant::Variant(const QDateTime &v)
+{
+    // The wall-clock date and time, whatever zone the caller built it in: a
+    // local time in a daylight-saving gap is invalid as a QDateTime but its
+    // date and time are what the user meant.
+    const QDate d = v.date();
+    if (!d.isValid())
+        return;
+    const QTime t = v.time();
+    m_v = QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
+}
 
 bool Variant::isNumeric() const
 {
@@ -341,8 +374,15 @@ Decimal Variant::exactDecimal() const
                                     .arg(std::get<QString>(m_v)));
         return d;
     }
-    default:
-        return Decimal::fromDouble(toDouble(), 9);
+    default: {
+        // Nine decimals keep what a double can carry; a large value gives up
+        // decimals it cannot hold anyway rather than overflow.
+        const double x = toDouble();
+        int scale = 9;
+        while (scale > 0 && std::isfinite(x) && std::fabs(x) * double(kPow10[scale]) >= 9.2e18)
+            --scale;
+        return Decimal::fromDouble(x, scale);
+    }
     }
 }
 
@@ -409,17 +449,17 @@ QDateTime Variant::toDateTime() const
     case Type::Null:
         return {};
     case Type::Date:
-        return QDateTime(std::get<QDate>(m_v), QTime(0, 0));
+        return QDateTime(std::get<QDate>(m_v), QTime(0, 0), Qt::UTC);
     case Type::DateTime:
         return std::get<QDateTime>(m_v);
     case Type::Time:
-        return QDateTime(QDate(1899, 12, 30), std::get<QTime>(m_v));
+        return QDateTime(QDate(1899, 12, 30), std::get<QTime>(m_v), Qt::UTC);
     case Type::String: {
         const QString t = std::get<QString>(m_v).trimmed();
         const int sp = int(t.indexOf(QLatin1Char(' ')));
         if (sp < 0)
-            return QDateTime(parseDate(t), QTime(0, 0));
-        return QDateTime(parseDate(t.left(sp)), parseTime(t.mid(sp + 1)));
+            return QDateTime(parseDate(t), QTime(0, 0), Qt::UTC);
+        return QDateTime(parseDate(t.left(sp)), parseTime(t.mid(sp + 1)), Qt::UTC);
     }
     default:
         throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(toString()));
@@ -463,6 +503,22 @@ bool isTemporal(Variant::Type t)
     return t == Variant::Type::Date || t == Variant::Type::Time || t == Variant::Type::DateTime;
 }
 
+// A temporal value as (day number, milliseconds of the day): no time zone
+// takes part, so days without a local midnight compare like any other.
+std::pair<qint64, int> temporalKey(const Variant &v)
+{
+    switch (v.type()) {
+    case Variant::Type::Date:
+        return {v.toDate().toJulianDay(), 0};
+    case Variant::Type::Time:
+        return {QDate(1899, 12, 30).toJulianDay(), v.toTime().msecsSinceStartOfDay()};
+    default: {
+        const QDateTime dt = v.toDateTime();
+        return {dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay()};
+    }
+    }
+}
+
 } // namespace
 
 int Variant::compare(const Variant &other, bool caseInsensitive) const
@@ -472,7 +528,7 @@ int Variant::compare(const Variant &other, bool caseInsensitive) const
     if ((isNumeric() || type() == Type::Bool) && (other.isNumeric() || other.type() == Type::Bool))
         return cmpNumbers(*this, other);
     if (isTemporal(type()) && isTemporal(other.type())) {
-        const QDateTime a = toDateTime(), b = other.toDateTime();
+        const auto a = temporalKey(*this), b = temporalKey(other);
         return a < b ? -1 : (a > b ? 1 : 0);
     }
     if (type() == Type::Bytes && other.type() == Type::Bytes) {

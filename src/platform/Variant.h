@@ -18,11 +18,15 @@ struct Decimal
     std::int64_t unscaled = 0;
     int scale = 0; // digits after the point, 0..18
 
-    static Decimal fromDouble(double v, int scale); // rounded half away from zero
+    // Rounded half away from zero. A value that does not fit 64 bits at that
+    // scale (or is not a number) raises EConvertError.
+    static Decimal fromDouble(double v, int scale);
     // Parses "-123.45" or "-123,45" (either separator; no thousands separators).
     static bool parse(const QString &text, Decimal &out);
     double toDouble() const;
-    Decimal rescaled(int newScale) const; // rounds half away from zero when shrinking
+    // Rounds half away from zero when shrinking; raises EConvertError when
+    // growing the scale makes the value overflow 64 bits.
+    Decimal rescaled(int newScale) const;
     // Plain text with a point and exactly `scale` decimals ("-1.50").
     QString toPlainString() const;
     friend bool operator==(const Decimal &a, const Decimal &b);
@@ -31,6 +35,9 @@ struct Decimal
 
 // The value of one field or parameter. Null is its own state; every typed
 // reading of a null gives that type's empty value ("", 0, invalid date).
+// An invalid date or time is null. Database timestamps carry no time zone,
+// so a date and time is kept as its wall-clock date and time in UTC: a
+// local time in a daylight-saving gap would otherwise be invalid.
 class Variant
 {
 public:
@@ -45,9 +52,9 @@ public:
     Variant(double v) : m_v(v) {}
     Variant(const QString &v) : m_v(v) {}
     Variant(const char *v) : m_v(QString::fromUtf8(v)) {}
-    Variant(QDate v) : m_v(v) {}
-    Variant(QTime v) : m_v(v) {}
-    Variant(const QDateTime &v) : m_v(v) {}
+    Variant(QDate v);
+    Variant(QTime v);
+    Variant(const QDateTime &v);
     Variant(const QByteArray &v) : m_v(v) {}
 
     static Variant null() { return {}; }
@@ -66,12 +73,13 @@ public:
     std::int64_t toInt64() const;
     double toDouble() const;
     Decimal toDecimal(int scale) const;
-    // The value as an exact decimal at its own scale (integers at scale 0).
+    // The value as an exact decimal at its own scale (integers at scale 0,
+    // doubles at up to 9 decimals, fewer when a large value needs the room).
     Decimal exactDecimal() const;
     bool toBool() const;
     QDate toDate() const;
     QTime toTime() const;
-    QDateTime toDateTime() const;
+    QDateTime toDateTime() const; // always in UTC (see above)
     QByteArray toBytes() const;
 
     // Equality as the dataset compares values when locating: numbers by value,
@@ -79,7 +87,8 @@ public:
     friend bool operator==(const Variant &a, const Variant &b);
     friend bool operator!=(const Variant &a, const Variant &b) { return !(a == b); }
     // Ordering for indexes: null first, then numbers by value, texts by code
-    // point (or without regard to case), dates by time.
+    // point (or without regard to case), dates by day, times by milliseconds,
+    // dates and times by date then time (never through a time zone).
     int compare(const Variant &other, bool caseInsensitive = false) const;
 
 private:

@@ -3,6 +3,8 @@
 // sub-table.
 #include "UdmGeraBimestral.h"
 
+#include "TrataErros.h"
+
 #include "BaseDados.h"
 #include "UArquivoIMPT.h"
 #include "UdmSIOPS.h"
@@ -77,7 +79,8 @@ QString TdmGeraBimestral::Retorna_codigo_Linha(const QString &campo, int seq)
 
 QString TdmGeraBimestral::nomeArquivo(const QString &titulo) const
 {
-    return CAMINHO_ARQUIVO + BIMESTRE_REF + titulo + QStringLiteral(".IMPT");
+    // The folder may have been typed in another letter case than it has on disk.
+    return ResolveCaminhoLocal(CAMINHO_ARQUIVO) + BIMESTRE_REF + titulo + QStringLiteral(".IMPT");
 }
 
 bool TdmGeraBimestral::localizaCatalogo(ClientDataSet &catalogo, const Variant &codigo)

@@ -104,17 +104,36 @@ TdmRelatorio::TdmRelatorio()
     cdsFichas.setConnection(&dm->Conexao);
     cdsFichas.setCommandText(SQL_FICHAS());
     cdsFichas.setUpdateTableName(QStringLiteral("DESDIS"));
-    for (const char *nome :
-         {"FICHA", "FONTE_STN", "EMPRESA", "SUBFUNCAO", "FUNCAO", "TIPO", "DOTAC", "CATEC", "NOME",
-          "CODLO", "CFPRO", "COD_APLICACAO", "VINGRUPONOME", "VINCODIGONOME", "FONINDUSO",
-          "FONGRUPO", "FONCODIGO", "FONCODIGODESC", "FONGRUPODESC"}) {
+    // The fields of the health expense records, as the funding-source window shows them.
+    const struct
+    {
+        const char *nome;
+        plat::FieldType tipo;
+        int tamanho;
+    } campos[] = {{"FICHA", plat::FieldType::Integer, 0},
+                  {"FONTE_STN", plat::FieldType::String, 10},
+                  {"EMPRESA", plat::FieldType::Integer, 0},
+                  {"SUBFUNCAO", plat::FieldType::String, 3},
+                  {"FUNCAO", plat::FieldType::String, 2},
+                  {"TIPO", plat::FieldType::String, 2},
+                  {"DOTAC", plat::FieldType::Float, 0},
+                  {"CATEC", plat::FieldType::String, 12},
+                  {"NOME", plat::FieldType::String, 60},
+                  {"CODLO", plat::FieldType::String, 8},
+                  {"CFPRO", plat::FieldType::String, 21},
+                  {"COD_APLICACAO", plat::FieldType::String, 7},
+                  {"VINGRUPONOME", plat::FieldType::String, 40},
+                  {"VINCODIGONOME", plat::FieldType::String, 40},
+                  {"FONINDUSO", plat::FieldType::Integer, 0},
+                  {"FONGRUPO", plat::FieldType::String, 3},
+                  {"FONCODIGO", plat::FieldType::String, 4},
+                  {"FONCODIGODESC", plat::FieldType::String, 250},
+                  {"FONGRUPODESC", plat::FieldType::String, 70}};
+    for (const auto &c : campos) {
         plat::FieldDef d;
-        d.name = QString::fromLatin1(nome);
-        // Changes are written by FICHA alone: it locates the record and
-        // is the key of the update.
-        d.providerFlags = d.name == QLatin1String("FICHA")
-                              ? plat::pfInUpdate | plat::pfInWhere | plat::pfInKey
-                              : plat::pfInUpdate;
+        d.name = QString::fromLatin1(c.nome);
+        d.type = c.tipo;
+        d.size = c.tamanho;
         cdsFichas.addPersistentField(d);
     }
     montaLayouts();

@@ -343,6 +343,10 @@ TEST_F(AppExceptionFixture, FirebirdCodesAndOtherErrors)
     verifica("plain error", [] { throw std::runtime_error("falhou"); }, {geral("falhou")});
     verifica("program error", [] { throw plat::Exception("Não é possível criar o diretório: /x"); },
              {geral("Não é possível criar o diretório: /x")});
+    verifica("one-line unknown column", [] { throw plat::Exception("Column unknown NOME"); },
+             {colunaDesconhecida("NOME")});
+    verifica("one-line unknown table", [] { throw plat::Exception("Table unknown CLIENTES"); },
+             {tabelaDesconhecida("CLIENTES")});
     verifica("silent abort", [] { throw plat::EAbort(); }, {});
 }
 

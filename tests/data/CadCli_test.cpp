@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "Exceptions.h"
+#include "FormatSettings.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 #include "classe.cadcli.h"
@@ -159,4 +160,43 @@ TEST(CadCli, ClosedConnectionAnswersEmpty)
     EXPECT_FALSE(cad.EstruturaDB());
     EXPECT_EQ(cad.FiltraDB("A", "WHERE"), "");
     EXPECT_EQ(cad.Exercicio(), "");
+}
+
+TEST_F(CadCliFixture, LockDatesAreReadWithTheUsersDateFormatAndStoredAsDates)
+{
+    cria(15400);
+    struct Formato
+    {
+        plat::FormatSettings salvo = plat::formatSettings();
+        Formato() { plat::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy"); }
+        ~Formato() { plat::formatSettings() = salvo; }
+    } formato;
+    TCadCli cad(conn.get(), 1);
+    auto dataGravada = [&](const char *coluna) {
+        plat::SqlQuery q(conn.get());
+        q.setSql(QStringLiteral("SELECT %1 FROM CADCLI WHERE DB = 1").arg(coluna));
+        q.open();
+        return q.field(0)->asDate();
+    };
+    EXPECT_EQ(cad.TRAVA(), "");
+    cad.setTRAVA("04/11/2018");
+    EXPECT_EQ(dataGravada("TRAVA"), QDate(2018, 11, 4)) << "read as month/day";
+    EXPECT_EQ(cad.TRAVA(), "04/11/2018");
+    cad.setTRAVA("31/12/2019");
+    EXPECT_EQ(cad.TRAVA(), "31/12/2019") << "the property kept the old date";
+
+    cad.setTRAVADIARIO("15/10/2017");
+    EXPECT_EQ(dataGravada("TRAVADIARIO"), QDate(2017, 10, 15));
+    EXPECT_EQ(cad.TRAVADIARIO(), "15/10/2017");
+    cad.setTRAVADIARIO("");
+    EXPECT_TRUE(dataGravada("TRAVADIARIO").isNull());
+    EXPECT_EQ(cad.TRAVADIARIO(), "");
+
+    try {
+        cad.setTRAVA("31/02/2019");
+        ADD_FAILURE() << "an impossible date was accepted";
+    } catch (const plat::EConvertError &e) {
+        EXPECT_EQ(e.message(), "'31/02/2019' is not a valid date");
+    }
+    EXPECT_EQ(dataGravada("TRAVA"), QDate(2019, 12, 31));
 }

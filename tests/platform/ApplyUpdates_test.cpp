@@ -224,3 +224,49 @@ TEST_F(Apply, ParamsAliasesAndJoinedColumns)
     EXPECT_EQ(table("SELECT T.NOME, S.B FROM T JOIN SEMCHAVE S ON S.A = T.ID WHERE T.ID = 2"),
               QStringList{"Bia 2 dois"});
 }
+
+TEST_F(Apply, AChangeReachingMoreThanOneRowIsUndoneAndReported)
+{
+    testsupport::exec(db, QStringLiteral("INSERT INTO SEMCHAVE VALUES (3, 'um');"));
+    ClientDataSet semChave;
+    semChave.setConnection(conn.get());
+    semChave.setCommandText(QStringLiteral("SELECT A, B FROM SEMCHAVE ORDER BY A"));
+    semChave.open();
+    semChave.fieldByName("B")->setProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    semChave.edit();
+    semChave.fieldByName("A")->setAsInteger(10); // "um" is not one row
+    semChave.post();
+    semChave.next();
+    semChave.edit();
+    semChave.fieldByName("A")->setAsInteger(20); // "dois" is
+    semChave.post();
+
+    std::vector<ClientDataSet::UpdateError> errors;
+    EXPECT_EQ(semChave.applyUpdates(-1, &errors), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "The change reached 2 records instead of one: the key does not "
+                                 "identify a single record");
+    EXPECT_EQ(table("SELECT A, B FROM SEMCHAVE ORDER BY A"),
+              (QStringList{"1 um", "3 um", "20 dois"}));
+    EXPECT_EQ(semChave.changeCount(), 1);
+}
+
+TEST_F(Apply, GivingUpInTheCallersTransactionUndoesOnlyThisCallAndKeepsTheLog)
+{
+    conn->startTransaction();
+    conn->executeDirect("UPDATE T SET NOME = 'Antes' WHERE ID = 3"); // the caller's own work
+    set(1, "NOME", "Um");
+    add(1, "Repetida");
+    EXPECT_EQ(cds.applyUpdates(0), 1);
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_EQ(cds.changeCount(), 2) << "the log lost a change the database does not have";
+    conn->commit();
+    EXPECT_EQ(table(), (QStringList{"1 Ana 10.50", "2 Bia 20.00", "3 Antes null"}));
+
+    // Within the limit the good change is written and only the bad one stays.
+    conn->startTransaction();
+    EXPECT_EQ(cds.applyUpdates(1), 1);
+    conn->commit();
+    EXPECT_EQ(table().first(), "1 Um 10.50");
+    EXPECT_EQ(cds.changeCount(), 1);
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <utility>
 
 using namespace plat;
 using Status = ClientDataSet::UpdateStatus;
@@ -201,6 +203,7 @@ TEST_F(Cds, TextsAreConvertedToTheFieldTypeWithTheUsersFormats)
         {"REAL", "1,5", 1.5},
         {"VALOR", "12,345", Decimal{1235, 2}},
         {"VALOR", "-0,5", Decimal{-50, 2}},
+        {"VALOR", "1,5E2", Decimal{15000, 2}},
         {"DATA", "05/01/2024", QDate(2024, 1, 5)},
         {"DATA", "5/1/2024", QDate(2024, 1, 5)},
         {"CURTO", "abcdefgh", "abcde"},
@@ -224,6 +227,9 @@ TEST_F(Cds, TextsAreConvertedToTheFieldTypeWithTheUsersFormats)
         {"ID", "1,5", "'1,5' is not a valid integer value"},
         {"REAL", "x1", "'x1' is not a valid floating point value"},
         {"VALOR", "12a", "'12a' is not a valid floating point value"},
+        // Only the user's separator: a point is not read as a decimal comma.
+        {"VALOR", "1.500", "'1.500' is not a valid floating point value"},
+        {"VALOR", "1.500,25", "'1.500,25' is not a valid floating point value"},
         {"DATA", "31/02/2024", "'31/02/2024' is not a valid date"},
         {"DATA", "2024-13-01", "'2024-13-01' is not a valid date"},
     };
@@ -588,6 +594,24 @@ TEST_F(CdsFilter, ExpressionsSelectTheRows)
     EXPECT_EQ(ids().size(), 6u);
 }
 
+TEST_F(CdsFilter, APercentInTheTextIsNoReasonToReadTheWildcardAsALetter)
+{
+    add(7, "%ba");
+    add(8, "%");
+    const std::vector<std::pair<QString, std::vector<int>>> cases = {
+        {"NOME LIKE '%a' AND ID > 6", {7}},
+        {"NOME LIKE '%b%' AND ID > 6", {7}},
+        {"NOME LIKE '%' AND ID > 6", {7, 8}},
+        {"NOME LIKE '_ba'", {7}},
+    };
+    ds.setFiltered(true);
+    for (const auto &[expr, expected] : cases) {
+        SCOPED_TRACE(expr.toStdString());
+        ds.setFilter(expr);
+        EXPECT_EQ(ids(), expected);
+    }
+}
+
 TEST_F(CdsFilter, BadExpressionsAreRefusedAtOnceAndTheOldFilterStays)
 {
     ds.setFilter("ID > 4");
@@ -833,4 +857,64 @@ TEST(ClientDataSetProvider, UpdateTableIsTheFirstTableOfTheSelect)
     EXPECT_EQ(ds.updateTableName(), "OUTRA");
     ds.setCommandText("SELECT * FROM T WHERE A = :A AND B = :b");
     EXPECT_EQ(ds.params().names(), (QStringList{"A", "b"}));
+}
+
+// ------------------------------------------------------------------ decimals
+
+namespace {
+
+void rescale(std::int64_t unscaled, int scale, int to)
+{
+    Decimal d;
+    d.unscaled = unscaled;
+    d.scale = scale;
+    d.rescaled(to);
+}
+
+} // namespace
+
+TEST(DecimalOverflow, ValuesBeyond64BitsRaiseInsteadOfWrapping)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::pair<const char *, std::function<void()>>> overflows = {
+        {"rescaled up", [] { rescale(kMax / 10, 0, 2); }},
+        {"negative rescaled up", [] { rescale(-kMax / 10, 2, 4); }},
+        {"fromDouble", [] { Decimal::fromDouble(1e17, 2); }},
+        {"fromDouble of -1e19", [] { Decimal::fromDouble(-1e19, 0); }},
+        {"fromDouble of NaN", [nan] { Decimal::fromDouble(nan, 0); }},
+        {"exactDecimal of a huge double", [] { Variant(1e300).exactDecimal(); }},
+        {"toDecimal of a large integer", [] { Variant(kMax).toDecimal(1); }},
+    };
+    for (const auto &[what, fn] : overflows) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(fn(), EConvertError);
+    }
+    // A large double gives up the decimals it cannot hold, not its value.
+    EXPECT_EQ(Variant(1e12).exactDecimal(), (Decimal{1000000000000LL, 0}));
+    EXPECT_EQ(Variant(-2.5).exactDecimal(), (Decimal{-25, 1}));
+    EXPECT_EQ(Decimal::fromDouble(-92233720368547.75, 2).unscaled, -9223372036854775LL);
+}
+
+TEST_F(Cds, ADecimalFieldRefusesValuesOutOfItsRange)
+{
+    ds.append();
+    Field *valor = ds.fieldByName("VALOR");
+    const std::vector<std::pair<const char *, std::function<void()>>> cases = {
+        {"double", [&] { valor->setAsFloat(1e17); }},
+        {"text", [&] { valor->setAsString("99999999999999999999"); }},
+        {"integer", [&] { valor->setAsLargeInt(std::numeric_limits<std::int64_t>::max()); }},
+    };
+    for (const auto &[what, fn] : cases) {
+        SCOPED_TRACE(what);
+        try {
+            fn();
+            ADD_FAILURE() << "accepted: " << valor->asString().toStdString();
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Range) << e.what();
+            EXPECT_TRUE(e.message().contains("for field 'VALOR'. The allowed range is "))
+                << e.what();
+        }
+        EXPECT_TRUE(valor->isNull());
+    }
 }

@@ -260,7 +260,7 @@ TEST(DataPacket, HandWrittenPacketsWithoutLogOrRowStateAreRead)
     EXPECT_EQ(ds.fieldByName("OBS")->asString(), "a\r\nb");
     EXPECT_EQ(ds.fieldByName("DIA")->asDate(), QDate(2024, 1, 31));
     EXPECT_EQ(ds.fieldByName("QUANDO")->asDateTime(),
-              QDateTime(QDate(2024, 1, 31), QTime(8, 9, 10)));
+              QDateTime(QDate(2024, 1, 31), QTime(8, 9, 10), Qt::UTC));
     EXPECT_TRUE(ds.fieldByName("ATIVO")->asBoolean());
     ds.next();
     EXPECT_TRUE(ds.fieldByName("CODIGO")->isNull());
@@ -408,6 +408,96 @@ TEST(DataPacket, BrokenPacketsAreRefusedAndLeaveTheDatasetAsItWas)
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.message(), "cdsP: Field 'OUTRO' not found");
     }
+}
+
+TEST(DataPacket, APacketTheIndexOrFilterCannotUseLeavesTheDatasetAsItWas)
+{
+    const QByteArray semNome = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                               "<FIELD attrname=\"ID\" fieldtype=\"i4\"/>"
+                               "<FIELD attrname=\"VALOR\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+                               "<ROWDATA><ROW ID=\"9\" VALOR=\"1\"/></ROWDATA></DATAPACKET>";
+    const QByteArray semValor = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                                "<FIELD attrname=\"ID\" fieldtype=\"i4\"/>"
+                                "<FIELD attrname=\"NOME\" fieldtype=\"string\" WIDTH=\"10\"/>"
+                                "</FIELDS></METADATA>"
+                                "<ROWDATA><ROW ID=\"9\" NOME=\"x\"/></ROWDATA></DATAPACKET>";
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+        QString message;
+    };
+    const Case cases[] = {{"index field missing", semNome, "cdsP: Field 'NOME' not found"},
+                          {"filter field missing", semValor, "cdsP: Field 'VALOR' not found"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientDataSet ds(QStringLiteral("cdsP"));
+        ds.fieldDefs() = {fd("ID", FieldType::Integer), fd("NOME", FieldType::String, 10),
+                          fd("VALOR", FieldType::Integer)};
+        ds.createDataSet();
+        for (int i = 1; i <= 3; ++i) {
+            ds.append();
+            ds.fieldByName("ID")->setAsInteger(i);
+            ds.fieldByName("NOME")->setAsString(QStringLiteral("n%1").arg(4 - i));
+            ds.fieldByName("VALOR")->setAsInteger(i);
+            ds.post();
+        }
+        ds.mergeChangeLog();
+        ds.setIndexFieldNames("NOME");
+        ds.setFilter("VALOR > 1");
+        ds.setFiltered(true);
+        ds.locate("ID", {2});
+        ds.edit();
+        ds.fieldByName("NOME")->setAsString("novo");
+        ds.post();
+        const QByteArray before = ds.saveToXml();
+        Field *nome = ds.fieldByName("NOME");
+        ds.edit();
+        nome->setAsString("pendente");
+
+        try {
+            ds.loadFromXml(c.xml);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        ASSERT_TRUE(ds.active());
+        EXPECT_EQ(ds.state(), DataSet::State::Edit);
+        EXPECT_EQ(ds.fieldByName("NOME")->asString(), "pendente") << "the pending edit was lost";
+        ds.cancel();
+        EXPECT_EQ(ds.saveToXml(), before) << "rows or change log changed";
+        EXPECT_EQ(ds.fieldByName("NOME"), nome) << "the fields were made anew";
+        EXPECT_EQ(ds.fieldByName("ID")->asInteger(), 2) << "the cursor moved";
+        EXPECT_EQ(ds.recordCount(), 2) << "the filter was lost";
+        EXPECT_EQ(ds.changeCount(), 1);
+        ds.first();
+        EXPECT_EQ(ds.fieldByName("ID")->asInteger(), 3) << "the index was lost";
+    }
+}
+
+TEST(DataPacket, APendingEditIsPostedBeforeSaving)
+{
+    testsupport::TempDir dir;
+    ClientDataSet ds;
+    ds.fieldDefs() = {fd("ID", FieldType::Integer), fd("NOME", FieldType::String, 10)};
+    ds.createDataSet();
+    ds.append();
+    ds.fieldByName("ID")->setAsInteger(1);
+    const QByteArray xml = ds.saveToXml();
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    ClientDataSet inserted;
+    inserted.loadFromXml(xml);
+    EXPECT_EQ(inserted.recordCount(), 1) << "the row being inserted was left out";
+
+    ds.edit();
+    ds.fieldByName("NOME")->setAsString("editado");
+    ds.saveToFile(dir.file("d.xml"));
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    ClientDataSet back;
+    back.loadFromFile(dir.file("d.xml"));
+    ASSERT_EQ(back.recordCount(), 1);
+    EXPECT_EQ(back.fieldByName("NOME")->asString(), "editado");
+    EXPECT_EQ(back.updateStatus(), Status::Inserted);
 }
 
 TEST(DataPacket, FilesAreWrittenWholeOrNotAtAll)

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "ClientDataSet.h"
 #include "DataSetModel.h"
 #include "Exceptions.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace plat;
 
@@ -139,4 +141,65 @@ TEST_F(ModelTest, FollowsTheRowsOfTheDataset)
     ds.reset();
     EXPECT_EQ(model->rowCount(), 0) << "a model outliving its dataset shows nothing";
     EXPECT_EQ(model->columnCount(), 0);
+}
+
+TEST_F(ModelTest, AClosedDatasetHasNoColumnsForTheGrid)
+{
+    ds->close();
+    EXPECT_EQ(model->columnCount(), 0) << "columns of fields that no longer exist";
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_FALSE(model->headerData(0, Qt::Horizontal).isValid());
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model->fieldIndex(0), -1);
+
+    // Persistent fields outlive the opening; the grid still waits for it.
+    ClientDataSet persistent(QStringLiteral("cdsP"));
+    persistent.addPersistentField(fd("A", FieldType::Integer));
+    DataSetModel closedModel(&persistent);
+    EXPECT_EQ(closedModel.columnCount(), 0);
+    persistent.createDataSet();
+    EXPECT_EQ(closedModel.columnCount(), 1);
+    persistent.close();
+    EXPECT_EQ(closedModel.columnCount(), 0);
+}
+
+TEST_F(ModelTest, AFaultInAnEditGoesToTheApplicationsHandler)
+{
+    QString handled;
+    Application::setExceptionHandler([&](const std::exception &e) { handled = e.what(); });
+    ds->beforePost = [](DataSet &) { throw std::runtime_error("falha no handler"); };
+    bool signalled = false;
+    QObject::connect(model.get(), &DataSetModel::editFailed, [&] { signalled = true; });
+    EXPECT_FALSE(model->setData(model->index(0, 1), QStringLiteral("novo")));
+    Application::setExceptionHandler(nullptr);
+    EXPECT_EQ(handled, "falha no handler");
+    EXPECT_FALSE(signalled) << "the handler shows it; a second box would repeat it";
+    EXPECT_EQ(ds->state(), DataSet::State::Browse);
+    EXPECT_EQ(text(0, 1), "n1");
+}
+
+TEST(DataSetObservers, OneRemovedWhileOthersAreToldIsNotToldAfterwards)
+{
+    ClientDataSet ds;
+    ds.fieldDefs() = {fd("A", FieldType::Integer)};
+    ds.createDataSet();
+    int second = 0;
+    int secondId = 0;
+    int firstId = ds.addObserver([&](ClientDataSet::Change, int) { ds.removeObserver(secondId); });
+    secondId = ds.addObserver([&](ClientDataSet::Change, int) { ++second; });
+    ds.close();
+    EXPECT_EQ(second, 0);
+    ds.removeObserver(firstId);
+
+    // Told of a close, a watcher finds the dataset closed and without fields.
+    bool activeWhenTold = true;
+    int fieldsWhenTold = -1;
+    ds.open();
+    ds.addObserver([&](ClientDataSet::Change, int) {
+        activeWhenTold = ds.active();
+        fieldsWhenTold = ds.fieldCount();
+    });
+    ds.close();
+    EXPECT_FALSE(activeWhenTold);
+    EXPECT_EQ(fieldsWhenTold, 0);
 }

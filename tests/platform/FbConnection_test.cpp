@@ -1,11 +1,21 @@
 #include "DbFixture.h"
 
+#include "ClientDataSet.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 #include "Win1252.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
 
 using namespace plat;
 using testsupport::TempDir;
@@ -90,7 +100,7 @@ TEST_F(FbFixture, ParametersOfEveryKindRoundTripExactly)
     EXPECT_EQ(q.fieldByName("DIA")->asDate(), QDate(2024, 2, 29));
     EXPECT_EQ(q.fieldByName("HORA")->asTime(), QTime(23, 59, 58, 123));
     EXPECT_EQ(q.fieldByName("MOMENTO")->asDateTime(),
-              QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1)));
+              QDateTime(QDate(1999, 12, 31), QTime(12, 0, 1), Qt::UTC));
     EXPECT_EQ(q.fieldByName("TEXTO")->asString(), QStringLiteral("texto longo com acentuação"));
     EXPECT_EQ(q.fieldByName("TEXTO")->dataType(), FieldType::Memo);
     EXPECT_EQ(q.fieldByName("BIN")->asBytes(), QByteArray("\x00\x01\xff", 3));
@@ -253,4 +263,230 @@ TEST(ParseSqlParams, MarkersOutsideQuotesAndComments)
     EXPECT_EQ(p.sql, QStringLiteral(
                          "SELECT ':X', \":Y\" FROM T /* :Z */ WHERE A = ? AND B = ? -- :C\n AND C = ?"));
     EXPECT_EQ(quotedSql("D'Ávila"), QStringLiteral("'D''Ávila'"));
+}
+
+namespace {
+
+// The transactions this connection has open, as the engine sees them.
+int openTransactions(SqlConnection &conn)
+{
+    SqlQuery q(&conn);
+    q.setSql("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    q.open();
+    return q.field(0)->asInteger() - 1; // this query's own
+}
+
+// Runs a test body with the local time zone of a Brazilian desktop of the
+// daylight-saving years, and gives the machine's back afterwards.
+struct SaoPauloTime
+{
+    QByteArray saved = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    SaoPauloTime()
+    {
+        setenv("TZ", "America/Sao_Paulo", 1);
+        tzset();
+    }
+    ~SaoPauloTime()
+    {
+        if (had)
+            setenv("TZ", saved.constData(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+};
+
+} // namespace
+
+TEST_F(FbFixture, ASelectFailingOnItsFirstRowLeavesNothingOpen)
+{
+    auto conn = testsupport::connectTo(db);
+    conn->executeDirect("INSERT INTO T (ID) VALUES (1)");
+    {
+        SqlQuery q(conn.get());
+        q.setSql("SELECT 10 / (ID - 1) AS X FROM T");
+        EXPECT_THROW(q.open(), EFirebirdError);
+        EXPECT_FALSE(q.active());
+        EXPECT_EQ(q.fieldCount(), 0);
+        EXPECT_EQ(openTransactions(*conn), 0) << "the failed select kept its transaction";
+    }
+    // The connection no longer knows the query that went away.
+    conn->close();
+    EXPECT_FALSE(conn->connected());
+}
+
+// Brazil's daylight saving started at midnight: 2018-11-04 and 2017-10-15
+// have no local 00:00, which a local-time QDateTime cannot hold.
+TEST_F(FbFixture, DaysWithoutALocalMidnightBehaveLikeAnyOther)
+{
+    SaoPauloTime tz;
+    const QDate d2018(2018, 11, 4), d2017(2017, 10, 15);
+    const QDateTime dt2018(d2018, QTime(0, 30), Qt::UTC);
+
+    // Compare: by day, by time, by date then time.
+    EXPECT_LT(Variant(d2017).compare(Variant(d2018)), 0);
+    EXPECT_GT(Variant(d2018).compare(Variant(QDate(2018, 11, 3))), 0);
+    EXPECT_LT(Variant(QDateTime(d2018, QTime(0, 0), Qt::UTC)).compare(Variant(dt2018)), 0);
+    EXPECT_EQ(Variant(d2018).compare(Variant(QDateTime(d2018, QTime(0, 0)))), 0);
+    EXPECT_NE(Variant(d2018), Variant(d2017));
+    EXPECT_EQ(Variant(QDateTime(d2018, QTime(0, 30))).toDateTime(), dt2018)
+        << "a local time in the gap keeps its date and time";
+
+    // Change detection, index order and locate in a dataset.
+    ClientDataSet cds(QStringLiteral("cdsDatas"));
+    FieldDef id, dia;
+    id.name = "ID";
+    id.type = FieldType::Integer;
+    dia.name = "DIA";
+    dia.type = FieldType::Date;
+    cds.fieldDefs() = {id, dia};
+    cds.createDataSet();
+    const QDate dias[] = {d2018, QDate(2018, 11, 3), d2017, QDate(2018, 11, 5)};
+    for (int i = 0; i < 4; ++i) {
+        cds.append();
+        cds.fieldByName("ID")->setAsInteger(i + 1);
+        cds.fieldByName("DIA")->setAsDate(dias[i]);
+        cds.post();
+    }
+    cds.mergeChangeLog();
+    ASSERT_TRUE(cds.locate("DIA", {d2017}));
+    EXPECT_EQ(cds.fieldByName("ID")->asInteger(), 3);
+    ASSERT_TRUE(cds.locate("DIA", {d2018}));
+    EXPECT_EQ(cds.fieldByName("ID")->asInteger(), 1);
+    cds.edit();
+    cds.fieldByName("DIA")->setAsDate(d2017);
+    cds.post();
+    EXPECT_EQ(cds.updateStatus(), ClientDataSet::UpdateStatus::Modified)
+        << "a change between two such days was not seen";
+    cds.cancelUpdates();
+    cds.setIndexFieldNames("DIA");
+    std::vector<int> order;
+    for (cds.first(); !cds.eof(); cds.next())
+        order.push_back(cds.fieldByName("ID")->asInteger());
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 4}));
+
+    // The database round trip.
+    auto conn = testsupport::connectTo(db);
+    Params p;
+    p.set("DIA", d2018);
+    p.set("MOMENTO", QDateTime(d2017, QTime(0, 15)));
+    conn->execute("INSERT INTO T (ID, DIA, MOMENTO) VALUES (1, :DIA, :MOMENTO)", p);
+    SqlQuery q(conn.get());
+    q.setSql("SELECT DIA, MOMENTO, CAST(MOMENTO AS VARCHAR(30)) AS TEXTO FROM T");
+    q.open();
+    EXPECT_EQ(q.fieldByName("DIA")->asDate(), d2018);
+    const QDateTime momento = q.fieldByName("MOMENTO")->asDateTime();
+    EXPECT_TRUE(momento.isValid());
+    EXPECT_EQ(momento, QDateTime(d2017, QTime(0, 15), Qt::UTC));
+    EXPECT_EQ(q.fieldByName("MOMENTO")->asString(), "15/10/2017 00:15:00");
+    EXPECT_EQ(q.fieldByName("TEXTO")->asString(), "2017-10-15 00:15:00.0000");
+}
+
+TEST_F(FbFixture, InvalidDatesAndTimesAreNull)
+{
+    const Variant invalid[] = {Variant(QDate()), Variant(QDate(2023, 2, 30)), Variant(QTime()),
+                               Variant(QTime(25, 0)), Variant(QDateTime())};
+    for (const Variant &v : invalid)
+        EXPECT_TRUE(v.isNull()) << int(v.type());
+
+    auto conn = testsupport::connectTo(db);
+    Params p;
+    p.set("DIA", QDate(2023, 2, 30));
+    p.set("HORA", QTime());
+    conn->execute("INSERT INTO T (ID, DIA, HORA) VALUES (1, :DIA, :HORA)", p);
+    SqlQuery q(conn.get());
+    q.setSql("SELECT COUNT(*) FROM T WHERE DIA IS NULL AND HORA IS NULL");
+    q.open();
+    EXPECT_EQ(q.field(0)->asInteger(), 1);
+}
+
+TEST_F(FbFixture, TextTravelsInTheConnectionsCharacterSet)
+{
+    struct Caso
+    {
+        const char *charset;
+        QString text;
+    } casos[] = {{"UTF8", QStringLiteral("Conceição € São")},
+                 {"ISO8859_1", QStringLiteral("Ação à vista")},
+                 {"WIN1252", QStringLiteral("Conceição €")},
+                 {"", QStringLiteral("Conceição €")}};
+    int id = 0;
+    for (const Caso &c : casos) {
+        ++id;
+        auto conn = testsupport::connectTo(db, QString::fromLatin1(c.charset));
+        Params p;
+        p.set("ID", id);
+        p.set("N", c.text);
+        p.set("M", c.text);
+        conn->execute("INSERT INTO T (ID, NOME, TEXTO) VALUES (:ID, :N, :M)", p);
+        SqlQuery q(conn.get());
+        q.setSql(QStringLiteral("SELECT NOME, TEXTO FROM T WHERE ID = %1 AND NOME = '%2'")
+                     .arg(id)
+                     .arg(c.text));
+        q.open();
+        ASSERT_FALSE(q.eof()) << c.charset << ": the literal in the statement did not match";
+        EXPECT_EQ(q.fieldByName("NOME")->asString(), c.text) << c.charset;
+        EXPECT_EQ(q.fieldByName("TEXTO")->asString(), c.text) << c.charset;
+    }
+    // Whatever the connection, the database holds one Windows-1252 byte a letter.
+    auto none = testsupport::connectTo(db);
+    SqlQuery q(none.get());
+    q.setSql("SELECT NOME, TEXTO, OCTET_LENGTH(NOME) AS BYTES, OCTET_LENGTH(TEXTO) AS BYTES_TEXTO "
+             "FROM T WHERE ID = 1");
+    q.open();
+    EXPECT_EQ(q.fieldByName("NOME")->asString(), casos[0].text);
+    EXPECT_EQ(q.fieldByName("TEXTO")->asString(), casos[0].text);
+    EXPECT_EQ(q.fieldByName("BYTES")->asInteger(), casos[0].text.size());
+    EXPECT_EQ(q.fieldByName("BYTES_TEXTO")->asInteger(), casos[0].text.size());
+}
+
+TEST_F(FbFixture, AColumnOfAnUnreadableTypeIsNamedNotReadAsNull)
+{
+    testsupport::exec(db, "CREATE TABLE VETOR (ID INTEGER, VALORES INTEGER[3])");
+    auto conn = testsupport::connectTo(db);
+    SqlQuery q(conn.get());
+    q.setSql("SELECT ID, VALORES FROM VETOR");
+    try {
+        q.open();
+        FAIL() << "an array column read as something";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().contains("'VALORES'")) << e.what();
+    }
+    EXPECT_FALSE(q.active());
+    q.setSql("SELECT NULL AS NADA FROM RDB$DATABASE");
+    q.open();
+    EXPECT_TRUE(q.fieldByName("NADA")->isNull());
+}
+
+TEST(FbPaths, DatabasesInFoldersWithAccentsOpenAndAreCreated)
+{
+    TempDir dir;
+    const QString folder = dir.file(QStringLiteral("usuário"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::vector<QString> names{folder + QStringLiteral("/ação.fdb")};
+    // A server's folder, when the test script started one.
+    const QString server = qEnvironmentVariable("SIOPS_TEST_SERVER");
+    std::unique_ptr<QTemporaryDir> remoteDir;
+    if (!server.isEmpty()) {
+        remoteDir = std::make_unique<QTemporaryDir>(qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") +
+                                                    QStringLiteral("/usuário-XXXXXX"));
+        ASSERT_TRUE(remoteDir->isValid());
+        ::chmod(QFile::encodeName(remoteDir->path()).constData(), 0777);
+        names.push_back(server + QLatin1Char(':') + remoteDir->path() +
+                        QStringLiteral("/ação.fdb"));
+    }
+    for (const QString &name : names) {
+        testsupport::createDatabase(name, {QString::fromUtf8(kSchema)});
+        auto conn = testsupport::connectTo(name);
+        conn->executeDirect("INSERT INTO T (ID) VALUES (7)");
+        SqlQuery q(conn.get());
+        q.setSql("SELECT ID FROM T");
+        q.open();
+        EXPECT_EQ(q.field(0)->asInteger(), 7) << name.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(names[0])) << "the file is where its name says";
+    if (remoteDir) {
+        EXPECT_TRUE(QFile::exists(remoteDir->path() + QStringLiteral("/ação.fdb")));
+    }
 }

@@ -6,7 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 using plat::IniFile;
 
@@ -263,6 +270,81 @@ TEST_F(IniFileTest, WriteLeavesNoTemporaryFileBehind)
     writeBytes(path(), "[A]\r\nK=1\r\n");
     ini().writeString("A", "K", "2");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"ZELT.INI"}));
+}
+
+TEST_F(IniFileTest, ValuesThatWouldCorruptTheFileAreRefused)
+{
+    const QByteArray before = "[Banco]\r\nServidor=a\r\n";
+    writeBytes(path(), before);
+    struct Case
+    {
+        const char *what;
+        QString section, key, value, detail;
+    };
+    const Case cases[] = {
+        {"CR LF in value", "Banco", "Servidor", "x\r\n[Outra]\r\nSenha=y",
+         "o valor da chave Servidor não pode conter quebras de linha."},
+        {"LF in value", "Banco", "Servidor", "x\nSenha=y",
+         "o valor da chave Servidor não pode conter quebras de linha."},
+        {"CR in key", "Banco", "A\rB", "x",
+         "o nome da chave A\rB não pode conter quebras de linha."},
+        {"LF in section", "A]\n[B", "K", "x",
+         "o nome da seção [A]\n[B] não pode conter quebras de linha."},
+        {"not in Windows-1252", "Banco", "Servidor", QStringLiteral("São Paulo ✓"),
+         "o valor da chave Servidor contém caracteres que o arquivo não comporta."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            ini().writeString(c.section, c.key, c.value);
+            ADD_FAILURE() << "written";
+        } catch (const plat::Exception &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo de "
+                                                  "configuração ") +
+                                       path() + ": " + c.detail);
+        }
+        EXPECT_EQ(readBytes(path()), before);
+    }
+    ini().writeString("Banco", "Servidor", QStringLiteral("São Paulo €"));
+    EXPECT_EQ(ini().readString("Banco", "Servidor"), QStringLiteral("São Paulo €"));
+}
+
+TEST_F(IniFileTest, AWritableFileInAReadOnlyFolderIsWritten)
+{
+    const QString folder = dir.filePath(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/ZELT.INI");
+    writeBytes(file, "[A]\r\nK=1\r\n");
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(file).constData(), 0666);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    // Root writes anywhere: the write runs as an ordinary user then.
+    const uid_t euid = ::geteuid();
+    const bool dropped = euid == 0 && ::seteuid(65534) == 0;
+    try {
+        IniFile(file).writeString("A", "K", "2");
+    } catch (const plat::Exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+    if (dropped) {
+        EXPECT_EQ(::seteuid(euid), 0);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(readBytes(file), "[A]\r\nK=2\r\n");
+}
+
+TEST_F(IniFileTest, AWriteWaitsForTheLockOfAnotherWriter)
+{
+    writeBytes(path(), "[A]\r\nK=1\r\n");
+    QLockFile other(path() + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread writer([this] { ini().writeString("A", "K", "2"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(readBytes(path()), "[A]\r\nK=1\r\n") << "written while another writer held the file";
+    other.unlock();
+    writer.join();
+    EXPECT_EQ(ini().readString("A", "K"), "2");
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".lock")));
 }
 
 } // namespace

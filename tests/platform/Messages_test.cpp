@@ -47,10 +47,10 @@ TEST(Messages, DialogKindsHaveTheirCaptionAndIcon)
 {
     Application::setTitle(QStringLiteral("Gerador de Arquivos - SIOPS"));
     const std::tuple<MsgDlgType, QString, MsgIcon> cases[] = {
-        {MsgDlgType::Warning, QStringLiteral("Aviso"), MsgIcon::Warning},
-        {MsgDlgType::Error, QStringLiteral("Erro"), MsgIcon::Error},
-        {MsgDlgType::Information, QStringLiteral("Informação"), MsgIcon::Information},
-        {MsgDlgType::Confirmation, QStringLiteral("Confirmação"), MsgIcon::Question},
+        {MsgDlgType::Warning, QStringLiteral("Warning"), MsgIcon::Warning},
+        {MsgDlgType::Error, QStringLiteral("Error"), MsgIcon::Error},
+        {MsgDlgType::Information, QStringLiteral("Information"), MsgIcon::Information},
+        {MsgDlgType::Confirmation, QStringLiteral("Confirm"), MsgIcon::Question},
         {MsgDlgType::Custom, QStringLiteral("Gerador de Arquivos - SIOPS"), MsgIcon::None},
     };
     ScriptedMessageService s;

@@ -133,7 +133,7 @@ TEST_F(Gera, ChecksTheBimesterAndTheFolderAndKeepsTheSettings)
         w.lblNome->setText("FUNDO");
         w.btnGeraArq->click();
         EXPECT_EQ(msgs.texts(), QStringList{pastaInvalida}) << c.caminho.toStdString();
-        EXPECT_EQ(msgs.shown[0].caption, "Informação");
+        EXPECT_EQ(msgs.shown[0].caption, "Information");
         EXPECT_EQ(ini("CAMINHO"), c.caminho);
         EXPECT_EQ(ini("EMPRESA"), "2");
         EXPECT_EQ(ini("NOME"), "FUNDO");
@@ -262,7 +262,7 @@ TEST_F(Gera, SixthBimesterWithoutTheNextExerciseWarnsAndGoesOn)
     ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(msgs.shown[0].text,
               "Base de 2026 não encontrada. Arquivo será gerado sem a parte de previsão.");
-    EXPECT_EQ(msgs.shown[0].caption, "Informação");
+    EXPECT_EQ(msgs.shown[0].caption, "Information");
     EXPECT_EQ(msgs.shown[1].text, "Arquivos Gerados Com Sucesso!");
     EXPECT_EQ(w.motor().BIMESTRE_REF, "6º_Bimestre_");
     EXPECT_EQ(w.motor().DATA_INICIAL, "01.01.2025");

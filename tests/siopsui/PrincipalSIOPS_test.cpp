@@ -146,7 +146,7 @@ TEST_F(Principal, GenerationOpensOnlyAfterItsChecks)
     // for the funding-source window, and no generation window.
     janela->spGeraBim->click();
     ASSERT_EQ(msgs.texts(), QStringList{semFonteGeracao});
-    EXPECT_EQ(msgs.shown[0].caption, "Aviso");
+    EXPECT_EQ(msgs.shown[0].caption, "Warning");
     EXPECT_EQ(dm->FILTRO_TELA_STN, "and D.fonte_stn is NULL ");
     EXPECT_EQ(janela->filhaAtiva(), nullptr);
 
@@ -171,7 +171,7 @@ TEST_F(Principal, GenerationOpensOnlyAfterItsChecks)
     EXPECT_EQ(msgs.shown[0].text,
               "Para a geração do arquivo de disponibilidade, escolha se possui entidade de saúde "
               "ou não! \rMenu -> Configurações -> Configurações de Arquivos ");
-    EXPECT_EQ(msgs.shown[0].caption, "Aviso");
+    EXPECT_EQ(msgs.shown[0].caption, "Warning");
     EXPECT_NE(dynamic_cast<JanelaEditavel *>(janela->filhaAtiva()), nullptr)
         << "nothing opened in its place";
 

@@ -312,8 +312,22 @@ ReportLayout::ReportLayout(const Report &report)
     for (const Band &band : m_bands)
         geometry.push_back(measure(band));
     std::vector<std::vector<PlacedBand>> pages(1);
+    std::vector<int> open; // the header band of each open group, outermost first
     double y = m_bodyTop;
     for (size_t i = 0; i < m_bands.size(); ++i) {
+        const Band &band = m_bands[i];
+        // The groups that are still open where this band prints: a header
+        // closes its own level and the inner ones, a footer the inner ones,
+        // the summary every group.
+        size_t stillOpen = open.size();
+        if (band.kind == BandKind::GroupHeader)
+            stillOpen = std::min(stillOpen, size_t(band.level));
+        else if (band.kind == BandKind::GroupFooter)
+            stillOpen = std::min(stillOpen, size_t(band.level) + 1);
+        else if (band.kind == BandKind::Summary)
+            stillOpen = 0;
+        open.resize(stillOpen);
+
         double needed = geometry[i].height;
         if (m_bands[i].kind == BandKind::GroupHeader) {
             // The group headers that follow one another and the first row
@@ -327,9 +341,18 @@ ReportLayout::ReportLayout(const Report &report)
         if (y + needed > m_bodyBottom + 1e-6 && !pages.back().empty()) {
             pages.emplace_back();
             y = m_bodyTop;
+            for (int header : open) {
+                pages.back().push_back({header, y, geometry[size_t(header)].height, true});
+                y += geometry[size_t(header)].height;
+            }
         }
-        pages.back().push_back({int(i), y, geometry[i].height});
+        pages.back().push_back({int(i), y, geometry[i].height, false});
         y += geometry[i].height;
+        if (band.kind == BandKind::GroupHeader) {
+            open.push_back(int(i));
+        } else if (band.kind == BandKind::GroupFooter) {
+            open.resize(std::min(open.size(), size_t(band.level)));
+        }
     }
 
     // Second pass: now that the page count is known, what each page shows.

@@ -72,6 +72,7 @@ struct PlacedBand
     int band = 0;
     double top = 0;
     double height = 0;
+    bool repeated = false; // a group header printed again over its group's rows on a new page
 };
 
 struct LaidOutPage
@@ -85,7 +86,9 @@ struct LaidOutPage
 
 // A report laid out on A4 pages: the page header, the title and the column
 // headings on every page, the bands below them. A group header never ends a
-// page: it moves to the next page with the group's first row. The whole report
+// page: it moves to the next page with the group's first row. A group that
+// runs over a page break has its header (and those of the groups around it)
+// printed again at the top of the next page. The whole report
 // is laid out before anything is painted, so every page knows the page count.
 class ReportLayout
 {

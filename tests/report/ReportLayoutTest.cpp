@@ -157,6 +157,8 @@ TEST_F(ReportLayoutTest, GroupHeadersStayWithTheirFirstRowAndPagesAreFilled)
         const auto &next = layout.page(p + 1).bands;
         double needed = 0;
         for (size_t i = 0; i < next.size(); ++i) {
+            if (next[i].repeated)
+                continue;
             needed += next[i].height;
             if (bands[size_t(next[i].band)].kind != BandKind::GroupHeader)
                 break;
@@ -169,13 +171,68 @@ TEST_F(ReportLayoutTest, GroupHeadersStayWithTheirFirstRowAndPagesAreFilled)
     for (int p = 0; p < layout.pageCount(); ++p) {
         const auto &placed = layout.page(p).bands;
         for (size_t i = 0; i + 1 < placed.size(); ++i)
-            if (bands[size_t(placed[i].band)].kind == BandKind::GroupHeader)
+            if (bands[size_t(placed[i].band)].kind == BandKind::GroupHeader && !placed[i].repeated)
                 ++keptTogether;
     }
     int headers = 0;
     for (const rpt::Band &b : bands)
         headers += b.kind == BandKind::GroupHeader;
     EXPECT_EQ(keptTogether, headers);
+}
+
+TEST_F(ReportLayoutTest, GroupRunningOverAPageBreakRepeatsTheOpenHeadersOnTheNextPage)
+{
+    // Long subfunctions under two sources, so that page breaks fall inside
+    // subfunctions and, once, where a new subfunction of the same source begins.
+    rpt::Report r = twoLevels();
+    for (int i = 0; i < 120; ++i)
+        add(r, "1.500", "301", QByteArray::number(i).constData(), 1.0);
+    for (int i = 0; i < 200; ++i)
+        add(r, "1.500", i < 43 ? "302" : "304", QByteArray::number(i).constData(), 1.0);
+    for (int i = 0; i < 60; ++i)
+        add(r, "1.600", "303", QByteArray::number(i).constData(), 1.0);
+    const rpt::ReportLayout layout(r);
+    ASSERT_GT(layout.pageCount(), 4);
+    const auto &bands = layout.bands();
+    auto label = [&](const rpt::PlacedBand &placed) {
+        return bands[size_t(placed.band)].cells.front().text;
+    };
+    int insideSubfunction = 0;
+    for (int p = 1; p < layout.pageCount(); ++p) {
+        const auto &placed = layout.page(p).bands;
+        QStringList repeated;
+        size_t first = 0;
+        while (first < placed.size() && placed[first].repeated)
+            repeated << label(placed[first++]);
+        ASSERT_LT(first, placed.size());
+        EXPECT_DOUBLE_EQ(placed.front().top, layout.bodyTop());
+        const rpt::Band &next = bands[size_t(placed[first].band)];
+        // The row the page's first own band belongs to or leads to.
+        size_t d = size_t(placed[first].band);
+        while (d < bands.size() && bands[d].kind != BandKind::Detail)
+            ++d;
+        const int row = d < bands.size() ? bands[d].row : r.rowCount() - 1;
+        const QString fonte = QStringLiteral("Fonte: ") + r.value(row, QStringLiteral("FONTE")).toString();
+        const QString sub = r.value(row, QStringLiteral("SUB")).toString();
+        QStringList expected;
+        if (next.kind == BandKind::Detail) {
+            expected = {fonte, QStringLiteral("Sub: %1 - Nome %1").arg(sub)};
+            ++insideSubfunction;
+        } else if (next.kind == BandKind::GroupHeader && next.level == 1) {
+            expected = {fonte};
+        } else if (next.kind == BandKind::GroupFooter) {
+            expected = {QStringLiteral("Fonte: ") +
+                        r.value(bands[size_t(placed[first].band) - 1].row, QStringLiteral("FONTE"))
+                            .toString()};
+        }
+        EXPECT_EQ(repeated, expected) << "page " << p + 1;
+    }
+    EXPECT_GE(insideSubfunction, 3);
+    // The repeated headers print above the rows of the page.
+    const QString second = layout.pageText(1);
+    EXPECT_GE(second.indexOf(QStringLiteral("Fonte: 1.500")), 0);
+    EXPECT_LT(second.indexOf(QStringLiteral("Fonte: 1.500")),
+              second.indexOf(QStringLiteral("Sub: 301 - Nome 301")));
 }
 
 TEST_F(ReportLayoutTest, EveryPageHasTheHeaderAndItsNumberOfTheCount)
@@ -236,8 +293,9 @@ TEST_F(ReportLayoutTest, FindsTextFromAPageOnwardsWithoutRegardToCaseOrAccents)
     ASSERT_EQ(layout.pageCount(), 2);
     // "Vigilância Epidemiológica" is on the second page only.
     EXPECT_EQ(layout.findText(QStringLiteral("vigilancia epidemiologica"), 0), 1);
+    // The headers of the group that runs over the break are on both pages.
+    EXPECT_EQ(layout.findText(QStringLiteral("ATENÇÃO BÁSICA"), 1), 1);
     // Going round from the last page to the first.
-    EXPECT_EQ(layout.findText(QStringLiteral("ATENÇÃO BÁSICA"), 1), 0);
     EXPECT_EQ(layout.findText(QStringLiteral("Subfunção: 302"), 1), 1);
     EXPECT_EQ(layout.findText(QStringLiteral("Impostos - Saúde"), 1), 0);
     EXPECT_EQ(layout.findText(QStringLiteral("TOTAL GERAL"), 0), 1);

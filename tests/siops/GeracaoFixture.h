@@ -48,11 +48,17 @@ inline std::map<QString, QByteArray> arquivosDe(const QString &pasta)
     return m;
 }
 
-// An installation with the generation fixture: the exercise 2025 (and, when
-// asked, 2026) built from db/exercicio.sql and tests/siops/data, the SIOPS
+// An installation with the generation fixture: the exercise (2025 unless
+// another is given, with data/fixture_<year>.sql) and, when asked, the next
+// one (data/fixture_<year + 1>.sql), built from db/exercicio.sql, the SIOPS
 // catalogues of db/tabdef in its TABDEF folder, and the main data module.
 struct GeracaoFixture : ::testing::Test
 {
+    GeracaoFixture() = default;
+    explicit GeracaoFixture(int ano)
+        : inst(ano)
+    {}
+
     Instalacao inst{2025};
     plat::ScriptedMessageService msgs;
     plat::ScopedMessageService guard{&msgs};
@@ -64,14 +70,15 @@ struct GeracaoFixture : ::testing::Test
     void prepara(const QString &uf, bool seguinte, const QString &siopsFonte = QStringLiteral("N"))
     {
         plat::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
-        const QString exercicio = inst.criaExercicio(
-            2025, {textoDe(pastaTestes() + QStringLiteral("data/fixture_2025.sql"))});
+        const auto dados = [](int ano) {
+            return textoDe(pastaTestes() + QStringLiteral("data/fixture_%1.sql").arg(ano));
+        };
+        const QString exercicio = inst.criaExercicio(inst.ano(), {dados(inst.ano())});
         exec(
             exercicio,
             QStringLiteral("UPDATE CADCLI SET EST = '%1', SIOPS_FONTE = '%2'").arg(uf, siopsFonte));
         if (seguinte)
-            inst.criaExercicio(2026,
-                               {textoDe(pastaTestes() + QStringLiteral("data/fixture_2026.sql"))});
+            inst.criaExercicio(inst.ano() + 1, {dados(inst.ano() + 1)});
         copiaCatalogos();
         mod = std::make_unique<Tdm>();
     }
@@ -99,15 +106,18 @@ struct GeracaoFixture : ::testing::Test
         }
     }
 
-    // Fills the engine as the window does for bimester b of 2025.
+    // Fills the engine as the window does for bimester b of the exercise.
     void preencha(TdmGeraBimestral &g, int b)
     {
+        const int ano = inst.ano();
         g.tela = &tela;
         g.BIMESTRE_REF = QString::number(b) + QStringLiteral("º_Bimestre_");
-        g.DATA_INICIAL = QStringLiteral("01.01.2025");
-        g.DATA_FINAL = QStringLiteral("%1.%2.2025")
-                           .arg(UltimoDiaMes(std::uint16_t(2 * b), 2025), 2, 10, QLatin1Char('0'))
-                           .arg(2 * b, 2, 10, QLatin1Char('0'));
+        g.DATA_INICIAL = QStringLiteral("01.01.%1").arg(ano);
+        g.DATA_FINAL = QStringLiteral("%1.%2.%3")
+                           .arg(UltimoDiaMes(std::uint16_t(2 * b), std::uint16_t(ano)), 2, 10,
+                                QLatin1Char('0'))
+                           .arg(2 * b, 2, 10, QLatin1Char('0'))
+                           .arg(ano);
         g.CAMINHO_ARQUIVO = saida.path();
     }
 

@@ -336,6 +336,7 @@ struct Cenario
     bool seguinte;
     QChar separador;
     const char *siopsFonte;
+    int ano = 2025;
 };
 
 // A failing case names its scenario, not the bytes of the struct.
@@ -346,6 +347,10 @@ void PrintTo(const Cenario &c, std::ostream *os)
 
 class Geracao : public GeracaoFixture, public ::testing::WithParamInterface<Cenario>
 {
+public:
+    Geracao()
+        : GeracaoFixture(GetParam().ano)
+    {}
 };
 
 } // namespace
@@ -370,7 +375,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Cenario{"mg_6bim", "MG", 6, true, QLatin1Char(','), "N"},
                       Cenario{"mg_6bim_sem_seguinte", "MG", 6, false, QLatin1Char('.'), "N"},
                       Cenario{"sp_2bim", "SP", 2, true, QLatin1Char(','), "S"},
-                      Cenario{"go_2bim", "GO", 2, true, QLatin1Char(','), "S"}),
+                      Cenario{"go_2bim", "GO", 2, true, QLatin1Char(','), "S"},
+                      // The last exercise of the old funding-source codes,
+                      // with and without the next exercise's database.
+                      Cenario{"mg_6bim_2021", "MG", 6, true, QLatin1Char(','), "N", 2021},
+                      Cenario{"mg_6bim_2021_sem_seguinte", "MG", 6, false, QLatin1Char('.'), "N",
+                              2021}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST_F(GeracaoFixture, StatusRowsAndGaugesOfARun)

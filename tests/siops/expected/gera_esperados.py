@@ -2,7 +2,8 @@
 """Writes the expected ".IMPT" files of the generation tests.
 
 The figures below are worked out by hand from tests/siops/data/fixture_2025.sql
-and fixture_2026.sql (each figure's sources are noted beside it); the record
+and fixture_2026.sql, and for the exercise 2021 from fixture_2021.sql and
+fixture_2022.sql (each figure's sources are noted beside it); the record
 layout is the SIOPS import format: fields each ended by ";", value fields
 "V<k>:[>R$<amount><]:-[<column>](<caption>);", CR LF line ends, Windows-1252.
 The files are committed; run this only after changing the fixture:
@@ -90,9 +91,13 @@ TABELAS = {
     4: PREV + 'Fonte - Impostos_Subfunção - ',
     86: PREV + 'Total_I_Fonte - SUS Federal_Subfunção - ',
     87: PREV + 'Total_II_Fonte - SUS Federal_Subfunção - ',
+    88: PREV + 'Total_III_Fonte - SUS Federal_Subfunção - ',
+    89: PREV + 'Total_IV_Fonte - SUS Federal_Subfunção - ',
     94: PREV + 'Total_V_Fonte - SUS Federal_Subfunção - ',
     6: PREV + 'Fonte - SUS Estadual_Subfunção - ',
     7: PREV + 'Fonte - Convênios_Subfunção - ',
+    8: PREV + 'Fonte - Op Créditos_Subfunção - ',
+    9: PREV + 'Fonte - Royalties_Subfunção - ',
     10: PREV + 'Fonte - Outras Fontes_Subfunção - ',
     90: PREV + 'Fonte_Inciso_I - LC 173_Subfunção - ',
 }
@@ -206,8 +211,9 @@ POR_ANO = {
 }
 
 
-def por_ano(tabela, valores, sep):
-    """valores: {source line: {V-field number: amount}} (fields of the file)."""
+def por_ano(tabela, valores, sep, ano=ANO):
+    """valores: {source line: {V-field number: amount}} (fields of the file);
+    group j of the columns is the year ano - j."""
     colunas, titulos, totais, tag = POR_ANO[tabela]
 
     def vals(n):
@@ -215,7 +221,7 @@ def por_ano(tabela, valores, sep):
         s = ''
         for k in range(30):
             g = k // 3
-            cap = '%s - %d' % (titulos[k % 3], ANO - (g + 1))
+            cap = '%s - %d' % (titulos[k % 3], ano - (g + 1))
             if tabela != 41:  # SIOPS's own captions of 42 and 44
                 if k in (6, 10):
                     cap = '(' + cap
@@ -369,8 +375,106 @@ def cenario(nome, uf, sexto, seguinte, sep):
       por_ano(44, v44, sep))
 
 
+
+# ------------------------------------------------------------------ exercise 2021
+def cenario_2021(nome, seguinte, sep):
+    """MG, 6th bimester of 2021 (fixture_2021.sql), with or without the 2022
+    database (fixture_2022.sql). Up to 2021 the expense tables take the old
+    source groups; the next exercise's expense rows are filtered by them too,
+    and their source, mapped back to the 2021 form, keys the lookup."""
+    ano = 2021
+    pasta = os.path.join(AQUI, nome)
+    shutil.rmtree(pasta, ignore_errors=True)
+    os.makedirs(pasta)
+
+    def f(titulo, linhas):
+        grava(pasta, '6º_Bimestre_' + titulo, linhas)
+
+    # Revenue. IPTU (101): forecast 1200 + 300 re-estimate; realised 400 +
+    # 250.75; restitution (92, left out of the groups by MG's filter) 20.40,
+    # its posting of 31.12.2020 not counted. FPM (102): 9000; 3000 + 3000;
+    # FUNDEB (97, related to nothing: its own group has no code) 600 + 600,
+    # the 999 of 31.12.2020 not counted. 2022: IPTU 1700, FPM 11000 (ISS 900
+    # has no line of 2021).
+    s = seguinte
+    rec = {
+        '1.1.1.8.01.1.1': (1200, 1500, 650.75, 20.40, 0, 1700 if s else 0),
+        '1.7.1.8.01.2.1': (9000, 9000, 6000, 0, 1200, 11000 if s else 0),
+    }
+    f('Previsão e Execução das Receitas Orçamentárias', receita(rec, True, sep))
+
+    # Expense: (dotation, updated, committed, liquidated, paid, unprocessed
+    # at 31.12.2021, 2022 dotation). Left out: 215 (1.001.0000 with TIPO_MSC
+    # X), 216 and 240-242 (group 250 is in no table of 2021), 217 (1.600, a
+    # 2022 source), and of 2022 the 1.600 record (no filter of 2021 takes it).
+    L39 = '3.3.90.39.00.00'
+    arquivos = [
+        # 1.001.0000: TIPO_MSC N (201; 202 whose null counts as N) to table 3.
+        # 201: +500 dotation change; 2000 committed, 1500 liquidated, 1200
+        # paid; 500 still unprocessed.
+        (3, 11, [('3.3.90.30.00.00', (800, 800, 0, 0, 0, 0, 0)),
+                 (L39, (5000, 5500, 2000, 1500, 1200, 500, 0))]),
+        # 204 (1.211.0000) and 203 (1.001.0000 SD: 2500 committed, unprocessed).
+        (4, 12, [('3.3.90.30.00.00', (3000, 3000, 0, 0, 0, 0, 0)),
+                 ('4.4.90.52.00.00', (8000, 8000, 2500, 0, 0, 2500, 0))]),
+        # 205 (1.214.0000): 5000 / 4000 / 3500, 1000 unprocessed. Its 2022
+        # record keeps the old source, which maps to nothing: the lookup by
+        # (code, "", subfunction) fails and the 13000 make a line of their own.
+        (86, 13, [(L39, (12000, 12000, 5000, 4000, 3500, 1000, 0))]
+         + ([(L39, (0, 0, 0, 0, 0, 0, 13000))] if seguinte else [])),
+        (87, 16, [('3.3.90.30.00.00', (1000, 1000, 0, 0, 0, 0, 0))]),          # 206 (1.214.2100)
+        (88, 14, [(L39, (600, 600, 0, 0, 0, 0, 0))]),                          # 207 (1.215.0000)
+        (89, 12, [('3.3.90.30.00.00', (400, 400, 0, 0, 0, 0, 0))]),            # 208 (1.215.2100)
+        (6, 15, [('3.3.90.30.00.00', (2000, 2000, 0, 0, 0, 0, 0))]),           # 209 (2.213.0000)
+        (6, 16, [('3.3.90.30.00.00', (0, 0, 0, 0, 0, 350, 0))]),               # carried 303 only
+        (7, 14, [('4.4.90.52.00.00', (6000, 6000, 0, 0, 0, 0, 0))]),           # 210 (1.220.0000)
+        (8, 12, [('4.4.90.52.00.00', (1500, 1500, 0, 0, 0, 0, 0))]),           # 211 (1.230.0000)
+        (9, 12, [(L39, (300, 300, 0, 0, 0, 0, 0))]),                           # 212 (1.240.0000)
+        (10, 17, [(L39, (1500, 1500, 0, 0, 0, 0, 0))]),                        # 213 (1.290.0000)
+        # 214 (1.707): all paid. Its 2022 record, 1.707 too, maps back to
+        # 1.560.0000, so it does not meet the 2021 line: a line of its own.
+        (90, 18, [(L39, (700, 700, 700, 700, 700, 0, 0))]
+         + ([(L39, (0, 0, 0, 0, 0, 0, 900))] if seguinte else [])),
+    ]
+    for tabela, grupo, linhas in arquivos:
+        titulo, conteudo = despesa(tabela, grupo, linhas, True, sep)
+        f(titulo, conteudo)
+
+    # 52: years 2021 (line 2132) down to 2012 (786): modality 35 of 2021 600,
+    # modality 45 of 2012 300 (the 111 of 2011 is out of reach).
+    f('Despesa Custeada Restos a Pagar Cancelados',
+      tabela52ou53('52', NUM52, {2132: (600, 600, 600), 786: (300, 300, 300)}, sep))
+    # 53: years 2020 (line 2133) down to 2012 (779): modality 96 of 2020 250
+    # and of 2012 80 (the 90 of 2021 is the exercise itself: not counted).
+    f('Despesa Custeada Limite Não Cumprido',
+      tabela52ou53('53', NUM53, {2133: (250, 250, 250), 779: (80, 80, 80)}, sep))
+
+    # 38: line 1 (1.500 N): 5000 - 1000; the detail on 1.001.0000 is on no line.
+    f('Disponibilidade de Caixa', caixa({0: 4000}, sep))
+    # 40: line 1 (SD), report of 2021: 1000 - 100, 800, 700 (2020's not).
+    f('Despesa por Fonte de Recursos - Executadas em Consórcios Públicos',
+      consorcio({1: (900, 800, 700)}, sep))
+
+    # 41 (6th bimester: the file's V(x) is the loaded V(x)). Line 1 (1.500 N):
+    # still payable on 31.12.2021: 31 processed 500 - 400, unprocessed 800 -
+    # 500, and 36 (inscribed 2010) unprocessed 400 - 50; 2020 unprocessed
+    # (V4) 1000 - 200. Line 4 (1.600): 33, 2019 processed (V6) 700, all paid.
+    # Line 8 (1.621): 34 unprocessed 300 - 100 (its year 2011 is V31, which
+    # the file does not carry). 35 (1.213.0000) is on no line.
+    f('Restos a Pagar Inscritos no Ano e em Exercícios Anteriores - por Exercício de Inscrição',
+      por_ano(41, {1: {0: 100, 1: 650, 4: 800}, 4: {6: 700}, 8: {1: 200}}, sep, ano))
+    # 42: line 1, 2020 unprocessed 400 (36's 50 is of 2010: out of reach);
+    # line 4, 2019 processed 700; line 8, 2011 unprocessed (V28) 100.
+    f('Restos a Pagar Pagos Até o Bimestre - por Exercício de Inscrição',
+      por_ano(42, {1: {1: 400}, 4: {3: 700}, 8: {28: 100}}, sep, ano))
+    # 44: line 1, 2020 unprocessed: the cancellation of 200.
+    f('Restos a Pagar CanceladosPrescritos Até o Bimestre - por Exercício de Inscrição',
+      por_ano(44, {1: {1: 200}}, sep, ano))
+
 cenario('mg_2bim', 'MG', False, True, ',')
 cenario('mg_6bim', 'MG', True, True, ',')
 cenario('mg_6bim_sem_seguinte', 'MG', True, False, '.')
 cenario('sp_2bim', 'SP', False, True, ',')
 cenario('go_2bim', 'GO', False, True, ',')
+cenario_2021('mg_6bim_2021', True, ',')
+cenario_2021('mg_6bim_2021_sem_seguinte', False, '.')

@@ -68,6 +68,12 @@ Tdm::Tdm()
     Conexao.beforeConnect = [this](plat::SqlConnection &c) { ConexaoBeforeConnect(c); };
     ConexaoSeg.beforeConnect = [this](plat::SqlConnection &c) { ConexaoSegBeforeConnect(c); };
     ConexaoPCASP.beforeConnect = [this](plat::SqlConnection &c) { ConexaoPCASPBeforeConnect(c); };
+    // A session opened again (after a lost link) must carry the entity
+    // context the family's views and triggers read, as the first one did.
+    Conexao.afterConnect = [this](plat::SqlConnection &c) {
+        if (Cadcli)
+            Cadcli->setContextoDB(&c);
+    };
 
     qrCliente.setConnection(&Conexao);
     qrCliente.setCommandText(QStringLiteral("select * from cadcli"));

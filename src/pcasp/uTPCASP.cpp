@@ -247,7 +247,9 @@ TPCASP::TPCASP(const QString &Estado, const QString &Exercicio,
     , FExercicio(Exercicio)
     , FDB(_DB)
     , _CdsNMSC(std::make_unique<plat::ClientDataSet>(QStringLiteral("_CdsNMSC")))
-    , FEstado(Estado)
+    // The entity record keeps the state as typed; every rule of the engine
+    // and the ESTADOS_PCASP row are keyed by the upper-case abbreviation.
+    , FEstado(Estado.trimmed().toUpper())
     , FCunsultaUtilizaPcasp(true)
 {
     if (_DB < 0) {

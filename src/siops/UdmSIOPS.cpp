@@ -169,8 +169,12 @@ void TdmSIOPS::DataModuleCreate()
         plat::SqlQuery q(&dm->Conexao);
         q.setSql(QStringLiteral("SELECT MEXER, EST FROM CADCLI"));
         q.open();
-        UF_ENTIDADE = q.fieldByName(QStringLiteral("EST"))->asString();
-        ANO_EXERCICIO = q.fieldByName(QStringLiteral("MEXER"))->asInteger();
+        // Both are read before either is kept: an exercise that is not a
+        // number must not leave a new state beside the old fragments.
+        const QString uf = q.fieldByName(QStringLiteral("EST"))->asString();
+        const int ano = q.fieldByName(QStringLiteral("MEXER"))->asInteger();
+        UF_ENTIDADE = uf;
+        ANO_EXERCICIO = ano;
     }
     SQL_OUTRAS_ORC_INICIAL = RETORNA_OUTRAS_ORC_INICIAL_UF(UF_ENTIDADE);
     SQL_RENUNCIA_INICIAL = RETORNA_RENUNCIA_INICIAL_UF(UF_ENTIDADE);

@@ -387,7 +387,8 @@ void TfrmGerarBimestral::GeraArquivos()
     const QString caminho = edCaminho->text();
     const qsizetype barra = caminho.lastIndexOf(QLatin1Char('/'));
     const QString pasta = barra < 0 ? QString() : caminho.left(barra + 1);
-    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+    // Looked up as the engine writes there: without regard to letter case.
+    if (pasta.isEmpty() || !QFileInfo(ResolveCaminhoLocal(pasta)).isDir()) {
         Mensagem(QStringLiteral("Escolha um Diretório Válido para Salvar o Arquivo !"),
                  plat::MsgDlgType::Information, plat::MsgButtons::Ok);
         edCaminho->setFocus();

@@ -394,6 +394,13 @@ TEST_F(AppExceptionFixture, LostConnectionReconnectsTheExerciseDatabaseOnce)
         q.open();
         EXPECT_EQ(q.fieldByName("N")->asInteger(), 0) << "the open transaction was rolled back";
     }
+    {
+        // The new session carries the entity context again, as the first one did.
+        plat::SqlQuery q(&dm->Conexao);
+        q.setSql("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') AS CTX FROM RDB$DATABASE");
+        q.open();
+        EXPECT_EQ(q.fieldByName("CTX")->asString(), "-1");
+    }
 
     // The same rule from any error text, in any letter case.
     verifica("general error", [] { throw std::runtime_error("Unable TO complete the request"); },

@@ -145,6 +145,20 @@ TEST_F(Motor, OwnersOfTheTablesByStateYearAndStateRow)
     }
 }
 
+TEST_F(Motor, AStateStoredInLowerCaseKeepsItsRules)
+{
+    // CADCLI may hold the state as typed ("am"); the engine's rules and the
+    // ESTADOS_PCASP row are keyed by the upper-case abbreviation.
+    auto am = motor("am", "2025");
+    EXPECT_EQ(am->Get_UF_PLANO(), "SP");
+    EXPECT_TRUE(am->UtilizaPlanoPadrao());
+    auto ma = motor("ma", "2020");
+    EXPECT_EQ(ma->Get_UF_RECEITA(), "MA");
+    EXPECT_FALSE(ma->UtilizaPlanoPadrao());
+    EXPECT_FALSE(motor("to", "2018")->NovaEstruturaReceita());
+    EXPECT_EQ(motor("pr", "2025")->NivelReceita(), 11);
+}
+
 TEST_F(Motor, TheYearIsReadOnlyWhereARuleNamesIt)
 {
     EXPECT_THROW(motor("MA", "20X5"), plat::EConvertError);

@@ -183,3 +183,22 @@ TEST_F(GeracaoFixture, DatabaseFailureLeavesTheValuesAndReports)
     EXPECT_EQ(UF_ENTIDADE, "MG");
     EXPECT_FALSE(msgs.shown.empty());
 }
+
+// An exercise that is not a number is reported and changes nothing: the state
+// and its fragments never disagree.
+TEST_F(GeracaoFixture, UnreadableExerciseLeavesTheWholeContext)
+{
+    prepara("MG", false);
+    {
+        TdmSIOPS s;
+    }
+    ASSERT_EQ(UF_ENTIDADE, "MG");
+    const QString filtro = FILTRO_CODRE_UF;
+    testsupport::exec(inst.caminhoExercicio(2025), "UPDATE CADCLI SET EST = 'SP', MEXER = 'X5'");
+    msgs.clear();
+    TdmSIOPS s;
+    EXPECT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(ANO_EXERCICIO, 2025);
+    EXPECT_EQ(UF_ENTIDADE, "MG");
+    EXPECT_EQ(FILTRO_CODRE_UF, filtro);
+}

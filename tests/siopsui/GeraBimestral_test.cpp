@@ -273,6 +273,21 @@ TEST_F(Gera, SixthBimesterWithoutTheNextExerciseWarnsAndGoesOn)
         EXPECT_TRUE(nome.startsWith("SIOPS6º_Bimestre_")) << nome.toStdString();
 }
 
+// Folder names of the family were typed on Windows, where case does not
+// count: the folder the files would go to passes the check too.
+TEST_F(Gera, AFolderTypedInAnotherCaseIsValid)
+{
+    prepara("MG", false);
+    ASSERT_TRUE(QDir().mkpath(saida.path() + "Saida SIOPS"));
+    TfrmGerarBimestral w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(1);
+    w.edCaminho->setText(saida.path() + "SAIDA siops/");
+    w.btnGeraArq->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+    EXPECT_FALSE(arquivosDe(saida.path() + "Saida SIOPS").empty());
+}
+
 TEST_F(Gera, AWholeRunFromTheMainWindow)
 {
     prepara("MG", true);

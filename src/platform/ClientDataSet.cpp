@@ -1077,6 +1077,25 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
     m_conn->executeDirect(QStringLiteral("SAVEPOINT ") + startPoint);
     int errorCount = 0;
     std::vector<Row *> applied;
+    // Anything that escapes (a handler giving up, a lost connection) leaves
+    // the whole log in place, so the database must keep none of it either:
+    // our own transaction rolls back as it goes, the caller's goes back to
+    // where this call started.
+    struct UndoUnlessDone
+    {
+        SqlConnection *conn;
+        const QString &point;
+        bool active;
+        ~UndoUnlessDone()
+        {
+            if (!active)
+                return;
+            try {
+                conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + point);
+            } catch (...) {
+            }
+        }
+    } undo{m_conn, startPoint, !ownTransaction};
     for (Row *r : changes) {
         m_conn->executeDirect(QStringLiteral("SAVEPOINT ") + changePoint);
         try {
@@ -1108,17 +1127,20 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
     const bool accept = maxErrors < 0 || errorCount <= maxErrors;
     if (!accept) {
         // The database and the log agree again: neither has any of it.
+        undo.active = false;
         if (ownTransaction)
             tx->rollback();
         else
             m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + startPoint);
         return errorCount;
     }
-    if (ownTransaction)
+    if (ownTransaction) {
         tx->commit();
-    else
+    } else {
         m_conn->executeDirect(QStringLiteral("RELEASE SAVEPOINT ") + startPoint +
                               QStringLiteral(" ONLY"));
+        undo.active = false;
+    }
     // The applied changes are now the database's: they leave the log.
     for (Row *r : applied) {
         r->status = Status::Unmodified;

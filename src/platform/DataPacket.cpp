@@ -212,9 +212,18 @@ bool parseValue(const FieldDef &def, const QString &s, Variant &out)
     case FieldType::Integer:
     case FieldType::AutoInc:
     case FieldType::Word: {
+        // Each within what its type holds, as the dataset would refuse it too.
+        qlonglong lo = std::numeric_limits<std::int32_t>::min();
+        qlonglong hi = std::numeric_limits<std::int32_t>::max();
+        if (def.type == FieldType::Smallint) {
+            lo = -32768;
+            hi = 32767;
+        } else if (def.type == FieldType::Word) {
+            lo = 0;
+            hi = 65535;
+        }
         qlonglong n = s.trimmed().toLongLong(&ok);
-        if (!ok || n < std::numeric_limits<std::int32_t>::min() ||
-            n > std::numeric_limits<std::int32_t>::max())
+        if (!ok || n < lo || n > hi)
             return false;
         out = int(n);
         return true;
@@ -235,7 +244,11 @@ bool parseValue(const FieldDef &def, const QString &s, Variant &out)
         Decimal d;
         if (!Decimal::parse(s.trimmed(), d))
             return false;
-        out = d.rescaled(def.size);
+        try {
+            out = d.rescaled(def.size);
+        } catch (const EConvertError &) {
+            return false; // beyond 64 bits at the field's scale
+        }
         return true;
     }
     case FieldType::Boolean:

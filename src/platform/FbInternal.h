@@ -58,6 +58,14 @@ QByteArray databasePath(const QString &name, Firebird::ThrowStatusWrapper *st,
 // ISO8859_1 as Latin-1, NONE, WIN1252 and the rest as Windows-1252.
 QByteArray encodeText(const QString &text, unsigned charSet);
 
+// A write must not store a "?" where the user wrote a letter the character
+// set lacks: raises EDatabaseError naming those letters. UTF8 and
+// UNICODE_FSS carry everything (the engine itself refuses what the column
+// cannot hold).
+void checkStorable(const QString &text, unsigned charSet);
+// Whether a prepared statement of this type writes (anything but a select).
+bool writes(unsigned statementType);
+
 // The TPB of the family: read committed, record versions, wait on locks
 // with a bounded timeout.
 std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds);

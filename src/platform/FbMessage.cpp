@@ -145,6 +145,37 @@ QByteArray encodeText(const QString &text, unsigned charSet)
     }
 }
 
+void checkStorable(const QString &text, unsigned charSet)
+{
+    if (charSet == 3 || charSet == 4)
+        return;
+    QStringList missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            len = 2;
+        const QString one = text.mid(i, len);
+        i += len - 1;
+        const bool ok =
+            charSet == 21 ? len == 1 && one[0].unicode() <= 0xFF : isWin1252Encodable(one);
+        const QString quoted = QLatin1Char('"') + one + QLatin1Char('"');
+        if (!ok && !missing.contains(quoted))
+            missing << quoted;
+    }
+    if (missing.isEmpty())
+        return;
+    const QString shown = text.size() > 60 ? text.left(60) + QStringLiteral("...") : text;
+    throw EDatabaseError(QStringLiteral("Não foi possível gravar o texto \"%1\": os caracteres %2 "
+                                        "não existem no conjunto de caracteres do banco de dados.")
+                             .arg(shown, missing.join(QStringLiteral(", "))));
+}
+
+bool writes(unsigned statementType)
+{
+    return statementType != isc_info_sql_stmt_select &&
+           statementType != isc_info_sql_stmt_select_for_upd;
+}
+
 std::vector<Column> describe(IMessageMetadata *meta, bool /*trimChar*/)
 {
     return call([&](ThrowStatusWrapper *st) {
@@ -395,6 +426,7 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
         values.push_back(coerceDeclared(p->value, p->type));
     }
     call([&](ThrowStatusWrapper *st) {
+        const bool writing = writes(stmt->getType(st));
         IMessageMetadata *stmtIn = stmt->getInputMetadata(st);
         struct R
         {
@@ -419,6 +451,9 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
             if (targetTypes[i] == SQL_BLOB)
                 blobCharSets[i] = stmtIn->getCharSet(st, i);
             const Variant &v = values[i];
+            if (writing && v.type() == Variant::Type::String)
+                checkStorable(v.toString(),
+                              targetTypes[i] == SQL_BLOB ? blobCharSets[i] : textCharSet);
             if (v.isNull() || targetTypes[i] == SQL_BLOB)
                 continue; // the statement's own type; null flag or blob id
             switch (v.type()) {

@@ -413,6 +413,8 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
         stmt = fb::call([&](ThrowStatusWrapper *st) {
             return d->att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
         });
+        if (fb::writes(fb::call([&](ThrowStatusWrapper *st) { return stmt->getType(st); })))
+            fb::checkStorable(sql, d->textCharSet);
         fb::InputMessage in;
         fb::buildInput(in, stmt, d->att, tra, markers, params, d->textCharSet);
         const int affected = fb::call([&](ThrowStatusWrapper *st) {

@@ -1,5 +1,6 @@
 #include "PagePainter.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -66,12 +67,19 @@ void paintPage(QPainter &painter, const ReportLayout &layout, int pageIndex,
 
     painter.setPen(Qt::black);
     for (const TextItem &item : page.texts) {
-        painter.setFont(layout.font(item.role));
+        const QFont font = layout.font(item.role, item.fontScale);
+        painter.setFont(font);
+        // Text printed smaller keeps the baseline of the band's other texts.
+        double drop = 0;
+        if (item.fontScale < 1)
+            drop = QFontMetricsF(layout.font(item.role), painter.device()).ascent() -
+                   QFontMetricsF(font, painter.device()).ascent();
         const Qt::Alignment align = qtAlignment(item.alignment) | Qt::AlignTop;
         for (int i = 0; i < item.lines.size(); ++i) {
-            const QRectF line(item.rect.left(), item.rect.top() + i * item.lineHeight,
-                              item.rect.width(), item.lineHeight);
-            painter.drawText(map(line), int(align) | Qt::TextSingleLine | Qt::TextDontClip,
+            QRectF line = map(QRectF(item.rect.left(), item.rect.top() + i * item.lineHeight,
+                                     item.rect.width(), item.lineHeight));
+            line.translate(0, drop);
+            painter.drawText(line, int(align) | Qt::TextSingleLine | Qt::TextDontClip,
                              item.lines[i]);
         }
     }

@@ -19,6 +19,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace rpt {
@@ -198,15 +201,29 @@ void writeText(lxw_worksheet *sheet, int row, int column, const QString &text, l
 void saveXlsx(const Report &report, const QString &path)
 {
     // The workbook is written whole when it is closed; it goes to a name of
-    // its own first so that a failure leaves an older file as it was.
-    if (!QFileInfo(path).absoluteDir().exists())
+    // its own first (one no other file holds) so that a failure leaves an
+    // older file as it was, and then takes the older file's place at once.
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
         cannotWrite(path, QStringLiteral("A pasta não existe."));
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile::remove(temporary);
+    QString temporary;
+    for (int n = 0; n < 100 && temporary.isEmpty(); ++n) {
+        const QString candidate = target.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(n));
+        QFile reserve(candidate);
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            temporary = candidate;
+        else if (!reserve.exists())
+            cannotWrite(path, reserve.errorString());
+    }
+    if (temporary.isEmpty())
+        cannotWrite(path);
     const QByteArray temporaryName = QFile::encodeName(temporary);
     lxw_workbook *workbook = workbook_new(temporaryName.constData());
-    if (!workbook)
+    if (!workbook) {
+        QFile::remove(temporary);
         cannotWrite(path);
+    }
 
     const QByteArray title = report.title.toUtf8();
     const QByteArray author = report.output.author.toUtf8();
@@ -273,13 +290,10 @@ void saveXlsx(const Report &report, const QString &path)
         QFile::remove(temporary);
         cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
     }
-    if (QFile::exists(path) && !QFile::remove(path)) {
+    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporary);
-        cannotWrite(path);
-    }
-    if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        cannotWrite(path);
+        cannotWrite(path, reason);
     }
     if (report.output.openAfterExport)
         openExportedFile(path);

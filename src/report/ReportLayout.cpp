@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace rpt {
 
@@ -174,12 +176,21 @@ std::vector<Band> buildBands(const Report &report)
             const Column &column = report.columns[size_t(c)];
             if (!column.sum)
                 continue;
-            double total = 0;
+            double total = 0, magnitude = 0;
+            int count = 0;
             for (int r = first; r <= last; ++r) {
                 const plat::Variant v = report.value(r, column.field);
-                if (v.isNumeric())
+                if (v.isNumeric()) {
                     total += v.toDouble();
+                    magnitude += std::fabs(v.toDouble());
+                    ++count;
+                }
             }
+            // Amounts that cancel out leave a hair of binary rounding (-0.1
+            // - 0.2 + 0.3 is -5.5e-17), which a spreadsheet shows as "-0,00":
+            // a sum within the rounding error of its terms is zero.
+            if (std::fabs(total) <= count * std::numeric_limits<double>::epsilon() * magnitude)
+                total = 0;
             sums[size_t(c)] = total;
         }
         return sums;
@@ -368,11 +379,11 @@ ReportLayout::ReportLayout(const Report &report)
     }
 }
 
-QFont ReportLayout::font(FontRole role) const
+QFont ReportLayout::font(FontRole role, double scale) const
 {
     const RoleStyle s = style(role);
     QFont f(m_header.fontFamily);
-    f.setPointSizeF(s.pointSize);
+    f.setPointSizeF(s.pointSize * scale);
     f.setBold(s.bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
@@ -418,6 +429,29 @@ QStringList ReportLayout::wrap(FontRole role, const QString &text, double width)
     return out;
 }
 
+double ReportLayout::fitScale(FontRole role, const QStringList &lines, double width) const
+{
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, textWidth(role, line));
+    if (widest <= width || widest <= 0 || width <= 0)
+        return 1.0;
+    // Widths follow the size closely (no hinting, no kerning); what rounding
+    // is left is taken off step by step.
+    double scale = width / widest;
+    for (int step = 0; step < 20; ++step) {
+        const QFontMetricsF metrics(font(role, scale),
+                                    const_cast<QPaintDevice *>(&measureDevice()));
+        double scaled = 0;
+        for (const QString &line : lines)
+            scaled = std::max(scaled, metrics.horizontalAdvance(line) * 72.0 / kMeasureDpi);
+        if (scaled <= width)
+            break;
+        scale *= 0.99;
+    }
+    return scale;
+}
+
 void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount) const
 {
     const PageHeader &header = m_header.header;
@@ -429,12 +463,14 @@ void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount
     const double width = m_right - textLeft;
     const RoleStyle entity = style(FontRole::Entity);
     const RoleStyle line = style(FontRole::HeaderLine);
+    // A long entity name prints smaller rather than off the paper.
     if (!header.entity.isEmpty())
         page.texts.push_back({QRectF(textLeft, m_top, width, entity.lineHeight),
                               {header.entity},
                               entity.lineHeight,
                               FontRole::Entity,
-                              Alignment::Left});
+                              Alignment::Left,
+                              fitScale(FontRole::Entity, {header.entity}, width)});
     QStringList right;
     if (!header.exercise.isEmpty())
         right << QStringLiteral("Exercício: %1").arg(header.exercise);
@@ -527,8 +563,11 @@ void ReportLayout::paintBand(LaidOutPage &page, const Band &band, const BandGeom
         const double left = m_columnLeft[size_t(cell.firstColumn)] + kCellPadding;
         const double right = m_columnLeft[size_t(cell.lastColumn)] +
                              m_columnWidth[size_t(cell.lastColumn)] - kCellPadding;
+        // A number never wraps: one too wide for its column prints smaller
+        // instead of running over the next column's.
         page.texts.push_back({QRectF(left, top + padding, right - left, lines.size() * lh), lines,
-                              lh, role, cell.alignment});
+                              lh, role, cell.alignment,
+                              cell.wraps ? 1.0 : fitScale(role, lines, right - left)});
     }
 }
 

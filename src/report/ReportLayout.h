@@ -53,6 +53,9 @@ struct TextItem
     double lineHeight = 0;
     FontRole role = FontRole::Detail;
     Alignment alignment = Alignment::Left;
+    // Below 1 for a line that may not wrap (a number, the entity's name) and
+    // would not fit its space at the role's size: it prints that much smaller.
+    double fontScale = 1.0;
 };
 
 struct RuleItem
@@ -109,8 +112,8 @@ public:
     const std::vector<double> &columnLeft() const { return m_columnLeft; }
     const std::vector<double> &columnWidth() const { return m_columnWidth; }
 
-    // The font of a role at its size in points.
-    QFont font(FontRole role) const;
+    // The font of a role at its size in points, times `scale`.
+    QFont font(FontRole role, double scale = 1.0) const;
 
     // Every text of a page, one item a line, top to bottom.
     QString pageText(int page) const;
@@ -124,6 +127,7 @@ public:
 private:
     double textWidth(FontRole role, const QString &text) const;
     QStringList wrap(FontRole role, const QString &text, double width) const;
+    double fitScale(FontRole role, const QStringList &lines, double width) const;
     void layOutHeader(LaidOutPage &page, int pageNumber, int pageCount) const;
 
     struct BandGeometry

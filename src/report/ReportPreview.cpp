@@ -18,6 +18,8 @@ namespace rpt {
 
 namespace {
 
+const QString kCannotPrint = QStringLiteral("Não foi possível iniciar a impressão.");
+
 QString suggestedName(const Report &report, const QString &suffix)
 {
     QString name = report.title.trimmed();
@@ -103,8 +105,12 @@ void ReportPreview::paint(QPrinter *printer)
     printer->setFullPage(true);
     preparePageLayout(*printer, m_layout);
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(printer)) {
+        // The preview's own pages always start; a printer or a file may not,
+        // and the dialog closes as if it had printed.
+        plat::showMessage(QStringLiteral("Erro"), kCannotPrint, plat::MsgIcon::Error);
         return;
+    }
     // The search marker belongs on the screen only, never on paper: the
     // preview records the pages as pictures, a printer does not.
     const bool onScreen =
@@ -190,7 +196,7 @@ void printReport(const ReportLayout &layout, QPrinter &printer)
     preparePageLayout(printer, layout);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw plat::Exception(QStringLiteral("Não foi possível iniciar a impressão."));
+        throw plat::Exception(kCannotPrint);
     paintPages(painter, printer, layout);
     painter.end();
 }

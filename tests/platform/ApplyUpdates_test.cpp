@@ -270,3 +270,38 @@ TEST_F(Apply, GivingUpInTheCallersTransactionUndoesOnlyThisCallAndKeepsTheLog)
     EXPECT_EQ(table().first(), "1 Um 10.50");
     EXPECT_EQ(cds.changeCount(), 1);
 }
+
+TEST_F(Apply, AReconcileHandlerThatThrowsTakesThisCallsWritesWithIt)
+{
+    conn->startTransaction();
+    set(1, "NOME", "Um"); // written first
+    add(2, "Repetida");   // fails: the handler gives up on the whole call
+    cds.onReconcileError = [](ClientDataSet &, Status, const QString &) {
+        throw Exception(QStringLiteral("interrompido"));
+    };
+    EXPECT_THROW(cds.applyUpdates(-1), Exception);
+    EXPECT_EQ(cds.changeCount(), 2);
+    ASSERT_TRUE(conn->inTransaction());
+    conn->commit(); // the caller goes on with its own work
+    EXPECT_EQ(table().first(), "1 Ana 10.50")
+        << "a change the log still holds reached the database: it would be written twice";
+}
+
+TEST_F(Apply, TextTheDatabaseCannotHoldIsAnErrorNotAQuestionMark)
+{
+    set(1, "NOME", QStringLiteral("Ana ≥ Σ"));
+    set(2, "OBS", QStringLiteral("nota → revisar"));
+    set(3, "NOME", QStringLiteral("Caio €"));
+    std::vector<ClientDataSet::UpdateError> errors;
+    EXPECT_EQ(cds.applyUpdates(-1, &errors), 2);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].message,
+              QStringLiteral("Não foi possível gravar o texto \"Ana ≥ Σ\": os caracteres \"≥\", "
+                             "\"Σ\" não existem no conjunto de caracteres do banco de dados."));
+    EXPECT_TRUE(errors[1].message.contains(QStringLiteral("\"→\"")))
+        << errors[1].message.toStdString();
+    EXPECT_EQ(table(),
+              (QStringList{"1 Ana 10.50", "2 Bia 20.00", QStringLiteral("3 Caio € null")}));
+    EXPECT_EQ(table("SELECT OBS FROM T WHERE ID = 2"), QStringList{"obs"});
+    EXPECT_EQ(cds.changeCount(), 2) << "the refused changes stay to be corrected";
+}

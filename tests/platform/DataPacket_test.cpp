@@ -379,6 +379,19 @@ TEST(DataPacket, BrokenPacketsAreRefusedAndLeaveTheDatasetAsItWas)
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"B\" fieldtype=\"bin.hex\" "
          "SUBTYPE=\"Binary\"/></FIELDS></METADATA><ROWDATA><ROW B=\"@@@\"/></ROWDATA></DATAPACKET>",
          "linha 1: valor \"@@@\" inválido para o campo B (bin.hex)"},
+        {"decimal beyond 64 bits at its scale",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"V\" fieldtype=\"fixed\" DECIMALS=\"4\" "
+         "WIDTH=\"18\"/></FIELDS></METADATA><ROWDATA><ROW V=\"99999999999999999\"/></ROWDATA>"
+         "</DATAPACKET>",
+         "linha 1: valor \"99999999999999999\" inválido para o campo V (fixed)"},
+        {"small integer out of its range",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"P\" fieldtype=\"i2\"/></FIELDS>"
+         "</METADATA><ROWDATA><ROW P=\"70000\"/></ROWDATA></DATAPACKET>",
+         "linha 1: valor \"70000\" inválido para o campo P (i2)"},
+        {"unsigned word below zero",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"W\" fieldtype=\"ui2\"/></FIELDS>"
+         "</METADATA><ROWDATA><ROW W=\"-5\"/></ROWDATA></DATAPACKET>",
+         "linha 1: valor \"-5\" inválido para o campo W (ui2)"},
     };
 
     ClientDataSet open;

@@ -490,3 +490,44 @@ TEST(FbPaths, DatabasesInFoldersWithAccentsOpenAndAreCreated)
         EXPECT_TRUE(QFile::exists(remoteDir->path() + QStringLiteral("/ação.fdb")));
     }
 }
+
+TEST_F(FbFixture, WritesRefuseTextTheConnectionCannotCarry)
+{
+    struct Caso
+    {
+        const char *charset;
+        const char *sql;
+        QString text;
+        const char *refused; // the characters named in the message
+    } casos[] = {
+        {"", "INSERT INTO T (ID, NOME) VALUES (1, :X)", QStringLiteral("a ≥ b"), "\"≥\""},
+        {"WIN1252", "INSERT INTO T (ID, TEXTO) VALUES (1, :X)", QStringLiteral("Σ €"), "\"Σ\""},
+        {"ISO8859_1", "INSERT INTO T (ID, NOME) VALUES (1, :X)", QStringLiteral("ação €"), "\"€\""},
+        {"", "INSERT INTO T (ID, NOME) VALUES (1, 'x ✓')", QString(), "\"✓\""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        auto conn = testsupport::connectTo(db, QString::fromLatin1(c.charset));
+        Params p;
+        p.set("X", c.text);
+        try {
+            conn->execute(QString::fromUtf8(c.sql), p);
+            ADD_FAILURE() << "written";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível gravar o texto")))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refused))) << e.what();
+        }
+    }
+    auto conn = testsupport::connectTo(db);
+    SqlQuery count(conn.get());
+    count.setSql("SELECT COUNT(*) FROM T");
+    count.open();
+    EXPECT_EQ(count.field(0)->asInteger(), 0);
+
+    // A search for such a text is no write: it runs.
+    SqlQuery q(conn.get());
+    q.setSql("SELECT ID FROM T WHERE NOME = :X");
+    q.setParam("X", QStringLiteral("≥"));
+    EXPECT_NO_THROW(q.open());
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using rpt::BandKind;
@@ -114,6 +117,33 @@ TEST_F(ReportLayoutTest, GroupBandsCarryTheSumsOfTheWholeGroup)
     EXPECT_TRUE(first.cells[1].numeric);
     EXPECT_DOUBLE_EQ(first.cells[1].number, 8.5);
     EXPECT_EQ(first.cells[1].displayFormat, QStringLiteral("#,0.00;-#,0.00"));
+}
+
+TEST_F(ReportLayoutTest, AmountsThatCancelOutSumToZeroNotToANegativeHair)
+{
+    // -0.1 - 0.2 + 0.3 is -5.5e-17 in doubles: a spreadsheet would show the
+    // total as "-0,00".
+    rpt::Report r = twoLevels();
+    add(r, "1.500", "301", "a", -0.1);
+    add(r, "1.500", "301", "b", -0.2);
+    add(r, "1.500", "301", "c", 0.3);
+    add(r, "1.600", "302", "d", 1e9);
+    add(r, "1.600", "302", "e", -1e9 + 0.01);
+    for (const rpt::Band &band : rpt::buildBands(r)) {
+        if (band.kind == BandKind::Detail || band.cells.size() < 2)
+            continue;
+        const rpt::BandCell &sum = band.cells[1];
+        const bool second = band.cells[0].text.contains(QStringLiteral("1.600")) ||
+                            band.cells[0].text.contains(QStringLiteral("302"));
+        if (band.kind == BandKind::Summary || second) {
+            EXPECT_NEAR(sum.number, 0.01, 1e-6) << band.cells[0].text.toStdString();
+            EXPECT_EQ(sum.text, QStringLiteral("0,01"));
+        } else {
+            EXPECT_EQ(sum.number, 0.0) << band.cells[0].text.toStdString();
+            EXPECT_FALSE(std::signbit(sum.number));
+            EXPECT_EQ(sum.text, QStringLiteral("0,00"));
+        }
+    }
 }
 
 TEST_F(ReportLayoutTest, ReportWithoutRowsIsOnePageWithItsHeader)
@@ -285,6 +315,51 @@ TEST_F(ReportLayoutTest, LongTextWrapsAndColumnsNarrowToThePage)
         return;
     }
     ADD_FAILURE() << "no wrapped text";
+}
+
+TEST_F(ReportLayoutTest, BigAmountsAndLongEntityNamesStayInsideTheirSpace)
+{
+    // The widths of the portrait reports: a code, a description and five
+    // amounts of 20 mm; a municipality's totals run to hundreds of millions.
+    rpt::Report r;
+    r.header.entity = QStringLiteral(
+        "FUNDO MUNICIPAL DE SAÚDE DA PREFEITURA MUNICIPAL DE SÃO JOSÉ DO ARAGUAIA DO NORTE");
+    r.header.exercise = QStringLiteral("2024");
+    const QString money = QStringLiteral("#,0.00;-#,0.00");
+    r.columns = {
+        {QStringLiteral("COD"), QStringLiteral("Código"), 22, rpt::Alignment::Left, {}, false},
+        {QStringLiteral("NOME"), QStringLiteral("Descrição"), 68, rpt::Alignment::Left, {}, false}};
+    const QStringList amounts = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                 QStringLiteral("D"), QStringLiteral("E")};
+    for (const QString &a : amounts)
+        r.columns.push_back({a, a, 20, rpt::Alignment::Right, money, true});
+    for (double v : {-12345678.12, 123456789.12, -987654321.98, 1234567890.12}) {
+        QHash<QString, plat::Variant> row{{QStringLiteral("COD"), QStringLiteral("1.1")}};
+        for (const QString &a : amounts)
+            row.insert(a, v);
+        r.addRow(row);
+    }
+    const rpt::ReportLayout layout(r);
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(1200 / 0.0254 + 0.5));
+    device.setDotsPerMeterY(int(1200 / 0.0254 + 0.5));
+    QStringList printed;
+    for (const rpt::TextItem &item : layout.page(0).texts) {
+        const QFontMetricsF metrics(layout.font(item.role, item.fontScale), &device);
+        for (const QString &line : item.lines) {
+            printed << line;
+            EXPECT_LE(metrics.horizontalAdvance(line) * 72 / 1200, item.rect.width() + 0.01)
+                << line.toStdString();
+        }
+    }
+    // Whole, not cut.
+    for (const char *text : {"-12.345.678,12", "-987.654.321,98", "1.234.567.890,12",
+                             "358.024.679,14", "SÃO JOSÉ DO ARAGUAIA DO NORTE"}) {
+        const QString wanted = QString::fromUtf8(text);
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const QString &l) {
+            return l.endsWith(wanted);
+        })) << text;
+    }
 }
 
 TEST_F(ReportLayoutTest, FindsTextFromAPageOnwardsWithoutRegardToCaseOrAccents)

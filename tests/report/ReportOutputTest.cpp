@@ -7,6 +7,7 @@
 #include "ReportLayout.h"
 #include "ReportPreview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -243,6 +244,25 @@ TEST_F(ReportOutputTest, FilesReplaceOlderOnesAndFailuresLeaveThemAlone)
         }
     }
     EXPECT_EQ(m_opened.size(), 2); // the two good spreadsheets only
+}
+
+TEST_F(ReportOutputTest, SpreadsheetLeavesOtherFilesOfTheFolderAlone)
+{
+    // A file of the user's that happens to bear the name the workbook is
+    // first written under.
+    const QString xlsx = m_dir.file(QStringLiteral("r.xlsx"));
+    {
+        QFile own(xlsx + QStringLiteral(".tmp"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("do usuário");
+    }
+    rpt::saveXlsx(amostra::relatorio(), xlsx);
+    QFile own(xlsx + QStringLiteral(".tmp"));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("do usuário"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("r.xlsx"), QStringLiteral("r.xlsx.tmp")}));
+    EXPECT_FALSE(saida::xlsxCells(xlsx).empty());
 }
 
 } // namespace

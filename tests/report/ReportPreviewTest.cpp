@@ -146,6 +146,22 @@ TEST_F(ReportPreviewTest, PrintingFromThePreviewLeavesTheSearchMarkerOnScreen)
         }
 }
 
+TEST_F(ReportPreviewTest, PrintingFromThePreviewThatCannotStartIsReported)
+{
+    rpt::ReportPreview preview(amostra::relatorio());
+    preview.dialog()->show();
+    QApplication::processEvents();
+    m_messages.clear();
+    // Printed to a file in a folder that does not exist: the printer never starts.
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.printer()->setOutputFileName(m_dir.file(QStringLiteral("nada/impresso.pdf")));
+    preview.previewWidget()->print();
+    preview.dialog()->close();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].icon, plat::MsgIcon::Error);
+    EXPECT_EQ(m_messages.shown[0].text, QStringLiteral("Não foi possível iniciar a impressão."));
+}
+
 TEST_F(ReportPreviewTest, SavesAsPdfAndAsSpreadsheetWhereTheUserSays)
 {
     rpt::ReportPreview preview(amostra::relatorio());

@@ -11,6 +11,8 @@
 set -euo pipefail
 
 SECDB=/var/lib/firebird/3.0/system/security3.fdb
+CONF=/etc/firebird/3.0/firebird.conf
+CONF_SAVED=/tmp/siops-firebird.conf.orig
 PIDFILE=/tmp/siops-fbguard.pid
 STATE=/tmp/siops-fbserver.env
 
@@ -24,6 +26,10 @@ fb_stop() {
         rm -f "$PIDFILE"
     fi
     pkill -u firebird -x firebird 2>/dev/null || true
+    if [ -f "$CONF_SAVED" ]; then
+        cp -p "$CONF_SAVED" "$CONF"
+        rm -f "$CONF_SAVED"
+    fi
     rm -f "$STATE"
 }
 
@@ -39,6 +45,15 @@ GRANT CREATE DATABASE TO USER $user;
 COMMIT;
 SQL
     chown firebird:firebird "$SECDB"
+    # Debian binds the server to "localhost", which is ::1 alone where the
+    # hosts file lists it first: listen on 127.0.0.1 for this run, and put
+    # the package's setting back on stop.
+    cp -p "$CONF" "$CONF_SAVED"
+    if grep -q '^RemoteBindAddress' "$CONF"; then
+        sed -i 's/^RemoteBindAddress.*/RemoteBindAddress = 127.0.0.1/' "$CONF"
+    else
+        echo 'RemoteBindAddress = 127.0.0.1' >> "$CONF"
+    fi
     local dir
     dir=$(mktemp -d /tmp/siops-fbserver-XXXXXX)
     chmod 1777 "$dir"

@@ -7,7 +7,8 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6network6 qt6-qpa-plugins
   libgl-dev
   firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libxlsxwriter-dev
+  # xlsxwriter.pc links -lz, but libxlsxwriter-dev does not pull zlib's headers
+  libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev
   poppler-utils unzip fonts-dejavu-core locales xauth xvfb
 )

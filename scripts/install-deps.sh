@@ -10,6 +10,7 @@ PKGS=(
   # xlsxwriter.pc links -lz, but libxlsxwriter-dev does not pull zlib's headers
   libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev
+  qt6-translations-l10n
   poppler-utils unzip fonts-dejavu-core locales xauth xvfb
 )
 missing=()

@@ -2,7 +2,9 @@
 
 #include "Application.h"
 
+#include <QLibraryInfo>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include <csignal>
 #include <thread>
@@ -38,6 +40,18 @@ AplicacaoSiops::AplicacaoSiops(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     plat::Application::setProcessMessagesHook([] { QCoreApplication::processEvents(); });
+    instalaTraducoesDoQt(*this);
+}
+
+bool AplicacaoSiops::instalaTraducoesDoQt(QCoreApplication &app)
+{
+    auto *traducao = new QTranslator(&app);
+    if (!traducao->load(QStringLiteral("qtbase_pt_BR"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traducao;
+        return false;
+    }
+    return QCoreApplication::installTranslator(traducao);
 }
 
 bool AplicacaoSiops::notify(QObject *receiver, QEvent *event)

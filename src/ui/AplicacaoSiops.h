@@ -25,6 +25,12 @@ public:
     // interrupts a thread holding an embedded database leaves it unable to
     // detach. Call it first thing in main, before any thread exists.
     static void bloqueiaSinaisDeFim();
+
+    // Qt's own dialogs and buttons (print, preview, page set-up, file
+    // chooser) speak the program's language, Brazilian Portuguese, whatever
+    // the machine's locale. False when the translation files are not
+    // installed: those dialogs then stay in English.
+    static bool instalaTraducoesDoQt(QCoreApplication &app);
 };
 
 } // namespace ui

@@ -456,6 +456,11 @@ BEGIN
         INTO :PKEMP, :FICHA, :CATEC, :EMPENHADO, :LIQUIDADO, :PAGO
     DO
     BEGIN
+        -- An annulment takes first what was not liquidated; beyond that it
+        -- cancels a liquidated amount (a processed payable, liquidated when
+        -- it was inscribed, cancelled later), which is no longer payable.
+        IF (LIQUIDADO > EMPENHADO) THEN
+            LIQUIDADO = EMPENHADO;
         PROCESSADO = LIQUIDADO - PAGO;
         NPROCESSADO = EMPENHADO - LIQUIDADO;
         IF (PROCESSADO <> 0 OR NPROCESSADO <> 0) THEN

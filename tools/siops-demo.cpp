@@ -6,56 +6,103 @@
 // is given.
 
 #include "Configuracao.h"
+#include "Exceptions.h"
 #include "SqlConnection.h"
 #include "Win1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
 QString scriptsDir = QStringLiteral(SIOPS_SOURCE_DIR "/db/");
 
+// Every failure ends the creation with a message for the user.
+struct Falha : std::runtime_error
+{
+    explicit Falha(const QString &texto)
+        : std::runtime_error(texto.toStdString())
+    {}
+};
+
 QString leScript(const QString &nome, int ano)
 {
     QFile f(scriptsDir + nome);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("script não encontrado: " + f.fileName()).toStdString());
+        throw Falha(QStringLiteral("script não encontrado: ") + f.fileName());
     QString s = QString::fromUtf8(f.readAll());
     s.replace(QStringLiteral(":ANO"), QString::number(ano));
     return s;
 }
 
+// A folder that cannot be created or written is found before anything is
+// built, so the user reads which one instead of the database engine's text.
+void preparaPasta(const QString &pasta)
+{
+    QDir().mkpath(pasta);
+    QTemporaryFile teste(pasta + QStringLiteral(".teste-XXXXXX"));
+    if (!QFileInfo(pasta).isDir() || !teste.open())
+        throw Falha(QStringLiteral("não foi possível gravar na pasta ") + pasta);
+}
+
+void apaga(const QString &arquivo)
+{
+    if (QFileInfo::exists(arquivo) && !QFile::remove(arquivo))
+        throw Falha(QStringLiteral("não foi possível apagar ") + arquivo);
+}
+
 void criaBanco(const QString &caminho, const QStringList &scripts, int ano, const QString &charset)
 {
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QFile::remove(caminho);
-    plat::createDatabase(caminho, Configuracao::UsuarioBanco(), Configuracao::SenhaBanco(), charset);
-    plat::SqlConnection c;
-    c.setDatabaseName(caminho);
-    c.setParam(QStringLiteral("User_Name"), Configuracao::UsuarioBanco());
-    c.setParam(QStringLiteral("Password"), Configuracao::SenhaBanco());
-    for (const QString &s : scripts)
-        plat::executeScript(c, leScript(s, ano));
-    c.close();
+    apaga(caminho);
+    try {
+        plat::createDatabase(caminho, Configuracao::UsuarioBanco(), Configuracao::SenhaBanco(),
+                             charset);
+        plat::SqlConnection c;
+        c.setDatabaseName(caminho);
+        c.setParam(QStringLiteral("User_Name"), Configuracao::UsuarioBanco());
+        c.setParam(QStringLiteral("Password"), Configuracao::SenhaBanco());
+        for (const QString &s : scripts)
+            plat::executeScript(c, leScript(s, ano));
+        c.close();
+    } catch (const plat::Exception &e) {
+        QFile::remove(caminho);
+        throw Falha(QStringLiteral("não foi possível criar o banco de dados ") + caminho +
+                    QStringLiteral(": ") + e.message());
+    }
 }
 
 // The SIOPS catalogue packets that the family's table-definition module
 // keeps in the TABDEF folder.
 void copiaCatalogos(const QString &tabdef)
 {
-    QDir().mkpath(tabdef);
     for (const char *nome : {"SIOPS_RECEITA_2021.XML", "SIOPS_DESPESA_2023.XML",
                              "SIOPS_DESPESA_2018.XML", "SIOPS_RECEITA_2016.XML"}) {
         const QString destino = tabdef + QLatin1String(nome);
-        QFile::remove(destino);
+        apaga(destino);
         if (!QFile::copy(scriptsDir + QStringLiteral("tabdef/") + QLatin1String(nome), destino))
-            throw std::runtime_error(("não foi possível copiar " + destino).toStdString());
+            throw Falha(QStringLiteral("não foi possível copiar ") + destino);
     }
+}
+
+void gravaZeltIni(const QString &caminho, int ano, const QString &dados)
+{
+    QSaveFile ini(caminho);
+    if (!ini.open(QIODevice::WriteOnly))
+        throw Falha(QStringLiteral("não foi possível gravar ") + caminho);
+    ini.write(plat::toWin1252(QStringLiteral("[ZELT]\r\nano=%1\r\nDLL=\r\nServidor=\r\n"
+                                             "Caminho_Base_Dados=%2\r\nTERMINAL_SERVICES=N\r\n"
+                                             "\r\n[LOGIN]\r\nUsuario=ADMIN\r\n")
+                                  .arg(ano)
+                                  .arg(dados)));
+    if (!ini.commit())
+        throw Falha(QStringLiteral("não foi possível gravar ") + caminho);
 }
 
 } // namespace
@@ -75,32 +122,36 @@ int main(int argc, char **argv)
     const QString dados = raiz + QStringLiteral("ZELT_8/DADOS/");
     const QString tabdef = raiz + QStringLiteral("ZELT_8/TABDEF/");
     const QString exercicio = dados + QStringLiteral("ARQ%1/ZELT%1.FDB").arg(ano);
-    if (QFile::exists(exercicio) && !recria) {
+    const QString seguinte = dados + QStringLiteral("ARQ%1/ZELT%1.FDB").arg(ano + 1);
+    if (QFileInfo::exists(exercicio) && !recria) {
         std::printf("Instalação de demonstração já existe em %s (use --recreate para refazê-la)\n",
                     qPrintable(raiz));
         return 0;
     }
+    // The exercise database marks a whole installation: it goes first when
+    // the installation is rebuilt and comes back last, under a provisional
+    // name until it is complete, so an interrupted run is never taken for
+    // an installation to keep.
+    const QString provisorio = exercicio + QStringLiteral(".criando");
     try {
-        QDir().mkpath(bin);
-        QFile ini(bin + QStringLiteral("ZELT.INI"));
-        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("não foi possível gravar ZELT.INI");
-        ini.write(plat::toWin1252(QStringLiteral("[ZELT]\r\nano=%1\r\nDLL=\r\nServidor=\r\n"
-                                                 "Caminho_Base_Dados=%2\r\nTERMINAL_SERVICES=N\r\n"
-                                                 "\r\n[LOGIN]\r\nUsuario=ADMIN\r\n")
-                                      .arg(ano)
-                                      .arg(dados)));
-        ini.close();
-        criaBanco(exercicio, {QStringLiteral("exercicio.sql"), QStringLiteral("demo/exercicio.sql")},
-                  ano, QStringLiteral("WIN1252"));
-        criaBanco(dados + QStringLiteral("ARQ%1/ZELT%1.FDB").arg(ano + 1),
-                  {QStringLiteral("exercicio.sql"), QStringLiteral("demo/exercicio.sql")}, ano + 1,
-                  QStringLiteral("WIN1252"));
+        for (const QString &pasta : {bin, QFileInfo(exercicio).path() + QLatin1Char('/'),
+                                     QFileInfo(seguinte).path() + QLatin1Char('/'), tabdef})
+            preparaPasta(pasta);
+        apaga(exercicio);
+        criaBanco(seguinte, {QStringLiteral("exercicio.sql"), QStringLiteral("demo/exercicio.sql")},
+                  ano + 1, QStringLiteral("WIN1252"));
         copiaCatalogos(tabdef);
         criaBanco(tabdef + QStringLiteral("TCE_PCASP.FDB"),
                   {QStringLiteral("pcasp.sql"), QStringLiteral("demo/pcasp.sql")}, ano,
                   QStringLiteral("WIN1252"));
+        gravaZeltIni(bin + QStringLiteral("ZELT.INI"), ano, dados);
+        criaBanco(provisorio,
+                  {QStringLiteral("exercicio.sql"), QStringLiteral("demo/exercicio.sql")}, ano,
+                  QStringLiteral("WIN1252"));
+        if (!QFile::rename(provisorio, exercicio))
+            throw Falha(QStringLiteral("não foi possível gravar ") + exercicio);
     } catch (const std::exception &e) {
+        QFile::remove(provisorio);
         std::fprintf(stderr, "Erro ao criar a instalação de demonstração: %s\n", e.what());
         return 1;
     }

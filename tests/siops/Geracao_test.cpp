@@ -572,8 +572,15 @@ TEST_F(GeracaoFixture, DemoExerciseFillsEveryFile)
             EXPECT_FALSE(bytes.isEmpty()) << nome.toStdString();
             despesas += nome.contains("Despesas Orçamentárias");
         }
-        EXPECT_EQ(despesas, b == 6 ? 13 : 11);
+        EXPECT_EQ(despesas, b == 6 ? 18 : 15);
         EXPECT_EQ(int(arquivos.size()), despesas + 8);
+        // Every source group of the expense tables has a file of its own.
+        for (const auto &grupo : g.gruposDespesa()) {
+            bool achou = false;
+            for (const auto &arquivo : arquivos)
+                achou = achou || arquivo.first.contains(grupo.titulo);
+            EXPECT_TRUE(achou) << b << " " << grupo.titulo.toStdString();
+        }
     }
 }
 

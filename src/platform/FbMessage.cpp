@@ -149,15 +149,13 @@ void checkStorable(const QString &text, unsigned charSet)
 {
     if (charSet == 3 || charSet == 4)
         return;
+    const bool latin1 = charSet == 21;
+    if (!latin1 && isWin1252Encodable(text))
+        return; // nearly every text: no need to look letter by letter
     QStringList missing;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype len = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            len = 2;
-        const QString one = text.mid(i, len);
-        i += len - 1;
-        const bool ok =
-            charSet == 21 ? len == 1 && one[0].unicode() <= 0xFF : isWin1252Encodable(one);
+    for (const char32_t cp : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&cp, 1);
+        const bool ok = latin1 ? cp <= 0xFF : isWin1252Encodable(one);
         const QString quoted = QLatin1Char('"') + one + QLatin1Char('"');
         if (!ok && !missing.contains(quoted))
             missing << quoted;

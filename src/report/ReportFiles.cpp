@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
@@ -206,24 +207,17 @@ void saveXlsx(const Report &report, const QString &path)
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         cannotWrite(path, QStringLiteral("A pasta não existe."));
-    QString temporary;
-    for (int n = 0; n < 100 && temporary.isEmpty(); ++n) {
-        const QString candidate = target.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(n));
-        QFile reserve(candidate);
-        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            temporary = candidate;
-        else if (!reserve.exists())
-            cannotWrite(path, reserve.errorString());
-    }
-    if (temporary.isEmpty())
-        cannotWrite(path);
+    // Removed on every way out but the rename that puts it in place.
+    QTemporaryFile reserved(target.absoluteDir().filePath(
+        QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
+    if (!reserved.open())
+        cannotWrite(path, reserved.errorString());
+    reserved.close(); // the name stays ours until the object goes
+    const QString temporary = reserved.fileName();
     const QByteArray temporaryName = QFile::encodeName(temporary);
     lxw_workbook *workbook = workbook_new(temporaryName.constData());
-    if (!workbook) {
-        QFile::remove(temporary);
+    if (!workbook)
         cannotWrite(path);
-    }
 
     const QByteArray title = report.title.toUtf8();
     const QByteArray author = report.output.author.toUtf8();
@@ -286,15 +280,10 @@ void saveXlsx(const Report &report, const QString &path)
     }
 
     const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temporary);
+    if (error != LXW_NO_ERROR)
         cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
-    }
-    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        cannotWrite(path, reason);
-    }
+    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
+        cannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
     if (report.output.openAfterExport)
         openExportedFile(path);
 }

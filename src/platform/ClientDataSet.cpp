@@ -933,6 +933,20 @@ void ClientDataSet::cancelUpdates()
 
 int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
 {
+    return applyLog(maxErrors, errors, false);
+}
+
+int ClientDataSet::applyUpdatesKeepingLog(std::vector<UpdateError> *errors)
+{
+    checkActive();
+    if (!m_conn || !m_conn->inTransaction())
+        databaseError(QStringLiteral("The changes can only be kept pending inside a transaction"),
+                      DbErrorKind::General);
+    return applyLog(0, errors, true);
+}
+
+int ClientDataSet::applyLog(int maxErrors, std::vector<UpdateError> *errors, bool keepLog)
+{
     checkActive();
     checkBrowseMode();
     Store &s = *m_store;
@@ -1120,7 +1134,7 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
                 }
                 s.readRow = saved;
             }
-            if (maxErrors >= 0 && errorCount > maxErrors)
+            if (!keepLog && maxErrors >= 0 && errorCount > maxErrors)
                 break;
         }
     }
@@ -1141,6 +1155,8 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
                               QStringLiteral(" ONLY"));
         undo.active = false;
     }
+    if (keepLog)
+        return errorCount;
     // The applied changes are now the database's: they leave the log.
     for (Row *r : applied) {
         r->status = Status::Unmodified;

@@ -127,7 +127,7 @@ public:
 
     // --- change log -------------------------------------------------------
     int changeCount() const;
-    UpdateStatus updateStatus() const; // of the current row
+    UpdateStatus updateStatus() const;      // of the current row
     Variant oldValue(int fieldIndex) const; // value before the logged change
     void mergeChangeLog();
     void cancelUpdates();
@@ -142,6 +142,14 @@ public:
     // transaction) and the whole log stays. Otherwise applied changes leave
     // the log and failed ones stay. Returns the error count.
     int applyUpdates(int maxErrors, std::vector<UpdateError> *errors = nullptr);
+    // For a save that is all or nothing: writes the whole log inside the
+    // connection's explicit transaction (raises when none is active), tries
+    // every change so that each failure is reported, and leaves the log as
+    // it was. When any change failed, what this call wrote is undone before
+    // it returns. The caller then commits and accepts the log with
+    // mergeChangeLog(), or rolls back and the edits stay pending. Returns
+    // the error count.
+    int applyUpdatesKeepingLog(std::vector<UpdateError> *errors = nullptr);
     std::function<void(ClientDataSet &, UpdateStatus, const QString &message)> onReconcileError;
 
     // --- filter -----------------------------------------------------------
@@ -162,8 +170,7 @@ public:
     // Exact match on the current index's fields (the first values.size() of them).
     bool findKey(const std::vector<Variant> &values);
     // Moves to the first visible row whose fields equal the values.
-    bool locate(const QString &fields, const std::vector<Variant> &values,
-                LocateOptions opts = {});
+    bool locate(const QString &fields, const std::vector<Variant> &values, LocateOptions opts = {});
     // As locate, but reads the row's fields without moving.
     std::optional<std::vector<Variant>> lookup(const QString &keyFields,
                                                const std::vector<Variant> &keyValues,
@@ -216,7 +223,9 @@ private:
     void setIndex(const QStringList &fields, const IndexDef *def);
     void installPacket(packet::Packet &&p);
     void notify(Change c, int row = -1) const;
-    int findRow(const QString &fields, const std::vector<Variant> &values, LocateOptions opts) const;
+    int applyLog(int maxErrors, std::vector<UpdateError> *errors, bool keepLog);
+    int findRow(const QString &fields, const std::vector<Variant> &values,
+                LocateOptions opts) const;
 
     SqlConnection *m_conn = nullptr;
     QString m_commandText;

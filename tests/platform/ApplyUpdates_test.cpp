@@ -305,3 +305,51 @@ TEST_F(Apply, TextTheDatabaseCannotHoldIsAnErrorNotAQuestionMark)
     EXPECT_EQ(table("SELECT OBS FROM T WHERE ID = 2"), QStringList{"obs"});
     EXPECT_EQ(cds.changeCount(), 2) << "the refused changes stay to be corrected";
 }
+
+// An all-or-nothing save: every change is tried and every failure reported,
+// nothing of a failed attempt stays in the transaction, and the log keeps
+// every edit until the caller has committed and accepts it.
+TEST_F(Apply, KeepingTheLogTriesEveryChangeAndLeavesTheLogToTheCaller)
+{
+    EXPECT_THROW(cds.applyUpdatesKeepingLog(), EDatabaseError) << "only inside a transaction";
+
+    set(1, "NOME", "Um");
+    add(2, "Repetida");
+    set(3, "NOME", "Tres");
+    add(1, "Outra repetida");
+    std::vector<int> reconciled;
+    cds.onReconcileError = [&](ClientDataSet &d, Status, const QString &) {
+        reconciled.push_back(d.fieldByName("ID")->asInteger());
+    };
+    std::vector<ClientDataSet::UpdateError> errors;
+    conn->startTransaction();
+    conn->executeDirect("UPDATE T SET VALOR = 1 WHERE ID = 2"); // the caller's own work
+    EXPECT_EQ(cds.applyUpdatesKeepingLog(&errors), 2);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(reconciled, (std::vector<int>{2, 1})) << "the change after a failure is tried too";
+    EXPECT_EQ(cds.changeCount(), 4);
+    ASSERT_TRUE(conn->inTransaction());
+    conn->commit();
+    EXPECT_EQ(table(), (QStringList{"1 Ana 10.50", "2 Bia 1.00", "3 Caio null"}))
+        << "the good changes of a failed attempt were undone";
+
+    // Corrected, the log is written whole; it stays until the caller accepts it.
+    ASSERT_TRUE(cds.locate("NOME", {"Repetida"}));
+    cds.deleteRecord();
+    ASSERT_TRUE(cds.locate("NOME", {"Outra repetida"}));
+    cds.edit();
+    cds.fieldByName("ID")->setAsInteger(4);
+    cds.post();
+    conn->startTransaction();
+    EXPECT_EQ(cds.applyUpdatesKeepingLog(&errors), 0);
+    EXPECT_EQ(cds.changeCount(), 3);
+    conn->rollback(); // a commit that never happened: the edits are still there to save
+    EXPECT_EQ(table().first(), "1 Ana 10.50");
+    conn->startTransaction();
+    EXPECT_EQ(cds.applyUpdatesKeepingLog(), 0);
+    conn->commit();
+    cds.mergeChangeLog();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(table(),
+              (QStringList{"1 Um 10.50", "2 Bia 1.00", "3 Tres null", "4 Outra repetida null"}));
+}

@@ -8,6 +8,7 @@
 #include "UdmGeraBimestral.h"
 
 #include "BaseDados.h"
+#include "CatalogoSIOPS.h"
 #include "Params.h"
 #include "SqlQuery.h"
 #include "TrataErros.h"
@@ -81,46 +82,7 @@ void copiaLinha(plat::SqlQuery &q, plat::ClientDataSet &destino, const QStringLi
 
 void TdmGeraBimestral::CarregaCatalogo(plat::ClientDataSet &cds, const QString &arquivo)
 {
-    using plat::FieldType;
-    if (!cds.hasPersistentFields()) {
-        auto campo = [&](const char *nome, FieldType tipo, int tamanho) {
-            plat::FieldDef d;
-            d.name = QString::fromLatin1(nome);
-            d.type = tipo;
-            d.size = tamanho;
-            cds.addPersistentField(d);
-        };
-        campo("CODIGO", FieldType::String, 30);
-        campo("DESCRICAO", FieldType::String, 255);
-        campo("LINHA", FieldType::String, 5);
-        campo("LINHA_NUMERO", FieldType::Integer, 0);
-        campo("TAG", FieldType::String, 3);
-    }
-    cds.close();
-    cds.setFiltered(false);
-    cds.setIndexFieldNames(QString());
-    cds.setConnection(nullptr);
-    cds.setCommandText(QString());
-    cds.loadFromFile(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("TD")) + arquivo));
-    // The five fields are fixed: a packet that gives one of them another
-    // type cannot serve.
-    for (int i = 0; i < cds.fieldCount(); ++i) {
-        const plat::Field *f = cds.field(i);
-        const bool numero = f->fieldName() == QLatin1String("LINHA_NUMERO");
-        const FieldType t = f->dataType();
-        const bool ok =
-            numero ? (t == FieldType::Integer || t == FieldType::Smallint || t == FieldType::Word)
-                   : plat::isTextType(t) && t != FieldType::Memo;
-        if (!ok) {
-            cds.close();
-            throw plat::EDatabaseError(
-                QStringLiteral("%1: tipo incorreto do campo '%2' no arquivo %3")
-                    .arg(cds.name(), f->fieldName(), arquivo),
-                plat::DbErrorKind::FieldTypeMismatch);
-        }
-    }
-    cds.setIndexFieldNames(QStringLiteral("CODIGO"));
-    cds.first();
+    CarregaCatalogoDe(cds, CaminhoCatalogo(arquivo));
 }
 
 // ----------------------------------------------------------------- statements

@@ -681,7 +681,7 @@ void TdmRelatorio::RelDespesaPreviewFormCreate(rpt::Report &rel)
                 periodo;
 }
 
-void TdmRelatorio::preencheCabecalho(rpt::Report &rel)
+rpt::PageHeader CabecalhoEntidade()
 {
     rpt::PageHeader cabecalho;
     {
@@ -710,14 +710,14 @@ void TdmRelatorio::preencheCabecalho(rpt::Report &rel)
             cabecalho.logo = QImage::fromData(bytes.toBytes());
     }
     logo.close();
-    rel.header = cabecalho;
+    return cabecalho;
 }
 
 void TdmRelatorio::imprime(rpt::Report &rel, plat::ClientDataSet &linhas)
 {
     rel.clearRows();
     rel.addRows(linhas);
-    preencheCabecalho(rel);
+    rel.header = CabecalhoEntidade();
     RelDespesaPreviewFormCreate(rel);
     if (aoImprimir)
         aoImprimir();

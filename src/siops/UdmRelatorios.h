@@ -98,7 +98,6 @@ private:
     // The preview's title and the page header of the entity, then out.
     void imprime(rpt::Report &relatorio, plat::ClientDataSet &linhas);
     void RelDespesaPreviewFormCreate(rpt::Report &relatorio);
-    void preencheCabecalho(rpt::Report &relatorio);
     // An in-memory copy of the rows' layout and rows (the 6th bimester).
     void copiaParaAux(plat::ClientDataSet &origem);
     void montaLayouts();
@@ -107,6 +106,11 @@ private:
     QString PARAMETRO_FONTE_TOTAL;
     std::unique_ptr<plat::ClientDataSet> cdsAux; // only while a 6th-bimester report is built
 };
+
+// The page header of the reports: the entity's name, address, CNPJ and
+// exercise from the exercise database, and its logo unless it is marked not
+// to be shown.
+rpt::PageHeader CabecalhoEntidade();
 
 // Lets the generation engine make the report module for its optional
 // reports after the files. The program calls it once at start-up.

@@ -1,44 +1,16 @@
 #include "LocalizaEmpresa.h"
 
 #include "Application.h"
+#include "CoresGrade.h"
 #include "DataSetModel.h"
 #include "Field.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-class CoresPesquisa : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        const bool selecionada = option.state & QStyle::State_Selected;
-        p->save();
-        p->fillRect(option.rect, TFrmPesquisaEmpresa::CorLinha(index.row() + 1, selecionada));
-        const QVariant alinhamento = index.data(Qt::TextAlignmentRole);
-        const int flags =
-            alinhamento.isValid() ? alinhamento.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-        p->setPen(Qt::black);
-        p->setFont(option.font);
-        p->drawText(option.rect.adjusted(4, 0, -4, 0), flags | Qt::AlignVCenter,
-                    index.data(Qt::DisplayRole).toString());
-        p->restore();
-    }
-};
-
-} // namespace
 
 QColor TFrmPesquisaEmpresa::CorLinha(int recno, bool selecionada)
 {
@@ -60,16 +32,12 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
     gridpesquisa->setObjectName(QStringLiteral("gridpesquisa"));
     modelo = new plat::DataSetModel(&cdsLocEmpresa, this);
     gridpesquisa->setModel(modelo);
-    gridpesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridpesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridpesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridpesquisa->setItemDelegate(new CoresPesquisa(gridpesquisa));
-    gridpesquisa->verticalHeader()->hide();
-    gridpesquisa->horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView { background-color: #2F6A8A; }"
-        "QHeaderView::section { background-color: #2F6A8A; color: white; padding: 3px;"
-        " border: 0px; border-right: 1px solid #6F9AB2; font-weight: bold; }"));
-    gridpesquisa->horizontalHeader()->setHighlightSections(false);
+    ConfiguraGrade(gridpesquisa);
+    gridpesquisa->setItemDelegate(new CoresGrade(
+        [](const QModelIndex &i, bool selecionada) {
+            return EstiloCelula{CorLinha(i.row() + 1, selecionada)};
+        },
+        gridpesquisa));
 
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));

@@ -620,3 +620,12 @@ END^
 
 SET TERM ; ^
 -- =================================================== end of PCASP engine
+
+-- ===================================================================
+-- Relationship editor: the revenue codes' name and kind as the editor
+-- reads them (TIPO 'S' marks a synthetic code, which the automatic
+-- relationship leaves alone).
+-- ===================================================================
+ALTER TABLE RECTAB ADD NOMRE COMPUTED BY (NOME);
+ALTER TABLE RECTAB ADD TIPO VARCHAR(1);
+-- ============================================ end of relationship editor

@@ -7,6 +7,7 @@
 #include "GoogleAnalytics.h"
 #include "QtMessageService.h"
 #include "UPrincipalSIOPS.h"
+#include "URelacionar.h"
 #include "URelatorio.h"
 #include "UdmRelatorios.h"
 #include "UdmSIOPS.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     // The reports: after a generation run and from the menu.
     RegistraRelatorios();
     TfrmPrincipalSIOPS2022::abreRelatorio = AbreTelaRelatorio;
+    TfrmPrincipalSIOPS2022::abreRelacionar = AbreTelaRelacionar;
 
     TfrmPrincipalSIOPS2022 principal;
     frmPrincipalSIOPS2022 = &principal;

@@ -288,3 +288,18 @@ INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('304', 'Vigilância Sanitári
 INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('305', 'Vigilância Epidemiológica');
 INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('306', 'Alimentação e Nutrição');
 INSERT INTO TABSUBFUNCAO (SUBFUNCAO, NOME) VALUES ('421', 'Custódia e Reintegração Social');
+
+-- ===================================================================
+-- Relationship editor: revenue records and an expense element of health
+-- still to be related, in both exercises, beside the related ones above
+-- (the user relates them in the editor, by hand or automatically, before
+-- printing the reports, which refuse to print while one lacks its line).
+-- No figures of their own: the files stay as they are.
+-- ===================================================================
+INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (1301, '1718031100', 'TRANSFERÊNCIAS DO SUS - MANUTENÇÃO', 'N', NULL);
+INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (1302, '1718031110', 'SUS - ATENÇÃO PRIMÁRIA', 'N', NULL);
+INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (1303, '1718015100', 'COTA-PARTE DO ITR', 'N', NULL);
+INSERT INTO RECTAB (CODRE, NOME) SELECT CODRE, NOME FROM RECDIS WHERE FICHA BETWEEN 1301 AND 1303;
+INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('339014', 'DIÁRIAS - CIVIL', NULL);
+INSERT INTO DESDIS (FICHA, EMPRESA, CATEC, FONTE_STN, COMPFR_STN, FUNCAO, SUBFUNCAO, CFPRO, MODALIDADE, EXTRA, DOTAC) VALUES (1301, 2, '339014', '1.500', 0, '10', '301', '10.301.0001.2002', 90, 'N', 0);
+-- ======================================== end of relationship editor

@@ -474,6 +474,14 @@ TEST_F(Relatorios, FichasWriteTheSourceByFicha)
 TEST_F(Relatorios, DemoPrintsTheFourReports)
 {
     preparaDemo();
+    // The codes the demo leaves for the relationship editor, related as the
+    // user would relate them there.
+    for (int ano : {2025, 2026})
+        exec(inst.caminhoExercicio(ano),
+             QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = '17180311' WHERE FICHA IN "
+                            "(1301, 1302); UPDATE RECDIS SET CONTA_SIOPS_2016 = '17180151' WHERE "
+                            "FICHA = 1303; UPDATE TABCATEC SET CONTA_SIOPS_2016 = '3390300000' "
+                            "WHERE CATEC = '339014'"));
     for (const char *nome : {"Receita", "Despesa"})
         for (int b : {2, 6}) {
             const rpt::Report r = imprime(QString::fromLatin1(nome), b);

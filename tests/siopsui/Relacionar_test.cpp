@@ -497,3 +497,24 @@ TEST_F(Relacionar, TheMainWindowsEntriesOpenTheEditorOnTheirPage)
     }
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }
+
+// The demo installation opens the editor on related and unrelated codes in
+// both exercises.
+TEST_F(Relacionar, TheDemoHasRelatedAndUnrelatedCodesInBothExercises)
+{
+    preparaDemo();
+    for (Pagina pagina : {Pagina::Receita, Pagina::Despesa}) {
+        TFRelacionar &j = abre(pagina);
+        for (int aba : {1, 0}) {
+            SCOPED_TRACE(int(pagina) * 10 + aba);
+            j.Abas(pagina)->setCurrentIndex(aba);
+            const QStringList codigos = linhas(j.dados.Dados(pagina, TdmRelacionar::Aba(aba)),
+                                               {TdmRelacionar::CampoRelacao(pagina)});
+            EXPECT_TRUE(codigos.contains("null"));
+            EXPECT_GT(codigos.count() - codigos.count("null"), 2);
+        }
+        SalvaImagem(j, pagina == Pagina::Receita ? "relacionar_demo_receita"
+                                                 : "relacionar_demo_despesa");
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+}

@@ -56,3 +56,15 @@ CREATE TABLE TABRECEITA (
     CONTA_COMPETEN VARCHAR(30),
     PRIMARY KEY (CODRE, UF, ANO)
 );
+
+-- ---------------------------------------------------------------------------
+-- Revenue-code correlation: for each state, a revenue code of the current
+-- national classification (CODRE_ATUAL, undotted) and the code it had in the
+-- classification that the SIOPS revenue catalogue follows (CODRE_ANT). The
+-- relationship editor relates the next exercise's revenue through it.
+CREATE TABLE CORRELACAO_RECEITA (
+    CODRE_ATUAL VARCHAR(20) NOT NULL,
+    CODRE_ANT VARCHAR(20),
+    UF VARCHAR(2) NOT NULL
+);
+CREATE INDEX IX_CORRELACAO_RECEITA ON CORRELACAO_RECEITA (UF, CODRE_ATUAL);

@@ -592,6 +592,13 @@ DECLARE VARIABLE TIPO VARCHAR(40);
 BEGIN
     FOR SELECT T, C, D FROM (
         SELECT 'CADCLI' T, 'TCEMT_NIVELDETALHA' C, 'VARCHAR(1)' D FROM RDB$DATABASE
+        -- the movement probes of a unit: its journal opening, its dates of
+        -- start and extinction, the cash entry number, a revenue record's unit
+        UNION ALL SELECT 'TABEMPRESA', 'ABERTURA_DIARIO', 'VARCHAR(1)' FROM RDB$DATABASE
+        UNION ALL SELECT 'TABEMPRESA', 'DATA_INICIO', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'TABEMPRESA', 'DATA_EXT', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'ORDCAI', 'REG', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECDIS', 'EMPRESA', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'TIPO_ZELT', 'VARCHAR(2)' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'FONRO', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'FONCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
@@ -620,3 +627,43 @@ END^
 
 SET TERM ; ^
 -- =================================================== end of PCASP engine
+
+-- ===================================================================
+-- PCASP engine lookups: the entity's own expense sub-breakdowns (RS) and
+-- the expense-balance and revenue entries the movement probes of a unit
+-- read (the columns they need are added with the engine's, above).
+-- ===================================================================
+
+-- Expense sub-breakdowns the entity created itself, with their accounts
+-- (VALIDO 'S' in use; IMPORTADO 'S' once the court's table has them).
+CREATE TABLE TABCATEC_SUB (
+    CATECSUB VARCHAR(30) NOT NULL,
+    NOME VARCHAR(120),
+    VALIDO VARCHAR(1) DEFAULT 'S',
+    IMPORTADO VARCHAR(1) DEFAULT 'N',
+    EMPENHO_DEBITO VARCHAR(1000),
+    EMPENHO_CREDITO VARCHAR(1000),
+    CONTA_VARIACAO VARCHAR(30),
+    CONTA_COMPETEN VARCHAR(30),
+    DB INTEGER
+);
+
+-- Entries on the expense records' balances.
+CREATE TABLE DESALD (
+    NLANC INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    DTLAN DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+
+-- Entries on the revenue records.
+CREATE TABLE RECALP (
+    NLANC INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    DTLAN DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+
+-- ============================================== end of PCASP engine lookups

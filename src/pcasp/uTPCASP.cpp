@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
+#include "PacotePCASP.h"
 #include "Params.h"
 #include "Variant.h"
 #include "uTPCASPFiltrosFonte.h"
@@ -161,29 +162,7 @@ bool contem(std::initializer_list<const char *> lista, const QString &valor)
 
 // --- reading packets --------------------------------------------------------
 
-// A packet loaded into a client dataset of its own, released with the object.
-class Pacote
-{
-public:
-    explicit Pacote(const DataPacket &dados)
-    {
-        m_cds.loadFromXml(dados);
-        m_cds.first();
-    }
-    bool vazio() const { return m_cds.isEmpty(); }
-    // Null when there is no row.
-    plat::Variant primeiraColuna() const
-    {
-        return vazio() || m_cds.fieldCount() == 0 ? plat::Variant() : m_cds.field(0)->value();
-    }
-    QString texto(const QString &campo) const
-    {
-        return vazio() ? QString() : m_cds.fieldByName(campo)->asString();
-    }
-
-private:
-    plat::ClientDataSet m_cds{QStringLiteral("cdsPCASP")};
-};
+using Pacote = PacotePCASP;
 
 std::optional<QString> &cnpjFonteGrupoMG()
 {

@@ -90,6 +90,11 @@ private:
 // (for the OR kind of the detailed filter only) a list of kind numbers.
 using ListaControle = std::variant<std::monostate, IListaMarcavel *, std::vector<int>>;
 
+// The in-out result of the engine operations that answer a text or a list of
+// names: unassigned, a text, or an array of texts indexed from 0. An operation
+// without an answer leaves it as it came.
+using VarianteTexto = std::variant<std::monostate, QString, QStringList>;
+
 // The PCASP account engine: the state and year rules of the public-sector
 // chart of accounts for one entity. Callers share it by std::shared_ptr and
 // keep the reference the creator hands them.
@@ -129,6 +134,12 @@ public:
     virtual QString FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
                                                   const QString &segundoAlias, TTipoAplicacao tipo,
                                                   const ListaControle &lista = {}) = 0;
+
+    // The key columns of CONDIA_TCE of a court's current-account type, by
+    // letter: "A" the names, "S" select items, "G" the grouping text (MG also
+    // "TCES" and "TCEG", in the form of the court's files).
+    virtual void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
+                                            VarianteTexto &resultado) = 0;
 
     // The federal expense-nature list of the exercise (CATEC, DESCRICAO, TIPO).
     virtual DataPacket ListaNaturezaDespesaFederal() = 0;

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "Params.h"
 #include "Variant.h"
+#include "uTPCASPContaCorrente.h"
 #include "uTPCASPFiltrosFonte.h"
 
 #include <QStringList>
@@ -467,6 +468,13 @@ QString TPCASP::FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
 {
     return FiltrosFonte::AplicacaoDetalhada(FEstado, FExercicio, primeiroAlias, segundoAlias, tipo,
                                             lista);
+}
+
+// --- current-account key fields ------------------
+
+void TPCASP::RetornaCamposContaCorrente(int Tipo, const QString &Formato, VarianteTexto &resultado)
+{
+    ContaCorrente::Retorna({F_UF_PLANO, FExercicio, FFiltroFonte}, Tipo, Formato, resultado);
 }
 
 DataPacket TPCASP::ListaNaturezaDespesaFederal()

@@ -76,6 +76,8 @@ public:
     QString FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias, const QString &segundoAlias,
                                           TTipoAplicacao tipo,
                                           const ListaControle &lista = {}) override;
+    void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
+                                    VarianteTexto &resultado) override;
     DataPacket ListaNaturezaDespesaFederal() override;
     bool NaturezaDespesaMaterial(const QString &catec) override;
     bool UtilizaTabelaFonteEstadual() override;

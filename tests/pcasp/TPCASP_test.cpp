@@ -342,6 +342,7 @@ struct OutroMotor : IPCASP
     {
         return {};
     }
+    void RetornaCamposContaCorrente(int, const QString &, VarianteTexto &) override {}
     DataPacket ListaNaturezaDespesaFederal() override { return {}; }
     bool NaturezaDespesaMaterial(const QString &) override { return false; }
     bool UtilizaTabelaFonteEstadual() override { return false; }

@@ -140,6 +140,13 @@ public:
     // "TCES" and "TCEG", in the form of the court's files).
     virtual void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
                                             VarianteTexto &resultado) = 0;
+    // SQL fragments of the balance matrix's complementary information of an
+    // information type (0 to 9), by letter: "S" select items, "L" joins, "G"
+    // grouping items; up to 2021 and from 2022 ("MSC", which also answers "A").
+    virtual void RetornaSQLInfoComplementar(int Tipo, const QString &Parte,
+                                            VarianteTexto &resultado) = 0;
+    virtual void RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte,
+                                               VarianteTexto &resultado) = 0;
 
     // The federal expense-nature list of the exercise (CATEC, DESCRICAO, TIPO).
     virtual DataPacket ListaNaturezaDespesaFederal() = 0;

@@ -7,6 +7,7 @@
 #include "Variant.h"
 #include "uTPCASPContaCorrente.h"
 #include "uTPCASPFiltrosFonte.h"
+#include "uTPCASPInfoComplementar.h"
 
 #include <QStringList>
 
@@ -470,11 +471,23 @@ QString TPCASP::FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
                                             lista);
 }
 
-// --- current-account key fields ------------------
+// --- current-account key fields and balance-matrix fragments ------------------
 
 void TPCASP::RetornaCamposContaCorrente(int Tipo, const QString &Formato, VarianteTexto &resultado)
 {
     ContaCorrente::Retorna({F_UF_PLANO, FExercicio, FFiltroFonte}, Tipo, Formato, resultado);
+}
+
+void TPCASP::RetornaSQLInfoComplementar(int Tipo, const QString &Parte, VarianteTexto &resultado)
+{
+    InfoComplementar::Retorna(
+        {FExercicio, FEstado, F_UF_RECEITA, [this] { return NivelReceita(); }}, Tipo, Parte,
+        resultado);
+}
+
+void TPCASP::RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte, VarianteTexto &resultado)
+{
+    InfoComplementar::RetornaMSC({FExercicio, FEstado, F_UF_RECEITA, {}}, Tipo, Parte, resultado);
 }
 
 DataPacket TPCASP::ListaNaturezaDespesaFederal()

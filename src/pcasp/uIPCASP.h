@@ -151,6 +151,11 @@ public:
 using DestinoComplementos =
     std::variant<std::monostate, QStringList *, IGradePickList *, IListaItens *>;
 
+// The in-out result of the engine operations that answer a text or a list of
+// names: unassigned, a text, or an array of texts indexed from 0. An operation
+// without an answer leaves it as it came.
+using VarianteTexto = std::variant<std::monostate, QString, QStringList>;
+
 // The PCASP account engine: the state and year rules of the public-sector
 // chart of accounts for one entity. Callers share it by std::shared_ptr and
 // keep the reference the creator hands them.
@@ -224,6 +229,19 @@ public:
                                    const QString &Codigo, int Indicador) = 0;
     virtual bool ComplementosFonteExercicio(const DestinoComplementos &Lista, const QString &Fonte,
                                             int Indicador) = 0;
+
+    // The key columns of CONDIA_TCE of a court's current-account type, by
+    // letter: "A" the names, "S" select items, "G" the grouping text (MG also
+    // "TCES" and "TCEG", in the form of the court's files).
+    virtual void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
+                                            VarianteTexto &resultado) = 0;
+    // SQL fragments of the balance matrix's complementary information of an
+    // information type (0 to 9), by letter: "S" select items, "L" joins, "G"
+    // grouping items; up to 2021 and from 2022 ("MSC", which also answers "A").
+    virtual void RetornaSQLInfoComplementar(int Tipo, const QString &Parte,
+                                            VarianteTexto &resultado) = 0;
+    virtual void RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte,
+                                               VarianteTexto &resultado) = 0;
 
     // The federal expense-nature list of the exercise (CATEC, DESCRICAO, TIPO).
     virtual DataPacket ListaNaturezaDespesaFederal() = 0;

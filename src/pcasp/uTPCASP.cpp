@@ -6,7 +6,9 @@
 #include "PacotePCASP.h"
 #include "Params.h"
 #include "Variant.h"
+#include "uTPCASPContaCorrente.h"
 #include "uTPCASPFiltrosFonte.h"
+#include "uTPCASPInfoComplementar.h"
 
 #include <QStringList>
 
@@ -446,6 +448,25 @@ QString TPCASP::FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
 {
     return FiltrosFonte::AplicacaoDetalhada(FEstado, FExercicio, primeiroAlias, segundoAlias, tipo,
                                             lista);
+}
+
+// --- current-account key fields and balance-matrix fragments ------------------
+
+void TPCASP::RetornaCamposContaCorrente(int Tipo, const QString &Formato, VarianteTexto &resultado)
+{
+    ContaCorrente::Retorna({F_UF_PLANO, FExercicio, FFiltroFonte}, Tipo, Formato, resultado);
+}
+
+void TPCASP::RetornaSQLInfoComplementar(int Tipo, const QString &Parte, VarianteTexto &resultado)
+{
+    InfoComplementar::Retorna(
+        {FExercicio, FEstado, F_UF_RECEITA, [this] { return NivelReceita(); }}, Tipo, Parte,
+        resultado);
+}
+
+void TPCASP::RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte, VarianteTexto &resultado)
+{
+    InfoComplementar::RetornaMSC({FExercicio, FEstado, F_UF_RECEITA, {}}, Tipo, Parte, resultado);
 }
 
 DataPacket TPCASP::ListaNaturezaDespesaFederal()

@@ -89,6 +89,13 @@ public:
                            int Indicador) override;
     bool ComplementosFonteExercicio(const DestinoComplementos &Lista, const QString &Fonte,
                                     int Indicador) override;
+
+    void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
+                                    VarianteTexto &resultado) override;
+    void RetornaSQLInfoComplementar(int Tipo, const QString &Parte,
+                                    VarianteTexto &resultado) override;
+    void RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte,
+                                       VarianteTexto &resultado) override;
     DataPacket ListaNaturezaDespesaFederal() override;
     bool NaturezaDespesaMaterial(const QString &catec) override;
     bool UtilizaTabelaFonteEstadual() override;

@@ -359,6 +359,10 @@ struct OutroMotor : IPCASP
     {
         return false;
     }
+
+    void RetornaCamposContaCorrente(int, const QString &, VarianteTexto &) override {}
+    void RetornaSQLInfoComplementar(int, const QString &, VarianteTexto &) override {}
+    void RetornaSQLInfoComplementarMSC(int, const QString &, VarianteTexto &) override {}
     DataPacket ListaNaturezaDespesaFederal() override { return {}; }
     bool NaturezaDespesaMaterial(const QString &) override { return false; }
     bool UtilizaTabelaFonteEstadual() override { return false; }

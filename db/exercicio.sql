@@ -343,8 +343,9 @@ CREATE TABLE CONSORCIO_PDETALHE (
 
 -- Generation parameters: whether the health fund is an entity of its own
 -- (USA_FUNDO "S" or "N", empty until chosen) and which one (its bank
--- accounts make the cash table).
+-- accounts make the cash table). One row, CODIGO 1.
 CREATE TABLE PARAMSIOPS (
+    CODIGO INTEGER DEFAULT 1 NOT NULL PRIMARY KEY,
     CODIGO_EMPRESA INTEGER,
     USA_FUNDO VARCHAR(1),
     DB INTEGER

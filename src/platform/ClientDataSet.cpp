@@ -933,6 +933,18 @@ void ClientDataSet::cancelUpdates()
 
 int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
 {
+    return applyLog(maxErrors, true, errors, {});
+}
+
+int ClientDataSet::applyUpdatesAllOrNothing(std::vector<UpdateError> *errors,
+                                            const std::function<void()> &beforeCommit)
+{
+    return applyLog(0, false, errors, beforeCommit);
+}
+
+int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<UpdateError> *errors,
+                            const std::function<void()> &beforeCommit)
+{
     checkActive();
     checkBrowseMode();
     Store &s = *m_store;
@@ -1120,7 +1132,7 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
                 }
                 s.readRow = saved;
             }
-            if (maxErrors >= 0 && errorCount > maxErrors)
+            if (stopPastLimit && maxErrors >= 0 && errorCount > maxErrors)
                 break;
         }
     }
@@ -1134,6 +1146,8 @@ int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
             m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + startPoint);
         return errorCount;
     }
+    if (beforeCommit)
+        beforeCommit();
     if (ownTransaction) {
         tx->commit();
     } else {

@@ -127,7 +127,7 @@ public:
 
     // --- change log -------------------------------------------------------
     int changeCount() const;
-    UpdateStatus updateStatus() const; // of the current row
+    UpdateStatus updateStatus() const;      // of the current row
     Variant oldValue(int fieldIndex) const; // value before the logged change
     void mergeChangeLog();
     void cancelUpdates();
@@ -142,6 +142,14 @@ public:
     // transaction) and the whole log stays. Otherwise applied changes leave
     // the log and failed ones stay. Returns the error count.
     int applyUpdates(int maxErrors, std::vector<UpdateError> *errors = nullptr);
+    // Every change is tried and each failure reported; when any failed,
+    // nothing this call wrote stays and the whole log is kept, so the user
+    // loses no edit and can save again. beforeCommit runs in the same
+    // transaction once every change went through (a row of the audit log);
+    // when it raises, that is undone too and the log kept. Nothing to apply:
+    // returns 0 without running beforeCommit.
+    int applyUpdatesAllOrNothing(std::vector<UpdateError> *errors = nullptr,
+                                 const std::function<void()> &beforeCommit = {});
     std::function<void(ClientDataSet &, UpdateStatus, const QString &message)> onReconcileError;
 
     // --- filter -----------------------------------------------------------
@@ -162,8 +170,7 @@ public:
     // Exact match on the current index's fields (the first values.size() of them).
     bool findKey(const std::vector<Variant> &values);
     // Moves to the first visible row whose fields equal the values.
-    bool locate(const QString &fields, const std::vector<Variant> &values,
-                LocateOptions opts = {});
+    bool locate(const QString &fields, const std::vector<Variant> &values, LocateOptions opts = {});
     // As locate, but reads the row's fields without moving.
     std::optional<std::vector<Variant>> lookup(const QString &keyFields,
                                                const std::vector<Variant> &keyValues,
@@ -216,7 +223,10 @@ private:
     void setIndex(const QStringList &fields, const IndexDef *def);
     void installPacket(packet::Packet &&p);
     void notify(Change c, int row = -1) const;
-    int findRow(const QString &fields, const std::vector<Variant> &values, LocateOptions opts) const;
+    int findRow(const QString &fields, const std::vector<Variant> &values,
+                LocateOptions opts) const;
+    int applyLog(int maxErrors, bool stopPastLimit, std::vector<UpdateError> *errors,
+                 const std::function<void()> &beforeCommit);
 
     SqlConnection *m_conn = nullptr;
     QString m_commandText;

@@ -126,3 +126,13 @@ void TFrmPesquisaEmpresa::LinhaAtual(int linha)
     if (linha >= 0 && linha < cdsLocEmpresa.recordCount())
         cdsLocEmpresa.setRecNo(linha + 1);
 }
+
+std::optional<TFrmPesquisaEmpresa::Escolhida> TFrmPesquisaEmpresa::Escolhe(QWidget *parent)
+{
+    TFrmPesquisaEmpresa pesquisa(parent);
+    if (pesquisa.exec() != QDialog::Accepted || !pesquisa.cdsLocEmpresa.active() ||
+        pesquisa.cdsLocEmpresa.isEmpty())
+        return std::nullopt;
+    return Escolhida{pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("EMPRESA"))->asString(),
+                     pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("NOME"))->asString()};
+}

@@ -305,3 +305,67 @@ TEST_F(Apply, TextTheDatabaseCannotHoldIsAnErrorNotAQuestionMark)
     EXPECT_EQ(table("SELECT OBS FROM T WHERE ID = 2"), QStringList{"obs"});
     EXPECT_EQ(cds.changeCount(), 2) << "the refused changes stay to be corrected";
 }
+
+// A window that saves all or nothing: every failure is reported, and when
+// one fails the database keeps none of the changes and the log keeps them
+// all, in a transaction of its own or of the caller.
+TEST_F(Apply, AllOrNothingTriesEveryChangeAndKeepsTheLogWhenOneFails)
+{
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "caller's transaction" : "own transaction");
+        cds.close();
+        cds.open();
+        set(1, "NOME", "Um");     // good
+        add(1, "Repetida");       // fails
+        set(2, "NOME", "Dois");   // good
+        add(2, "Outra repetida"); // fails
+        int auditorias = 0;
+        std::vector<ClientDataSet::UpdateError> errors;
+        if (doChamador)
+            conn->startTransaction();
+        EXPECT_EQ(cds.applyUpdatesAllOrNothing(&errors, [&] { ++auditorias; }), 2);
+        if (doChamador)
+            conn->commit();
+        EXPECT_EQ(errors.size(), 2u) << "every failed change is reported";
+        EXPECT_EQ(auditorias, 0);
+        EXPECT_EQ(cds.changeCount(), 4);
+        EXPECT_EQ(table(), (QStringList{"1 Ana 10.50", "2 Bia 20.00", "3 Caio null"}));
+
+        // The failing rows put right, everything goes, with the audit step.
+        ASSERT_TRUE(cds.locate("NOME", {"Repetida"}));
+        cds.edit();
+        cds.fieldByName("ID")->setAsInteger(7);
+        cds.post();
+        ASSERT_TRUE(cds.locate("NOME", {"Outra repetida"}));
+        cds.deleteRecord();
+        if (doChamador)
+            conn->startTransaction();
+        EXPECT_EQ(cds.applyUpdatesAllOrNothing(&errors, [&] { ++auditorias; }), 0);
+        if (doChamador)
+            conn->commit();
+        EXPECT_EQ(auditorias, 1);
+        EXPECT_EQ(cds.changeCount(), 0);
+        EXPECT_EQ(table(),
+                  (QStringList{"1 Um 10.50", "2 Dois 20.00", "3 Caio null", "7 Repetida null"}));
+        testsupport::exec(db, QStringLiteral("UPDATE T SET NOME = 'Ana' WHERE ID = 1;"
+                                             "UPDATE T SET NOME = 'Bia' WHERE ID = 2;"
+                                             "DELETE FROM T WHERE ID = 7;"));
+    }
+
+    // A failing audit step undoes the changes and keeps the log.
+    cds.close();
+    cds.open();
+    set(3, "NOME", "Caio Novo");
+    EXPECT_THROW(cds.applyUpdatesAllOrNothing(
+                     nullptr, [] { throw Exception(QStringLiteral("sem auditoria")); }),
+                 Exception);
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(cds.changeCount(), 1);
+    EXPECT_EQ(table().last(), "3 Caio null");
+
+    // Nothing to apply: nothing runs.
+    cds.cancelUpdates();
+    bool rodou = false;
+    EXPECT_EQ(cds.applyUpdatesAllOrNothing(nullptr, [&] { rodou = true; }), 0);
+    EXPECT_FALSE(rodou);
+}

@@ -343,8 +343,9 @@ CREATE TABLE CONSORCIO_PDETALHE (
 
 -- Generation parameters: whether the health fund is an entity of its own
 -- (USA_FUNDO "S" or "N", empty until chosen) and which one (its bank
--- accounts make the cash table).
+-- accounts make the cash table). One row, CODIGO 1.
 CREATE TABLE PARAMSIOPS (
+    CODIGO INTEGER DEFAULT 1 NOT NULL PRIMARY KEY,
     CODIGO_EMPRESA INTEGER,
     USA_FUNDO VARCHAR(1),
     DB INTEGER
@@ -592,6 +593,13 @@ DECLARE VARIABLE TIPO VARCHAR(40);
 BEGIN
     FOR SELECT T, C, D FROM (
         SELECT 'CADCLI' T, 'TCEMT_NIVELDETALHA' C, 'VARCHAR(1)' D FROM RDB$DATABASE
+        -- the movement probes of a unit: its journal opening, its dates of
+        -- start and extinction, the cash entry number, a revenue record's unit
+        UNION ALL SELECT 'TABEMPRESA', 'ABERTURA_DIARIO', 'VARCHAR(1)' FROM RDB$DATABASE
+        UNION ALL SELECT 'TABEMPRESA', 'DATA_INICIO', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'TABEMPRESA', 'DATA_EXT', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'ORDCAI', 'REG', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECDIS', 'EMPRESA', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'TIPO_ZELT', 'VARCHAR(2)' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'FONRO', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'DESDIS', 'FONCODIGO', 'VARCHAR(4)' FROM RDB$DATABASE
@@ -622,10 +630,240 @@ SET TERM ; ^
 -- =================================================== end of PCASP engine
 
 -- ===================================================================
--- Relationship editor: the revenue codes' name and kind as the editor
--- reads them (TIPO 'S' marks a synthetic code, which the automatic
--- relationship leaves alone).
+-- PCASP engine lookups: the entity's own expense sub-breakdowns (RS) and
+-- the expense-balance and revenue entries the movement probes of a unit
+-- read (the columns they need are added with the engine's, above).
 -- ===================================================================
-ALTER TABLE RECTAB ADD NOMRE COMPUTED BY (NOME);
+
+-- Expense sub-breakdowns the entity created itself, with their accounts
+-- (VALIDO 'S' in use; IMPORTADO 'S' once the court's table has them).
+CREATE TABLE TABCATEC_SUB (
+    CATECSUB VARCHAR(30) NOT NULL,
+    NOME VARCHAR(120),
+    VALIDO VARCHAR(1) DEFAULT 'S',
+    IMPORTADO VARCHAR(1) DEFAULT 'N',
+    EMPENHO_DEBITO VARCHAR(1000),
+    EMPENHO_CREDITO VARCHAR(1000),
+    CONTA_VARIACAO VARCHAR(30),
+    CONTA_COMPETEN VARCHAR(30),
+    DB INTEGER
+);
+
+-- Entries on the expense records' balances.
+CREATE TABLE DESALD (
+    NLANC INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    DTLAN DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+
+-- Entries on the revenue records.
+CREATE TABLE RECALP (
+    NLANC INTEGER NOT NULL PRIMARY KEY,
+    FICHA INTEGER NOT NULL,
+    DTLAN DATE NOT NULL,
+    VALOR NUMERIC(15,2) NOT NULL,
+    DB INTEGER
+);
+
+-- ============================================== end of PCASP engine lookups
+
+-- ===================================================================
+-- PCASP engine, current-account layouts and balance-matrix fragments:
+-- the daily account movements with the state court's detail columns
+-- (CONDIA_TCE), and the tables and columns the engine's select, join and
+-- grouping fragments name beside it: suppliers, the court's unit codes,
+-- function and subfunction, report-annex items, the matrix codes of units,
+-- revenues and expense natures, and the court's codes of revenues,
+-- deductions, application codes, bank accounts and source groups.
+-- ===================================================================
+
+-- The movements of the accounts with the court's detail: the key columns
+-- of every court's current accounts, and the balance-matrix columns (STN
+-- source and complement, STN expense nature, MSC kind).
+CREATE TABLE CONDIA_TCE (
+    UG INTEGER,
+    BALCO VARCHAR(21),
+    BALCOC VARCHAR(21),
+    ISF VARCHAR(1),
+    IE VARCHAR(1),
+    CODRE VARCHAR(20),
+    CODLO VARCHAR(8),
+    UO VARCHAR(10),
+    UE VARCHAR(10),
+    CDFUNCAO VARCHAR(2),
+    CDSUBFUNCAO VARCHAR(3),
+    CDPROGRAMA VARCHAR(4),
+    CDPROJATIV VARCHAR(4),
+    CDACAO VARCHAR(4),
+    CDCATEC VARCHAR(12),
+    SUBDESDOBRO VARCHAR(2),
+    CDCATEC_STN VARCHAR(12),
+    FONINDUSO INTEGER,
+    FONGRUPO VARCHAR(3),
+    FONCODIGO VARCHAR(4),
+    FONRO INTEGER,
+    VINGRUPO VARCHAR(3),
+    VINCODIGO VARCHAR(4),
+    FONTE_STN VARCHAR(20),
+    COMPFR_STN INTEGER,
+    FICHA_DES INTEGER,
+    GRUPO_DES VARCHAR(10),
+    FORN_TIPO VARCHAR(2),
+    FORN_IDENT VARCHAR(14),
+    PKEMP INTEGER,
+    NDOC INTEGER,
+    NDOCA INTEGER,
+    ANO_DOC INTEGER,
+    NDOC_TIPO VARCHAR(2),
+    TPEM_NDOC VARCHAR(2),
+    NUMLIQ INTEGER,
+    ORDPGSEQ INTEGER,
+    DOC_FIN VARCHAR(20),
+    DOC_FIN_TIPO VARCHAR(2),
+    BANCO VARCHAR(5),
+    AGENCIA VARCHAR(10),
+    DVAGENCIA VARCHAR(2),
+    CONTA VARCHAR(20),
+    CONTA_XML VARCHAR(20),
+    DVCONTA_XML VARCHAR(2),
+    CONTA_TIPO VARCHAR(2),
+    CONTRATO VARCHAR(20),
+    NUMCONTRATO VARCHAR(20),
+    ANO_CONTRATO INTEGER,
+    CONTRATO_TIPO VARCHAR(2),
+    CONTRATO_XML VARCHAR(20),
+    CONTRATO_ADIT VARCHAR(10),
+    CONTRATO_ADIT_ANO INTEGER,
+    CONVENIO VARCHAR(20),
+    NUMCONV VARCHAR(20),
+    ANO_CONV INTEGER,
+    CONVENIO_TIPO VARCHAR(2),
+    CONVENIO_ADIT VARCHAR(10),
+    CONVENIO_ADIT_ANO INTEGER,
+    CONTR_GESTAO VARCHAR(20),
+    ANO_CONTR_GESTAO INTEGER,
+    LICIT VARCHAR(20),
+    NUMLIC VARCHAR(20),
+    REGIMEDESPESA VARCHAR(2),
+    CODIF INTEGER,
+    DATA_XML DATE,
+    DATAE DATE,
+    DTREF DATE,
+    MES INTEGER,
+    EXERC_COMPET INTEGER,
+    NUMEROATO VARCHAR(20),
+    TIPOATO VARCHAR(2),
+    ATO_DATA DATE,
+    DECRETO VARCHAR(20),
+    DECRETO_DATA DATE,
+    DECRETO_TIPOALT VARCHAR(2),
+    TIPO_RECURSO VARCHAR(2),
+    TIPO_ALTERACAO_LOA VARCHAR(2),
+    ORGAORECEBEDOR VARCHAR(20),
+    ORGAOCONCESSOR VARCHAR(20),
+    CODCONTRIBUICAO VARCHAR(10),
+    AD_PERIODO VARCHAR(10),
+    EVTCE VARCHAR(10),
+    HISTOTCE VARCHAR(10),
+    GRUPO VARCHAR(10),
+    GRUPO_PAT VARCHAR(10),
+    CHAPA_PAT VARCHAR(20),
+    OBRA_NUMERO VARCHAR(20),
+    OBRA_ANO INTEGER,
+    CODDIVIDA_FUNDADA VARCHAR(20),
+    PROCESSO VARCHAR(20),
+    DESALD VARCHAR(20),
+    DIVIDA VARCHAR(20),
+    DIVIDACONSOLIDADA VARCHAR(1),
+    NATCONTRAPARTIDA VARCHAR(1),
+    TIPO_MOV VARCHAR(2),
+    TIPO_MSC VARCHAR(2),
+    DB INTEGER
+);
+
+-- Suppliers and other parties (of contracts and agreements too).
+CREATE TABLE DESFOR (
+    CODIF INTEGER NOT NULL PRIMARY KEY,
+    NOME VARCHAR(100),
+    CODTIP VARCHAR(2),
+    AUDESP_NUMERO VARCHAR(14),
+    DB INTEGER
+);
+
+-- The court's code of each budget unit.
+CREATE TABLE TABUNIDADE (
+    CODLO VARCHAR(8) NOT NULL,
+    NOME VARCHAR(100),
+    CODTCE VARCHAR(10),
+    DB INTEGER
+);
+
+-- The balance-matrix code of each function and subfunction.
+CREATE TABLE TABFUNCAOSUBFUNCAO (
+    FUNCAO VARCHAR(2) NOT NULL,
+    SUBFUNCAO VARCHAR(3) NOT NULL,
+    CONTA_MATRIZ VARCHAR(10),
+    DB INTEGER
+);
+
+-- The accounts of the items of the fiscal reports' annexes by exercise.
+CREATE TABLE STN_SQL (
+    EXERCICIO VARCHAR(4) NOT NULL,
+    ANEXO VARCHAR(10) NOT NULL,
+    ITEM INTEGER NOT NULL,
+    BALCO VARCHAR(21)
+);
+
+SET TERM ^ ;
+
+-- The number of a revenue code: its digits.
+CREATE OR ALTER PROCEDURE PEGA_NUMERO (CODRE VARCHAR(20))
+RETURNS (NUMERO VARCHAR(20))
+AS
+BEGIN
+    NUMERO = REPLACE(:CODRE, '.', '');
+    SUSPEND;
+END^
+
+-- Columns of tables that other parts of the program create, each added
+-- only when missing.
+EXECUTE BLOCK AS
+DECLARE VARIABLE TABELA VARCHAR(31);
+DECLARE VARIABLE COLUNA VARCHAR(31);
+DECLARE VARIABLE TIPO VARCHAR(40);
+BEGIN
+    FOR SELECT T, C, D FROM (
+        SELECT 'CONPLA_TCE' T, 'IDENTIFICADOR_SUP_FINAN' C, 'VARCHAR(1)' D FROM RDB$DATABASE
+        UNION ALL SELECT 'CONPLA_TCE', 'CONTA_MATRIZ', 'VARCHAR(21)' FROM RDB$DATABASE
+        UNION ALL SELECT 'TABEMPRESA', 'CONTA_MATRIZ', 'VARCHAR(10)' FROM RDB$DATABASE
+        UNION ALL SELECT 'TABCATEC', 'CONTA_MATRIZ', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECTAB', 'NOMRE', 'VARCHAR(120)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECTAB', 'CODRENUMERO', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECTAB', 'CODRE_ORIGEM', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECTAB', 'CONTA_MATRIZ', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECTAB', 'VALIDO', 'VARCHAR(1)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECDIS', 'COD_TCE', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'RECORC_DEDUCOES', 'COD_TCE', 'VARCHAR(20)' FROM RDB$DATABASE
+        UNION ALL SELECT 'VINCODIGO', 'VINCODIGO_TCE', 'VARCHAR(10)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FONGRUPO', 'FONGRUPOTCE', 'VARCHAR(3)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESCON', 'BANCO', 'VARCHAR(5)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESCON', 'AGENCIA', 'VARCHAR(10)' FROM RDB$DATABASE
+        UNION ALL SELECT 'DESCON_DETALHE', 'BALCO_TCE', 'VARCHAR(21)' FROM RDB$DATABASE
+    ) INTO :TABELA, :COLUNA, :TIPO DO
+        IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS F
+                        WHERE F.RDB$RELATION_NAME = :TABELA AND F.RDB$FIELD_NAME = :COLUNA)) THEN
+            EXECUTE STATEMENT 'ALTER TABLE ' || :TABELA || ' ADD ' || :COLUNA || ' ' || :TIPO;
+END^
+
+SET TERM ; ^
+-- ====================================== end of current accounts and matrix
+
+-- ===================================================================
+-- Relationship editor: the kind of a revenue code (TIPO 'S' marks a
+-- synthetic code, which the automatic relationship leaves alone). The
+-- editor shows the code's name NOMRE, added above.
+-- ===================================================================
 ALTER TABLE RECTAB ADD TIPO VARCHAR(1);
 -- ============================================ end of relationship editor

@@ -56,3 +56,39 @@ CREATE TABLE TABRECEITA (
     CONTA_COMPETEN VARCHAR(30),
     PRIMARY KEY (CODRE, UF, ANO)
 );
+
+-- ---------------------------------------------------------------------------
+-- Revenue-code correlation: for each state, a revenue code of the current
+-- national classification (CODRE_ATUAL, undotted) and the code it had in the
+-- classification that the SIOPS revenue catalogue follows (CODRE_ANT). The
+-- relationship editor relates the next exercise's revenue through it.
+CREATE TABLE CORRELACAO_RECEITA (
+    CODRE_ATUAL VARCHAR(20) NOT NULL,
+    CODRE_ANT VARCHAR(20),
+    UF VARCHAR(2) NOT NULL
+);
+CREATE INDEX IX_CORRELACAO_RECEITA ON CORRELACAO_RECEITA (UF, CODRE_ATUAL);
+
+-- ===================================================================
+-- Event groups of the chart and auxiliary files.
+-- ===================================================================
+
+-- The accounts of each accounting event by group, in the order of the
+-- group (D_C: the account's nature, D debit or C credit).
+CREATE TABLE GRUPO (
+    GRUPO INTEGER NOT NULL,
+    EVENTO VARCHAR(10) NOT NULL,
+    CONTA VARCHAR(21) NOT NULL,
+    D_C VARCHAR(1),
+    ANO VARCHAR(4) NOT NULL,
+    UF VARCHAR(2) NOT NULL
+);
+CREATE INDEX IX_GRUPO_EVENTO ON GRUPO (EVENTO, ANO, UF, GRUPO);
+
+-- Files the family's modules keep in the reference database, by name
+-- (stored in upper case).
+CREATE TABLE ARQ_AUX (
+    CODIGO INTEGER NOT NULL PRIMARY KEY,
+    NOMEARQ VARCHAR(100) NOT NULL,
+    DADOS BLOB SUB_TYPE 0
+);

@@ -300,6 +300,39 @@ INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (1301, '
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (1302, '1718031110', 'SUS - ATENÇÃO PRIMÁRIA', 'N', NULL);
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (1303, '1718015100', 'COTA-PARTE DO ITR', 'N', NULL);
 INSERT INTO RECTAB (CODRE, NOME) SELECT CODRE, NOME FROM RECDIS WHERE FICHA BETWEEN 1301 AND 1303;
+-- The editor shows the revenue codes by their NOMRE.
+UPDATE RECTAB SET NOMRE = NOME WHERE NOMRE IS NULL;
 INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('339014', 'DIÁRIAS - CIVIL', NULL);
 INSERT INTO DESDIS (FICHA, EMPRESA, CATEC, FONTE_STN, COMPFR_STN, FUNCAO, SUBFUNCAO, CFPRO, MODALIDADE, EXTRA, DOTAC) VALUES (1301, 2, '339014', '1.500', 0, '10', '301', '10.301.0001.2002', 90, 'N', 0);
--- ======================================== end of relationship editor
+-- ============================================ end of relationship editor
+
+-- ===================================================================
+-- Funding-source windows: the descriptions of the health records' source
+-- group, source code and application code, what each STN source is for,
+-- an extra-budget source and one the exercise no longer accepts (the
+-- search shows it in red when it lists every source).
+-- ===================================================================
+INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('1', 'Recursos do Exercício Corrente');
+INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('2', 'Recursos de Exercícios Anteriores');
+INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('0001', 'Recursos Próprios do Município');
+INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('0002', 'Transferências do Sistema Único de Saúde');
+INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('0003', 'Outras Transferências e Recursos Vinculados');
+INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('310', 'Saúde');
+INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('310', '0000', 'Geral');
+INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('310', '0001', 'Atenção Primária');
+INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES ('310', '0002', 'Média e Alta Complexidade');
+UPDATE DESDIS SET FONGRUPO = SUBSTRING(FONTE_STN FROM 1 FOR 1),
+                  FONCODIGO = CASE WHEN FONTE_STN LIKE '_.5%' THEN '0001'
+                                   WHEN FONTE_STN LIKE '_.6%' THEN '0002' ELSE '0003' END,
+                  VINGRUPO = '310',
+                  VINCODIGO = CASE SUBFUNCAO WHEN '301' THEN '0001' WHEN '302' THEN '0002' ELSE '0000' END,
+                  TIPO = 'OR', FONINDUSO = 0
+WHERE FUNCAO = '10' AND EXTRA = 'N';
+UPDATE FONTE_STN SET FUNCAO = 'Impostos e transferências de impostos sem destinação específica; a parte aplicada em ações e serviços públicos de saúde conta para o mínimo constitucional.' WHERE FONTE_STN = '1.500';
+UPDATE FONTE_STN SET FUNCAO = 'Receitas de impostos destinadas às ações e serviços públicos de saúde (mínimo de 15%).' WHERE FONTE_STN = '1.502';
+UPDATE FONTE_STN SET FUNCAO = 'Repasses do Fundo Nacional de Saúde para o custeio das ações e serviços públicos de saúde.' WHERE FONTE_STN = '1.600';
+UPDATE FONTE_STN SET FUNCAO = 'Repasses do Fundo Nacional de Saúde para investimentos na rede de serviços.' WHERE FONTE_STN = '1.601';
+UPDATE FONTE_STN SET FUNCAO = 'Repasses do Fundo Estadual de Saúde.' WHERE FONTE_STN = '1.621';
+UPDATE FONTE_STN SET FUNCAO = 'Saldos de exercícios anteriores dos repasses do Fundo Nacional de Saúde para custeio.' WHERE FONTE_STN = '2.600';
+INSERT INTO FONTE_STN (FONTE_STN, NOME, FUNCAO) VALUES ('1.860', 'Recursos Extraorçamentários - Depósitos de Terceiros', 'Valores de terceiros em poder do município: não são receita do exercício.');
+INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.999', 'Fonte Desativada - Não Aceita no Exercício');

@@ -5,13 +5,14 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "GoogleAnalytics.h"
+#include "JanelasSIOPS.h"
 #include "QtMessageService.h"
 #include "UPrincipalSIOPS.h"
-#include "URelacionar.h"
 #include "URelatorio.h"
 #include "UdmRelatorios.h"
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
+#include "Verificacoes_Cadastro.h"
 #include "funcoes.h"
 #include "uIPCASP.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
 
     // The order is fixed: each module relies on the ones made before it.
     RegistraPCASP();
+    RegistraVerificacoesCadastro();
     auto moduloPCASP = std::make_unique<TdmPCASP>();
     auto modulo = std::make_unique<Tdm>();
     // After the first connection: the Firebird client has set its handlers.
@@ -60,7 +62,10 @@ int main(int argc, char **argv)
     // The reports: after a generation run and from the menu.
     RegistraRelatorios();
     TfrmPrincipalSIOPS2022::abreRelatorio = AbreTelaRelatorio;
-    TfrmPrincipalSIOPS2022::abreRelacionar = AbreTelaRelacionar;
+    // The funding-source window and the parameter windows of the menu.
+    RegistraJanelasFonteSTNParametros();
+    // The relationship editor of the menu.
+    RegistraJanelasRelacionamento();
 
     TfrmPrincipalSIOPS2022 principal;
     frmPrincipalSIOPS2022 = &principal;

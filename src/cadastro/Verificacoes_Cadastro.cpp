@@ -46,8 +46,8 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *owner, const QString &codEmpr
 {
     Conexao = novaConexao(QStringLiteral("Conexao"), strConn);
     Conexao->open();
-    Conexao->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '")
-                           + QString::number(FDB).trimmed() + QStringLiteral("');"));
+    Conexao->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '") +
+                           QString::number(FDB).trimmed() + QStringLiteral("');"));
     ConexaoPCASP = novaConexao(QStringLiteral("ConexaoPCASP"), strConnPCASP);
     ConexaoAnt = novaConexao(QStringLiteral("ConexaoAnt"), QString());
 
@@ -65,8 +65,8 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *owner, const QString &codEmpr
     }
 
     Qrx->close();
-    Qrx->setSql(QStringLiteral("select mexer, est, CGC, PCASP, CORR_EXTRA from cadcli ")
-                + FiltraDBCadastro(QString(), QStringLiteral("WHERE")));
+    Qrx->setSql(QStringLiteral("select mexer, est, CGC, PCASP, CORR_EXTRA from cadcli ") +
+                FiltraDBCadastro(QString(), QStringLiteral("WHERE")));
     Qrx->open();
     if (!Qrx->eof()) {
         Mexer = Qrx->fieldByName(QStringLiteral("MEXER"))->asString();
@@ -110,8 +110,8 @@ QString TVerificacoesCadastro::RetornaParametroConfig(const QString &modulo,
 {
     plat::SqlQuery q(Conexao.get(), QStringLiteral("QParametro"));
     q.setSql(QStringLiteral("SELECT VALOR FROM CONFIG_ZELT WHERE modulo = :MODULO AND "
-                            "parametro = :PARAMETRO ")
-             + FiltraDBCadastro(QString(), QStringLiteral("AND")));
+                            "parametro = :PARAMETRO ") +
+             FiltraDBCadastro(QString(), QStringLiteral("AND")));
     q.setParam(QStringLiteral("MODULO"), modulo);
     q.setParam(QStringLiteral("PARAMETRO"), parametro);
     q.open();
@@ -150,9 +150,9 @@ QString TVerificacoesCadastro::RETORNA_FONTE_STN(const QString &FONTE_STN)
     if (FONTE_STN.trimmed().isEmpty() || exercicioNumero() != 2019)
         return FONTE_STN;
     // The view stays open for the next calls while nobody else reused the dataset.
-    const QString sql = QStringLiteral("SELECT * FROM FONTE_STN ")
-                        + FiltraDBCadastro(QString(), QStringLiteral("where"))
-                        + QStringLiteral(" ORDER BY FONTE_STN");
+    const QString sql = QStringLiteral("SELECT * FROM FONTE_STN ") +
+                        FiltraDBCadastro(QString(), QStringLiteral("where")) +
+                        QStringLiteral(" ORDER BY FONTE_STN");
     if (!CDSAUX->active() || CDSAUX->commandText() != sql) {
         CDSAUX->close();
         CDSAUX->setCommandText(sql);
@@ -162,4 +162,13 @@ QString TVerificacoesCadastro::RETORNA_FONTE_STN(const QString &FONTE_STN)
     if (CDSAUX->findKey({FONTE_STN + QStringLiteral(".0000")}))
         return CDSAUX->fieldByName(QStringLiteral("FONTE_STN"))->asString();
     return {};
+}
+
+void RegistraVerificacoesCadastro()
+{
+    Tdm::fabricaVerificacoes = [](Tdm *owner, const QString &codEmpresa, const QString &strConn,
+                                  const QString &strConnPCASP, bool utilizaPlanoPadrao, int db) {
+        return std::make_shared<TVerificacoesCadastro>(owner, codEmpresa, strConn, strConnPCASP,
+                                                       utilizaPlanoPadrao, db);
+    };
 }

@@ -78,3 +78,7 @@ private:
     std::unique_ptr<plat::ClientDataSet> CDSANT;
     QString _PARAMETRO_CONTROLE_EXTRA;
 };
+
+// Lets the main data module make the registration-rules object on first use
+// (Tdm::clVerificacoesCadastro). The program calls it once at start-up.
+void RegistraVerificacoesCadastro();

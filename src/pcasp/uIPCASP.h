@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Variant.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -90,6 +92,70 @@ private:
 // (for the OR kind of the detailed filter only) a list of kind numbers.
 using ListaControle = std::variant<std::monostate, IListaMarcavel *, std::vector<int>>;
 
+// --- expense and revenue lookups, funding-source complements ---------------
+
+// The accounts an expense nature debits and credits on commitment, with
+// the filters of those accounts over the chart column BALCO.
+class IPCASPDespesaResult
+{
+public:
+    virtual ~IPCASPDespesaResult() = default;
+    virtual QString GetContaDebito() = 0;
+    virtual QString GetFiltroDebito() = 0;
+    virtual QString GetContaCredito() = 0;
+    virtual QString GetFiltroCredito() = 0;
+    virtual void SetContaDebito(const QString &valor) = 0;
+    virtual void SetContaCredito(const QString &valor) = 0;
+    virtual void SetFiltroDebito(const QString &valor) = 0;
+    virtual void SetFiltroCredito(const QString &valor) = 0;
+};
+
+// The same for a revenue code: the account of the patrimonial variation
+// (V) and of the accrual (C), each with its filter.
+class IPCASPReceitaResult
+{
+public:
+    virtual ~IPCASPReceitaResult() = default;
+    virtual QString GetCONTA_BALCO_PATRIM_V() = 0;
+    virtual QString GetCONTA_BALCO_PATRIM_C() = 0;
+    virtual QString GetFILTRO_BALCO_PATRIM_V() = 0;
+    virtual QString GetFILTRO_BALCO_PATRIM_C() = 0;
+    virtual void SetCONTA_BALCO_PATRIM_V(const QString &valor) = 0;
+    virtual void SetCONTA_BALCO_PATRIM_C(const QString &valor) = 0;
+    virtual void SetFILTRO_BALCO_PATRIM_V(const QString &valor) = 0;
+    virtual void SetFILTRO_BALCO_PATRIM_C(const QString &valor) = 0;
+};
+
+// A data grid whose columns can offer a pick list, and a list of items
+// (a combo box): the targets of the funding-source complements. Windows
+// adapt their widgets to them; the engine never sees a widget.
+class IGradePickList
+{
+public:
+    virtual ~IGradePickList() = default;
+    virtual int QuantidadeColunas() const = 0;
+    // The field a column shows (empty for a column without one).
+    virtual QString NomeCampo(int coluna) const = 0;
+    virtual void DefinePickList(int coluna, const QStringList &itens) = 0;
+};
+
+class IListaItens
+{
+public:
+    virtual ~IListaItens() = default;
+    virtual void DefineItens(const QStringList &itens) = 0;
+};
+
+// What the complement operations load: nothing, a string list (codes), a
+// grid column's pick list or a combo box (descriptions).
+using DestinoComplementos =
+    std::variant<std::monostate, QStringList *, IGradePickList *, IListaItens *>;
+
+// The in-out result of the engine operations that answer a text or a list of
+// names: unassigned, a text, or an array of texts indexed from 0. An operation
+// without an answer leaves it as it came.
+using VarianteTexto = std::variant<std::monostate, QString, QStringList>;
+
 // The PCASP account engine: the state and year rules of the public-sector
 // chart of accounts for one entity. Callers share it by std::shared_ptr and
 // keep the reference the creator hands them.
@@ -129,6 +195,53 @@ public:
     virtual QString FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
                                                   const QString &segundoAlias, TTipoAplicacao tipo,
                                                   const ListaControle &lista = {}) = 0;
+
+    // --- expense and revenue lookups, other queries, expense-nature
+    // filters and funding-source complements
+
+    // The accounting of an expense nature and of a revenue code in the
+    // PCASP reference database; a code not found gives empty texts. Raises
+    // when the entity's state is none of the 27.
+    virtual std::shared_ptr<IPCASPDespesaResult> RetornaDespesa(const QString &catec) = 0;
+    virtual std::shared_ptr<IPCASPReceitaResult> RetornaReceita(const QString &codre) = 0;
+    // The account that follows a debit account in the event group of the
+    // chart; empty when there is none.
+    virtual QString ContaContrapartidaEvento(const QString &conta) = 0;
+    // The stored contents of an auxiliary file; null when there is none.
+    virtual plat::Variant RetornaArquivoAuxiliar(const QString &nomeArquivo) = 0;
+    // Month 0: whether the unit is open in the exercise; 1 to 12: whether it
+    // has any movement in that month. A blank unit means every unit.
+    virtual bool EmpresaPossuiMovimento(std::uint8_t mes, const QString &empresa) = 0;
+    // Predicate of the ordinary (unearmarked) funding sources of the state
+    // over the columns of the alias (unqualified when it is blank); raises
+    // when the alias is not an identifier.
+    virtual QString FiltroRecursoOrdinario(const QString &alias) = 0;
+    // Whether the federal expense-nature list of the exercise holds the code.
+    virtual bool ListaNaturezaDespesa(const QString &catec, bool somenteAnalitica) = 0;
+    // A LIKE filter on TABCATEC.CATEC at the deepest level of the code that
+    // the federal list knows.
+    virtual QString FiltroNaturezaDespesa(const QString &catec, const QString &detalhamento) = 0;
+    // Loads the complements allowed for a funding source into the target;
+    // True when one other than "0000-Não se Aplica" was found. A failure
+    // answers False and is logged, never raised.
+    virtual bool ComplementosFonte(const DestinoComplementos &Lista, const QString &Fonte,
+                                   const QString &Tipo, const QString &Funcao,
+                                   const QString &Codigo, int Indicador) = 0;
+    virtual bool ComplementosFonteExercicio(const DestinoComplementos &Lista, const QString &Fonte,
+                                            int Indicador) = 0;
+
+    // The key columns of CONDIA_TCE of a court's current-account type, by
+    // letter: "A" the names, "S" select items, "G" the grouping text (MG also
+    // "TCES" and "TCEG", in the form of the court's files).
+    virtual void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
+                                            VarianteTexto &resultado) = 0;
+    // SQL fragments of the balance matrix's complementary information of an
+    // information type (0 to 9), by letter: "S" select items, "L" joins, "G"
+    // grouping items; up to 2021 and from 2022 ("MSC", which also answers "A").
+    virtual void RetornaSQLInfoComplementar(int Tipo, const QString &Parte,
+                                            VarianteTexto &resultado) = 0;
+    virtual void RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte,
+                                               VarianteTexto &resultado) = 0;
 
     // The federal expense-nature list of the exercise (CATEC, DESCRICAO, TIPO).
     virtual DataPacket ListaNaturezaDespesaFederal() = 0;

@@ -3,9 +3,12 @@
 #include "ClientDataSet.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
+#include "PacotePCASP.h"
 #include "Params.h"
 #include "Variant.h"
+#include "uTPCASPContaCorrente.h"
 #include "uTPCASPFiltrosFonte.h"
+#include "uTPCASPInfoComplementar.h"
 
 #include <QStringList>
 
@@ -161,29 +164,7 @@ bool contem(std::initializer_list<const char *> lista, const QString &valor)
 
 // --- reading packets --------------------------------------------------------
 
-// A packet loaded into a client dataset of its own, released with the object.
-class Pacote
-{
-public:
-    explicit Pacote(const DataPacket &dados)
-    {
-        m_cds.loadFromXml(dados);
-        m_cds.first();
-    }
-    bool vazio() const { return m_cds.isEmpty(); }
-    // Null when there is no row.
-    plat::Variant primeiraColuna() const
-    {
-        return vazio() || m_cds.fieldCount() == 0 ? plat::Variant() : m_cds.field(0)->value();
-    }
-    QString texto(const QString &campo) const
-    {
-        return vazio() ? QString() : m_cds.fieldByName(campo)->asString();
-    }
-
-private:
-    plat::ClientDataSet m_cds{QStringLiteral("cdsPCASP")};
-};
+using Pacote = PacotePCASP;
 
 std::optional<QString> &cnpjFonteGrupoMG()
 {
@@ -467,6 +448,25 @@ QString TPCASP::FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias,
 {
     return FiltrosFonte::AplicacaoDetalhada(FEstado, FExercicio, primeiroAlias, segundoAlias, tipo,
                                             lista);
+}
+
+// --- current-account key fields and balance-matrix fragments ------------------
+
+void TPCASP::RetornaCamposContaCorrente(int Tipo, const QString &Formato, VarianteTexto &resultado)
+{
+    ContaCorrente::Retorna({F_UF_PLANO, FExercicio, FFiltroFonte}, Tipo, Formato, resultado);
+}
+
+void TPCASP::RetornaSQLInfoComplementar(int Tipo, const QString &Parte, VarianteTexto &resultado)
+{
+    InfoComplementar::Retorna(
+        {FExercicio, FEstado, F_UF_RECEITA, [this] { return NivelReceita(); }}, Tipo, Parte,
+        resultado);
+}
+
+void TPCASP::RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte, VarianteTexto &resultado)
+{
+    InfoComplementar::RetornaMSC({FExercicio, FEstado, F_UF_RECEITA, {}}, Tipo, Parte, resultado);
 }
 
 DataPacket TPCASP::ListaNaturezaDespesaFederal()

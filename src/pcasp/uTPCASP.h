@@ -76,6 +76,26 @@ public:
     QString FiltroFonteAplicacaoDetalhada(const QString &primeiroAlias, const QString &segundoAlias,
                                           TTipoAplicacao tipo,
                                           const ListaControle &lista = {}) override;
+    std::shared_ptr<IPCASPDespesaResult> RetornaDespesa(const QString &catec) override;
+    std::shared_ptr<IPCASPReceitaResult> RetornaReceita(const QString &codre) override;
+    QString ContaContrapartidaEvento(const QString &conta) override;
+    plat::Variant RetornaArquivoAuxiliar(const QString &nomeArquivo) override;
+    bool EmpresaPossuiMovimento(std::uint8_t mes, const QString &empresa) override;
+    QString FiltroRecursoOrdinario(const QString &alias) override;
+    bool ListaNaturezaDespesa(const QString &catec, bool somenteAnalitica) override;
+    QString FiltroNaturezaDespesa(const QString &catec, const QString &detalhamento) override;
+    bool ComplementosFonte(const DestinoComplementos &Lista, const QString &Fonte,
+                           const QString &Tipo, const QString &Funcao, const QString &Codigo,
+                           int Indicador) override;
+    bool ComplementosFonteExercicio(const DestinoComplementos &Lista, const QString &Fonte,
+                                    int Indicador) override;
+
+    void RetornaCamposContaCorrente(int Tipo, const QString &Formato,
+                                    VarianteTexto &resultado) override;
+    void RetornaSQLInfoComplementar(int Tipo, const QString &Parte,
+                                    VarianteTexto &resultado) override;
+    void RetornaSQLInfoComplementarMSC(int Tipo, const QString &Parte,
+                                       VarianteTexto &resultado) override;
     DataPacket ListaNaturezaDespesaFederal() override;
     bool NaturezaDespesaMaterial(const QString &catec) override;
     bool UtilizaTabelaFonteEstadual() override;
@@ -89,6 +109,11 @@ private:
     // platform's conversion error.
     int Ano() const;
     IPCASPDataAccess &acesso() const;
+
+    // The entity's state in TPCASPUF order; raises for any other text.
+    TPCASPUF UFEntidade() const;
+    // The federal expense-nature list of the exercise, loaded on first use.
+    plat::ClientDataSet &NaturezasFederais();
 
     std::shared_ptr<IPCASPDataAccess> FDataAccess;
     bool FPCASPAtivo = false;

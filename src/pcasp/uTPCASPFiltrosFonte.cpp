@@ -1,6 +1,6 @@
 #include "uTPCASPFiltrosFonte.h"
 
-#include "Variant.h"
+#include "uTPCASPExercicio.h"
 
 #include <QRegularExpression>
 
@@ -32,45 +32,12 @@ namespace {
 
 // --- year bands -------------------------------------------------------------
 
-struct Faixa
-{
-    int de = INT_MIN;
-    int ate = INT_MAX;
-    bool sempre() const { return de == INT_MIN && ate == INT_MAX; }
-    bool contem(int ano) const { return ano >= de && ano <= ate; }
-};
-constexpr Faixa sempre{};
-constexpr Faixa ate(int ano)
-{
-    return {INT_MIN, ano};
-}
-constexpr Faixa desde(int ano)
-{
-    return {ano, INT_MAX};
-}
-constexpr Faixa entre(int de, int ate)
-{
-    return {de, ate};
-}
-
-// The exercise, read as a number only when a rule asks for it.
-class Exercicio
-{
-public:
-    explicit Exercicio(const QString &texto)
-        : m_texto(texto)
-    {}
-    int ano()
-    {
-        if (!m_ano)
-            m_ano = plat::Variant(m_texto).toInt();
-        return *m_ano;
-    }
-
-private:
-    QString m_texto;
-    std::optional<int> m_ano;
-};
+using PCASPAnos::ate;
+using PCASPAnos::desde;
+using PCASPAnos::entre;
+using PCASPAnos::Exercicio;
+using PCASPAnos::Faixa;
+using PCASPAnos::sempre;
 
 struct Banda
 {

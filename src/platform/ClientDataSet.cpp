@@ -933,19 +933,17 @@ void ClientDataSet::cancelUpdates()
 
 int ClientDataSet::applyUpdates(int maxErrors, std::vector<UpdateError> *errors)
 {
-    return applyLog(maxErrors, errors, false);
+    return applyLog(maxErrors, true, errors, {});
 }
 
-int ClientDataSet::applyUpdatesKeepingLog(std::vector<UpdateError> *errors)
+int ClientDataSet::applyUpdatesAllOrNothing(std::vector<UpdateError> *errors,
+                                            const std::function<void()> &beforeCommit)
 {
-    checkActive();
-    if (!m_conn || !m_conn->inTransaction())
-        databaseError(QStringLiteral("The changes can only be kept pending inside a transaction"),
-                      DbErrorKind::General);
-    return applyLog(0, errors, true);
+    return applyLog(0, false, errors, beforeCommit);
 }
 
-int ClientDataSet::applyLog(int maxErrors, std::vector<UpdateError> *errors, bool keepLog)
+int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<UpdateError> *errors,
+                            const std::function<void()> &beforeCommit)
 {
     checkActive();
     checkBrowseMode();
@@ -1134,7 +1132,7 @@ int ClientDataSet::applyLog(int maxErrors, std::vector<UpdateError> *errors, boo
                 }
                 s.readRow = saved;
             }
-            if (!keepLog && maxErrors >= 0 && errorCount > maxErrors)
+            if (stopPastLimit && maxErrors >= 0 && errorCount > maxErrors)
                 break;
         }
     }
@@ -1148,6 +1146,8 @@ int ClientDataSet::applyLog(int maxErrors, std::vector<UpdateError> *errors, boo
             m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + startPoint);
         return errorCount;
     }
+    if (beforeCommit)
+        beforeCommit();
     if (ownTransaction) {
         tx->commit();
     } else {
@@ -1155,8 +1155,6 @@ int ClientDataSet::applyLog(int maxErrors, std::vector<UpdateError> *errors, boo
                               QStringLiteral(" ONLY"));
         undo.active = false;
     }
-    if (keepLog)
-        return errorCount;
     // The applied changes are now the database's: they leave the log.
     for (Row *r : applied) {
         r->status = Status::Unmodified;

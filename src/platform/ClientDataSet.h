@@ -142,14 +142,14 @@ public:
     // transaction) and the whole log stays. Otherwise applied changes leave
     // the log and failed ones stay. Returns the error count.
     int applyUpdates(int maxErrors, std::vector<UpdateError> *errors = nullptr);
-    // For a save that is all or nothing: writes the whole log inside the
-    // connection's explicit transaction (raises when none is active), tries
-    // every change so that each failure is reported, and leaves the log as
-    // it was. When any change failed, what this call wrote is undone before
-    // it returns. The caller then commits and accepts the log with
-    // mergeChangeLog(), or rolls back and the edits stay pending. Returns
-    // the error count.
-    int applyUpdatesKeepingLog(std::vector<UpdateError> *errors = nullptr);
+    // Every change is tried and each failure reported; when any failed,
+    // nothing this call wrote stays and the whole log is kept, so the user
+    // loses no edit and can save again. beforeCommit runs in the same
+    // transaction once every change went through (a row of the audit log);
+    // when it raises, that is undone too and the log kept. Nothing to apply:
+    // returns 0 without running beforeCommit.
+    int applyUpdatesAllOrNothing(std::vector<UpdateError> *errors = nullptr,
+                                 const std::function<void()> &beforeCommit = {});
     std::function<void(ClientDataSet &, UpdateStatus, const QString &message)> onReconcileError;
 
     // --- filter -----------------------------------------------------------
@@ -223,9 +223,10 @@ private:
     void setIndex(const QStringList &fields, const IndexDef *def);
     void installPacket(packet::Packet &&p);
     void notify(Change c, int row = -1) const;
-    int applyLog(int maxErrors, std::vector<UpdateError> *errors, bool keepLog);
     int findRow(const QString &fields, const std::vector<Variant> &values,
                 LocateOptions opts) const;
+    int applyLog(int maxErrors, bool stopPastLimit, std::vector<UpdateError> *errors,
+                 const std::function<void()> &beforeCommit);
 
     SqlConnection *m_conn = nullptr;
     QString m_commandText;

@@ -14,7 +14,9 @@ class SqlConnection;
 // catalogue, and the export and import of the relationship exchange file.
 // Nothing here writes to the database: every change stays pending in the
 // tab's dataset until the editor saves. The editor shows the messages, the
-// file dialogs and the wait window around these calls.
+// file dialogs and the wait window around these calls. Every call leaves the
+// tab's dataset on its first row; a failure leaves the rows it had already
+// changed changed and pending.
 namespace relacionamento {
 
 enum class Pagina { Receita, Despesa };
@@ -28,11 +30,14 @@ bool EhContaTitulo(const QString &codigo);
 // none is found after dropping the code's last characters one at a time.
 using CorrelacaoReceita = std::function<QString(const QString &codigo, const QString &uf)>;
 // The correlation over correlacao_receita of the PCASP reference database.
+// The connection must outlive the function. A database without the table
+// raises with a Portuguese message on the first call.
 CorrelacaoReceita CorrelacaoReceitaPCASP(plat::SqlConnection &pcasp);
 
 // Automatic relationship of the current exercise's revenue tab (fields
 // CONTA_SIOPS_2016, CODRE, TIPO), the previous-code map giving each CODRE's
 // code of the earlier classification (TdmSIOPS::RETORNA_CODRE_ANTERIOR).
+// The catalogue (CODIGO, LINHA) is read, never moved nor filtered.
 void RelacionaReceitaAtual(plat::ClientDataSet &receita, plat::ClientDataSet &catalogo,
                            const std::function<QString(const QString &codre)> &codreAnterior);
 // Automatic relationship of the next exercise's revenue tab (CONTA_SIOPS_2016, CODRE).
@@ -48,9 +53,15 @@ QString NomeArquivoExportacao(const QString &escolhido);
 // exchange file, whole or not at all; returns the number of rows written.
 // A file that cannot be written raises with a Portuguese message.
 int ExportaRelacionamento(plat::ClientDataSet &aba, Pagina pagina, const QString &arquivo);
+
+// An exchange file holds one row per local code: anything larger is not one.
+constexpr qint64 TamanhoMaximoArquivo = 16 * 1024 * 1024;
 // Applies an exchange file to the tab; returns the number of rows the file
-// holds (0: the editor says it found nothing to relate). A file that is not
-// a relationship exchange packet raises with a Portuguese message.
+// holds (0: the editor says it found nothing to relate). A missing file, one
+// larger than TamanhoMaximoArquivo, one that is not a data packet of the
+// fields CONTA_SIOPS_2016 and CODIGO (text), one with a document type
+// declaration or a SIOPS code longer than the tab's column raises with a
+// Portuguese message before the tab is touched.
 int ImportaRelacionamento(plat::ClientDataSet &aba, Pagina pagina, const QString &arquivo);
 
 } // namespace relacionamento

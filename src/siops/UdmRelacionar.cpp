@@ -4,7 +4,6 @@
 #include "CatalogoSIOPS.h"
 #include "Exceptions.h"
 #include "Field.h"
-#include "SqlConnection.h"
 #include "URelacionarAutomatico.h"
 #include "UdmRelatorios.h"
 #include "UdmSIOPS.h"
@@ -14,21 +13,49 @@ namespace {
 using Pagina = TdmRelacionar::Pagina;
 using Aba = TdmRelacionar::Aba;
 
-const QString kMascaraReceita = QStringLiteral("9999.99.9.9");
-const QString kMascaraDespesa = QStringLiteral("9.9.99.99.99.99");
+// What each page relates, as one row per page.
+struct DescricaoPagina
+{
+    QString relacao;   // the relationship column
+    QString catalogo;  // the catalogue file it relates against
+    QString codigo;    // the local code
+    QString nome;      // the local code's name
+    QStringList chave; // the key the provider locates a row by for an update
+    QString rotulo;    // the key as the user calls it in a failed save's message
+    QString mascara;   // the SIOPS code's display mask (empty: as stored)
+};
 
-// The key of a page's rows, as the provider locates them for an update.
+const DescricaoPagina &descricao(Pagina pagina)
+{
+    static const DescricaoPagina paginas[] = {
+        {QStringLiteral("CONTA_SIOPS_2016"),
+         XML_RECEITA(),
+         QStringLiteral("CODRE"),
+         QStringLiteral("NOMRE"),
+         {QStringLiteral("FICHA")},
+         QStringLiteral("Ficha"),
+         QStringLiteral("9999.99.9.9")},
+        {QStringLiteral("CONTA_SIOPS_2016"),
+         XML_DESPESA(),
+         QStringLiteral("CATEC"),
+         QStringLiteral("NOME"),
+         {QStringLiteral("CATEC")},
+         QStringLiteral("Elemento"),
+         QStringLiteral("9.9.99.99.99.99")},
+        {QStringLiteral("CONTA_SIOPS"),
+         XML_DEDUCAO(),
+         QStringLiteral("CODRE_REF"),
+         QStringLiteral("NOMRE"),
+         {QStringLiteral("FICHA"), QStringLiteral("CODRE_REF")},
+         QStringLiteral("Dedução"),
+         QString()},
+    };
+    return paginas[int(pagina)];
+}
+
 QStringList chave(Pagina pagina)
 {
-    switch (pagina) {
-    case Pagina::Receita:
-        return {QStringLiteral("FICHA")};
-    case Pagina::Despesa:
-        return {QStringLiteral("CATEC")};
-    case Pagina::Deducao:
-        return {QStringLiteral("FICHA"), QStringLiteral("CODRE_REF")};
-    }
-    return {};
+    return descricao(pagina).chave;
 }
 
 std::vector<plat::Variant> valoresChave(plat::ClientDataSet &cds, Pagina pagina)
@@ -104,39 +131,27 @@ plat::SqlConnection &TdmRelacionar::Conexao(Aba aba) const
 
 QString TdmRelacionar::CampoRelacao(Pagina pagina)
 {
-    return pagina == Pagina::Deducao ? QStringLiteral("CONTA_SIOPS")
-                                     : QStringLiteral("CONTA_SIOPS_2016");
+    return descricao(pagina).relacao;
 }
 
 QString TdmRelacionar::Catalogo(Pagina pagina)
 {
-    switch (pagina) {
-    case Pagina::Receita:
-        return XML_RECEITA();
-    case Pagina::Despesa:
-        return XML_DESPESA();
-    case Pagina::Deducao:
-        break;
-    }
-    return XML_DEDUCAO();
+    return descricao(pagina).catalogo;
 }
 
 QString TdmRelacionar::CampoCodigo(Pagina pagina)
 {
-    switch (pagina) {
-    case Pagina::Receita:
-        return QStringLiteral("CODRE");
-    case Pagina::Despesa:
-        return QStringLiteral("CATEC");
-    case Pagina::Deducao:
-        break;
-    }
-    return QStringLiteral("CODRE_REF");
+    return descricao(pagina).codigo;
 }
 
 QString TdmRelacionar::CampoNome(Pagina pagina)
 {
-    return pagina == Pagina::Despesa ? QStringLiteral("NOME") : QStringLiteral("NOMRE");
+    return descricao(pagina).nome;
+}
+
+QString TdmRelacionar::RotuloChave(Pagina pagina)
+{
+    return descricao(pagina).rotulo;
 }
 
 QString TdmRelacionar::SQL_RECEITA()
@@ -257,36 +272,15 @@ bool TdmRelacionar::TemAlteracoes(Pagina pagina, Aba aba)
     return cds.changeCount() > 0;
 }
 
-QStringList TdmRelacionar::Grava(Pagina pagina, Aba aba)
+std::vector<FalhaGravacao> TdmRelacionar::Grava(Pagina pagina, Aba aba)
 {
     plat::ClientDataSet &cds = Dados(pagina, aba);
     if (!cds.active())
         return {};
-    cds.checkBrowseMode();
-    QStringList falhas;
-    cds.onReconcileError = [&falhas, pagina](plat::ClientDataSet &d,
-                                             plat::ClientDataSet::UpdateStatus,
-                                             const QString &mensagem) {
-        QString linha;
-        if (pagina != Pagina::Despesa)
-            linha = QStringLiteral("Ficha ") + d.fieldByName(QStringLiteral("FICHA"))->asString() +
-                    QStringLiteral(" - ");
-        falhas << linha + d.fieldByName(CampoCodigo(pagina))->asString() + QStringLiteral(": ") +
-                      mensagem;
-    };
-    struct Solta
-    {
-        plat::ClientDataSet &cds;
-        ~Solta() { cds.onReconcileError = nullptr; }
-    } solta{cds};
-
-    plat::Transaction transacao(Conexao(aba));
-    if (cds.applyUpdatesKeepingLog() > 0)
-        return falhas; // the transaction rolls back: nothing of the tab is written
-    transacao.commit();
-    cds.mergeChangeLog();
+    // The dataset's connection is the tab's own database.
+    std::vector<FalhaGravacao> falhas = GravaPendentes(cds, chave(pagina).last());
     cds.first();
-    return {};
+    return falhas;
 }
 
 TdmRelacionar::Escolha TdmRelacionar::Relaciona(Pagina pagina, Aba aba, const QString &codigo,
@@ -386,9 +380,8 @@ QString TdmRelacionar::CodigoExibido(Pagina pagina, Aba aba, const QString &codi
 
 QString TdmRelacionar::CodigoMascarado(Pagina pagina, const QString &codigo)
 {
-    if (codigo.isEmpty() || pagina == Pagina::Deducao)
-        return codigo;
-    return AplicaMascara(codigo, pagina == Pagina::Receita ? kMascaraReceita : kMascaraDespesa);
+    const QString &mascara = descricao(pagina).mascara;
+    return mascara.isEmpty() ? codigo : AplicaMascara(codigo, mascara);
 }
 
 namespace {

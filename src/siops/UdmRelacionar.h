@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "GravaPendentes.h"
 #include "Report.h"
 
 #include <QSet>
@@ -92,9 +93,11 @@ public:
 
     // Writes every pending change of the tab in one transaction on the tab's
     // own database. Any failed row undoes the whole save: the database keeps
-    // none of it, every change stays pending, and each failed row's message
-    // is returned. Empty when the save committed.
-    QStringList Grava(Pagina pagina, Aba aba);
+    // none of it, every change stays pending, and each failed row is
+    // returned (its key as RotuloChave names it). Empty when it committed.
+    std::vector<FalhaGravacao> Grava(Pagina pagina, Aba aba);
+    // What the user calls a row's key in the message of a failed save.
+    static QString RotuloChave(Pagina pagina);
 
     // A catalogue line chosen for the current row of a tab.
     enum class Escolha { Relacionada, Titulo, NaoEhDeducao };

@@ -151,19 +151,41 @@ TdmRelatorio::~TdmRelatorio()
     }
 }
 
+namespace {
+
+const QString kCamposFichas = QStringLiteral(
+    "SELECT DISTINCT D.FICHA, D.fonte_stn, D.EMPRESA, D.SUBFUNCAO, D.funcao, D.TIPO, "
+    "D.DOTAC, T.CATEC, T.NOME, D.CODLO, D.CFPRO, D.VINGRUPO ||'-'|| D.VINCODIGO AS "
+    "COD_APLICACAO, VG.VINGRUPONOME, VC.VINCODIGONOME, D.FONINDUSO, D.FONGRUPO, "
+    "D.FONCODIGO, FC.FONCODIGODESC, FG.FONGRUPODESC FROM DESDIS D ");
+
+// The joins of the descriptive columns, inner or left.
+QString juncoesFichas(const QString &tipo)
+{
+    return tipo + QStringLiteral(" JOIN TABCATEC AS T ON T.CATEC = D.CATEC ") + tipo +
+           QStringLiteral(" JOIN FONCODIGO AS FC ON FC.FONCODIGO = D.FONCODIGO ") + tipo +
+           QStringLiteral(" JOIN FONGRUPO AS FG ON FG.FONGRUPO = D.FONGRUPO ") + tipo +
+           QStringLiteral(" JOIN VINGRUPO AS VG on VG.VINGRUPO = D.VINGRUPO ") + tipo +
+           QStringLiteral(" JOIN VINCODIGO AS VC on VC.VINGRUPO = D.VINGRUPO and VC.VINCODIGO = "
+                          "D.VINCODIGO ");
+}
+
+} // namespace
+
 QString TdmRelatorio::SQL_FICHAS()
 {
-    return QStringLiteral(
-        "SELECT DISTINCT D.FICHA, D.fonte_stn, D.EMPRESA, D.SUBFUNCAO, D.funcao, D.TIPO, "
-        "D.DOTAC, T.CATEC, T.NOME, D.CODLO, D.CFPRO, D.VINGRUPO ||'-'|| D.VINCODIGO AS "
-        "COD_APLICACAO, VG.VINGRUPONOME, VC.VINCODIGONOME, D.FONINDUSO, D.FONGRUPO, "
-        "D.FONCODIGO, FC.FONCODIGODESC, FG.FONGRUPODESC FROM DESDIS D "
-        "INNER JOIN TABCATEC AS T ON T.CATEC = D.CATEC "
-        "INNER JOIN FONCODIGO AS FC ON FC.FONCODIGO = D.FONCODIGO "
-        "INNER JOIN FONGRUPO AS FG ON FG.FONGRUPO = D.FONGRUPO "
-        "INNER JOIN VINGRUPO AS VG on VG.VINGRUPO = D.VINGRUPO "
-        "INNER JOIN VINCODIGO AS VC on VC.VINGRUPO = D.VINGRUPO and VC.VINCODIGO = D.VINCODIGO "
-        "WHERE D.EXTRA = 'N' AND D.funcao = '10' ORDER BY T.CATEC");
+    return kCamposFichas + juncoesFichas(QStringLiteral("INNER")) +
+           QStringLiteral("WHERE D.EXTRA = 'N' AND D.funcao = '10' ORDER BY T.CATEC");
+}
+
+QString TdmRelatorio::SQL_FICHAS_TELA(const QString &filtro)
+{
+    // Outer joins: a record whose element, group, code or application row is
+    // missing must still be listed, or its missing source could never be given
+    // and the generation would stay blocked.
+    return kCamposFichas + juncoesFichas(QStringLiteral("LEFT")) +
+           QStringLiteral("WHERE D.EXTRA = 'N' AND D.funcao = '10' ") + filtro +
+           QStringLiteral("ORDER BY D.Ficha");
 }
 
 void TdmRelatorio::montaLayouts()

@@ -1,5 +1,11 @@
 #include "JanelasSIOPS.h"
 
+#include "UPrincipalSIOPS.h"
+#include "URelacionar.h"
+#include "URelacionarFONTESTN.h"
+#include "paramSIOPS.h"
+#include "paramSIOPSArquivos.h"
+
 const QStringList &ListaBimestres()
 {
     static const QStringList lista = {QStringLiteral("1º Bimestre (Janeiro -  Fevereiro)"),
@@ -9,4 +15,16 @@ const QStringList &ListaBimestres()
                                       QStringLiteral("5º Bimestre (Setembro - Outubro)"),
                                       QStringLiteral("6º Bimestre (Novembro - Dezembro)")};
     return lista;
+}
+
+void RegistraJanelasFonteSTNParametros()
+{
+    TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = [] { return new TfrmRelacionarFONTESTN; };
+    TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos = AbreParamSIOPSArquivos;
+    TfrmPrincipalSIOPS2022::abreParametrosModulo = AbreParamSIOPS;
+}
+
+void RegistraJanelasRelacionamento()
+{
+    TfrmPrincipalSIOPS2022::abreRelacionar = AbreTelaRelacionar;
 }

@@ -1,8 +1,8 @@
 #include "LocalizaEmpresa.h"
 
 #include "Application.h"
-#include "CoresGrade.h"
 #include "DataSetModel.h"
+#include "ElementosJanela.h"
 #include "Field.h"
 
 #include <QGuiApplication>
@@ -33,9 +33,10 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget *parent)
     modelo = new plat::DataSetModel(&cdsLocEmpresa, this);
     gridpesquisa->setModel(modelo);
     ConfiguraGrade(gridpesquisa);
-    gridpesquisa->setItemDelegate(new CoresGrade(
-        [](const QModelIndex &i, bool selecionada) {
-            return EstiloCelula{CorLinha(i.row() + 1, selecionada)};
+    gridpesquisa->setItemDelegate(new DelegadoCores(
+        modelo,
+        [](const plat::ClientDataSet &, int linha, int, bool selecionada) {
+            return CoresCelula{CorLinha(linha + 1, selecionada)};
         },
         gridpesquisa));
 
@@ -93,4 +94,14 @@ void TFrmPesquisaEmpresa::LinhaAtual(int linha)
 {
     if (linha >= 0 && linha < cdsLocEmpresa.recordCount())
         cdsLocEmpresa.setRecNo(linha + 1);
+}
+
+std::optional<TFrmPesquisaEmpresa::Escolhida> TFrmPesquisaEmpresa::Escolhe(QWidget *parent)
+{
+    TFrmPesquisaEmpresa pesquisa(parent);
+    if (pesquisa.exec() != QDialog::Accepted || !pesquisa.cdsLocEmpresa.active() ||
+        pesquisa.cdsLocEmpresa.isEmpty())
+        return std::nullopt;
+    return Escolhida{pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("EMPRESA"))->asString(),
+                     pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("NOME"))->asString()};
 }

@@ -3,6 +3,8 @@
 #include "Intercept.TForm.h"
 #include "UdmLocalizaEmpresa.h"
 
+#include <optional>
+
 class QPushButton;
 class QTableView;
 
@@ -27,6 +29,15 @@ public:
     QPushButton *btnOk;
     QPushButton *btnCancela;
     plat::DataSetModel *modelo;
+
+    struct Escolhida
+    {
+        QString empresa;
+        QString nome;
+    };
+    // Opens the search modally over the parent; the chosen entity's number
+    // and name, or nothing when the user cancelled or there was none.
+    static std::optional<Escolhida> Escolhe(QWidget *parent);
 
     // Background of a row as the family's search grids paint it: two shades
     // by the record number, one for the selected row.

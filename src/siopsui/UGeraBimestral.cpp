@@ -5,6 +5,7 @@
 #include "BaseDados.h"
 #include "EGauge.h"
 #include "EGrad.h"
+#include "ElementosJanela.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
@@ -81,21 +82,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto *titulo = new TQxGradient(this);
-    titulo->setObjectName(QStringLiteral("pnlTitulo"));
-    titulo->setDirection(TQxGradient::fdLeftToRight);
-    titulo->setBeginColor(QColor(0x2F, 0x6A, 0x8A));
-    titulo->setEndColor(QColor(0xC9, 0xDA, 0xE6));
-    titulo->setFixedHeight(34);
-    auto *lblTitulo = new QLabel(QStringLiteral("SIOPS - BIMESTRAL"), titulo);
-    QFont ft = lblTitulo->font();
-    ft.setBold(true);
-    ft.setPointSize(ft.pointSize() + 3);
-    lblTitulo->setFont(ft);
-    lblTitulo->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    auto *ht = new QHBoxLayout(titulo);
-    ht->setContentsMargins(12, 0, 12, 0);
-    ht->addWidget(lblTitulo);
+    auto *titulo = FaixaTitulo(QStringLiteral("SIOPS - BIMESTRAL"), this, 34, 3);
     raiz->addWidget(titulo);
 
     auto *conteudo = new QWidget(this);
@@ -449,12 +436,9 @@ void TfrmGerarBimestral::btnAbrirClick()
 
 void TfrmGerarBimestral::btnEntidadeClick()
 {
-    TFrmPesquisaEmpresa pesquisa(this);
-    if (pesquisa.exec() == QDialog::Accepted && pesquisa.cdsLocEmpresa.active() &&
-        !pesquisa.cdsLocEmpresa.isEmpty()) {
-        edEmpresa->setText(
-            pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("EMPRESA"))->asString());
-        lblNome->setText(pesquisa.cdsLocEmpresa.fieldByName(QStringLiteral("NOME"))->asString());
+    if (const auto escolhida = TFrmPesquisaEmpresa::Escolhe(this)) {
+        edEmpresa->setText(escolhida->empresa);
+        lblNome->setText(escolhida->nome);
     }
     edEmpresa->setFocus();
 }

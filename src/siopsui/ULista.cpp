@@ -2,8 +2,8 @@
 
 #include "Application.h"
 #include "CatalogoSIOPS.h"
-#include "CoresGrade.h"
 #include "DataSetModel.h"
+#include "ElementosJanela.h"
 #include "Field.h"
 #include "funcoes.h"
 
@@ -26,12 +26,8 @@ TFLista::TFLista(QWidget *parent)
     resize(760, 520);
     cdsDados.setReadOnly(true);
 
-    pNome = new QLabel(this);
+    QWidget *faixa = FaixaTitulo(QString(), this, 30, 1, &pNome);
     pNome->setObjectName(QStringLiteral("pNome"));
-    pNome->setAlignment(Qt::AlignCenter);
-    pNome->setMinimumHeight(30);
-    pNome->setStyleSheet(
-        QStringLiteral("QLabel { color: white; font-weight: bold; background-color: #2F6A8A; }"));
 
     edCodigo = new QLineEdit(this);
     edCodigo->setObjectName(QStringLiteral("edCodigo"));
@@ -55,14 +51,13 @@ TFLista::TFLista(QWidget *parent)
     DBGrid1->setModel(modelo);
     ConfiguraGrade(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setItemDelegate(new CoresGrade(
-        [this](const QModelIndex &i, bool selecionada) {
-            const int linha = cdsDados.findField(QStringLiteral("LINHA"))
-                                  ? cdsDados.fieldByName(QStringLiteral("LINHA"))->index()
-                                  : -1;
-            const bool titulo =
-                linha >= 0 && EhLinhaTitulo(cdsDados.valueAt(i.row(), linha).toString());
-            return EstiloCelula{CorLinha(i.row() + 1, titulo, selecionada), selecionada && titulo};
+    DBGrid1->setItemDelegate(new DelegadoCores(
+        modelo,
+        [](const plat::ClientDataSet &d, int linha, int, bool selecionada) {
+            const plat::Field *f = d.findField(QStringLiteral("LINHA"));
+            const bool titulo = f && EhLinhaTitulo(d.valueAt(linha, f->index()).toString());
+            return CoresCelula{CorLinha(linha + 1, titulo, selecionada), Qt::black,
+                               selecionada && titulo};
         },
         DBGrid1));
 
@@ -81,7 +76,7 @@ TFLista::TFLista(QWidget *parent)
     rodape->addWidget(btncancelar);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pNome);
+    layout->addWidget(faixa);
     layout->addLayout(busca);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(rodape);

@@ -3,9 +3,10 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "CatalogoSIOPS.h"
-#include "CoresGrade.h"
 #include "DataSetModel.h"
+#include "ElementosJanela.h"
 #include "Field.h"
+#include "GravaPendentes.h"
 #include "ImprimeRelatorio.h"
 #include "Messages.h"
 #include "TrataErros.h"
@@ -93,13 +94,7 @@ TFRelacionar::TFRelacionar(QWidget *parent)
     setModal(true);
     resize(980, 640);
 
-    lblTitulo = new QLabel(this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    lblTitulo->setAlignment(Qt::AlignCenter);
-    lblTitulo->setMinimumHeight(34);
-    lblTitulo->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold; font-size: 14px; background-color: #2F6A8A; "
-        "}"));
+    QWidget *faixa = FaixaTitulo(QString(), this, 34, 3, &lblTitulo);
 
     RzPageControlTipo = new QTabWidget(this);
     RzPageControlTipo->setObjectName(QStringLiteral("RzPageControlTipo"));
@@ -179,7 +174,7 @@ TFRelacionar::TFRelacionar(QWidget *parent)
     barra->addWidget(StatusBar1, 1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitulo);
+    layout->addWidget(faixa);
     layout->addWidget(RzPageControlTipo, 1);
     layout->addWidget(lblF2);
     layout->addLayout(botoes);
@@ -223,17 +218,19 @@ void TFRelacionar::MontaPagina(Pagina pagina, QWidget *folha, QTabWidget *abas, 
         g->setModel(modelo);
         ConfiguraGrade(g);
         g->horizontalHeader()->setStretchLastSection(true);
-        g->setItemDelegate(new CoresGrade(
-            [this, pagina, aba](const QModelIndex &i, bool selecionada) {
-                const bool codigo = i.column() == 0;
-                return EstiloCelula{CorCelula(i.row() + 1, codigo,
-                                              codigo && CodigoValido(pagina, aba, i.row()),
-                                              selecionada),
-                                    selecionada};
+        g->setItemDelegate(new DelegadoCores(
+            modelo,
+            [this, pagina, aba](const plat::ClientDataSet &, int linha, int coluna,
+                                bool selecionada) {
+                const bool codigo = coluna == 0;
+                return CoresCelula{CorCelula(linha + 1, codigo,
+                                             codigo && CodigoValido(pagina, aba, linha),
+                                             selecionada),
+                                   Qt::black, selecionada};
             },
             g,
-            [pagina, aba](const QModelIndex &i, const QString &texto) {
-                return i.column() == 0 ? TdmRelacionar::CodigoExibido(pagina, aba, texto) : texto;
+            [pagina, aba](int coluna, const QString &texto) {
+                return coluna == 0 ? TdmRelacionar::CodigoExibido(pagina, aba, texto) : texto;
             }));
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint &pos) {
@@ -413,7 +410,7 @@ void TFRelacionar::VoltaAba(Pagina pagina, Aba aba)
 
 bool TFRelacionar::Grava(Pagina pagina, Aba aba, bool avisa)
 {
-    QStringList falhas;
+    std::vector<FalhaGravacao> falhas;
     {
         Espera espera;
         struct Limpa
@@ -424,22 +421,17 @@ bool TFRelacionar::Grava(Pagina pagina, Aba aba, bool avisa)
         falhas = dados.Grava(pagina, aba);
     }
     MostraLinha(pagina, aba);
-    if (falhas.isEmpty()) {
-        if (avisa)
-            atencao(
-                aba == TdmRelacionar::Atual
-                    ? QStringLiteral(
-                          "Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]")
-                    : QStringLiteral("Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]"));
-        return true;
+    if (!falhas.empty()) {
+        Mensagem(MensagemFalhas(falhas, TdmRelacionar::RotuloChave(pagina)),
+                 plat::MsgDlgType::Error, plat::MsgButtons::Ok);
+        return false;
     }
-    for (const QString &f : falhas)
-        aviso(f);
-    plat::showMessage(QStringLiteral("Atenção"),
-                      QStringLiteral("Nenhuma alteração foi gravada: as alterações continuam "
-                                     "pendentes."),
-                      plat::MsgIcon::Warning);
-    return false;
+    if (avisa)
+        atencao(
+            aba == TdmRelacionar::Atual
+                ? QStringLiteral("Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]")
+                : QStringLiteral("Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]"));
+    return true;
 }
 
 void TFRelacionar::btnOKClick()

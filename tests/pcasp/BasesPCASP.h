@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -39,10 +40,20 @@ struct BasesPCASP
         return std::make_shared<TPCASP>(uf, ano, acesso, db);
     }
 
+    // One engine per state and exercise, kept for the tests that share it.
+    IPCASP &motorGuardado(const QString &uf, const QString &ano)
+    {
+        auto &m = motores[uf + ano];
+        if (!m)
+            m = motor(uf, ano);
+        return *m;
+    }
+
     testsupport::TempDir dir;
     QString exercicio;
     QString pcasp;
     std::unique_ptr<plat::SqlConnection> conExercicio;
     std::unique_ptr<plat::SqlConnection> conPcasp;
     std::shared_ptr<TPCASPDataZELT> acesso;
+    std::map<QString, std::shared_ptr<TPCASP>> motores;
 };

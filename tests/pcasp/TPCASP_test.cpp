@@ -342,6 +342,27 @@ struct OutroMotor : IPCASP
     {
         return {};
     }
+    std::shared_ptr<IPCASPDespesaResult> RetornaDespesa(const QString &) override { return {}; }
+    std::shared_ptr<IPCASPReceitaResult> RetornaReceita(const QString &) override { return {}; }
+    QString ContaContrapartidaEvento(const QString &) override { return {}; }
+    plat::Variant RetornaArquivoAuxiliar(const QString &) override { return {}; }
+    bool EmpresaPossuiMovimento(std::uint8_t, const QString &) override { return false; }
+    QString FiltroRecursoOrdinario(const QString &) override { return {}; }
+    bool ListaNaturezaDespesa(const QString &, bool) override { return false; }
+    QString FiltroNaturezaDespesa(const QString &, const QString &) override { return {}; }
+    bool ComplementosFonte(const DestinoComplementos &, const QString &, const QString &,
+                           const QString &, const QString &, int) override
+    {
+        return false;
+    }
+    bool ComplementosFonteExercicio(const DestinoComplementos &, const QString &, int) override
+    {
+        return false;
+    }
+
+    void RetornaCamposContaCorrente(int, const QString &, VarianteTexto &) override {}
+    void RetornaSQLInfoComplementar(int, const QString &, VarianteTexto &) override {}
+    void RetornaSQLInfoComplementarMSC(int, const QString &, VarianteTexto &) override {}
     DataPacket ListaNaturezaDespesaFederal() override { return {}; }
     bool NaturezaDespesaMaterial(const QString &) override { return false; }
     bool UtilizaTabelaFonteEstadual() override { return false; }

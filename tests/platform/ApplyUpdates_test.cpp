@@ -306,50 +306,66 @@ TEST_F(Apply, TextTheDatabaseCannotHoldIsAnErrorNotAQuestionMark)
     EXPECT_EQ(cds.changeCount(), 2) << "the refused changes stay to be corrected";
 }
 
-// An all-or-nothing save: every change is tried and every failure reported,
-// nothing of a failed attempt stays in the transaction, and the log keeps
-// every edit until the caller has committed and accepts it.
-TEST_F(Apply, KeepingTheLogTriesEveryChangeAndLeavesTheLogToTheCaller)
+// A window that saves all or nothing: every failure is reported, and when
+// one fails the database keeps none of the changes and the log keeps them
+// all, in a transaction of its own or of the caller.
+TEST_F(Apply, AllOrNothingTriesEveryChangeAndKeepsTheLogWhenOneFails)
 {
-    EXPECT_THROW(cds.applyUpdatesKeepingLog(), EDatabaseError) << "only inside a transaction";
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "caller's transaction" : "own transaction");
+        cds.close();
+        cds.open();
+        set(1, "NOME", "Um");     // good
+        add(1, "Repetida");       // fails
+        set(2, "NOME", "Dois");   // good
+        add(2, "Outra repetida"); // fails
+        int auditorias = 0;
+        std::vector<ClientDataSet::UpdateError> errors;
+        if (doChamador)
+            conn->startTransaction();
+        EXPECT_EQ(cds.applyUpdatesAllOrNothing(&errors, [&] { ++auditorias; }), 2);
+        if (doChamador)
+            conn->commit();
+        EXPECT_EQ(errors.size(), 2u) << "every failed change is reported";
+        EXPECT_EQ(auditorias, 0);
+        EXPECT_EQ(cds.changeCount(), 4);
+        EXPECT_EQ(table(), (QStringList{"1 Ana 10.50", "2 Bia 20.00", "3 Caio null"}));
 
-    set(1, "NOME", "Um");
-    add(2, "Repetida");
-    set(3, "NOME", "Tres");
-    add(1, "Outra repetida");
-    std::vector<int> reconciled;
-    cds.onReconcileError = [&](ClientDataSet &d, Status, const QString &) {
-        reconciled.push_back(d.fieldByName("ID")->asInteger());
-    };
-    std::vector<ClientDataSet::UpdateError> errors;
-    conn->startTransaction();
-    conn->executeDirect("UPDATE T SET VALOR = 1 WHERE ID = 2"); // the caller's own work
-    EXPECT_EQ(cds.applyUpdatesKeepingLog(&errors), 2);
-    EXPECT_EQ(errors.size(), 2u);
-    EXPECT_EQ(reconciled, (std::vector<int>{2, 1})) << "the change after a failure is tried too";
-    EXPECT_EQ(cds.changeCount(), 4);
-    ASSERT_TRUE(conn->inTransaction());
-    conn->commit();
-    EXPECT_EQ(table(), (QStringList{"1 Ana 10.50", "2 Bia 1.00", "3 Caio null"}))
-        << "the good changes of a failed attempt were undone";
+        // The failing rows put right, everything goes, with the audit step.
+        ASSERT_TRUE(cds.locate("NOME", {"Repetida"}));
+        cds.edit();
+        cds.fieldByName("ID")->setAsInteger(7);
+        cds.post();
+        ASSERT_TRUE(cds.locate("NOME", {"Outra repetida"}));
+        cds.deleteRecord();
+        if (doChamador)
+            conn->startTransaction();
+        EXPECT_EQ(cds.applyUpdatesAllOrNothing(&errors, [&] { ++auditorias; }), 0);
+        if (doChamador)
+            conn->commit();
+        EXPECT_EQ(auditorias, 1);
+        EXPECT_EQ(cds.changeCount(), 0);
+        EXPECT_EQ(table(),
+                  (QStringList{"1 Um 10.50", "2 Dois 20.00", "3 Caio null", "7 Repetida null"}));
+        testsupport::exec(db, QStringLiteral("UPDATE T SET NOME = 'Ana' WHERE ID = 1;"
+                                             "UPDATE T SET NOME = 'Bia' WHERE ID = 2;"
+                                             "DELETE FROM T WHERE ID = 7;"));
+    }
 
-    // Corrected, the log is written whole; it stays until the caller accepts it.
-    ASSERT_TRUE(cds.locate("NOME", {"Repetida"}));
-    cds.deleteRecord();
-    ASSERT_TRUE(cds.locate("NOME", {"Outra repetida"}));
-    cds.edit();
-    cds.fieldByName("ID")->setAsInteger(4);
-    cds.post();
-    conn->startTransaction();
-    EXPECT_EQ(cds.applyUpdatesKeepingLog(&errors), 0);
-    EXPECT_EQ(cds.changeCount(), 3);
-    conn->rollback(); // a commit that never happened: the edits are still there to save
-    EXPECT_EQ(table().first(), "1 Ana 10.50");
-    conn->startTransaction();
-    EXPECT_EQ(cds.applyUpdatesKeepingLog(), 0);
-    conn->commit();
-    cds.mergeChangeLog();
-    EXPECT_EQ(cds.changeCount(), 0);
-    EXPECT_EQ(table(),
-              (QStringList{"1 Um 10.50", "2 Bia 1.00", "3 Tres null", "4 Outra repetida null"}));
+    // A failing audit step undoes the changes and keeps the log.
+    cds.close();
+    cds.open();
+    set(3, "NOME", "Caio Novo");
+    EXPECT_THROW(cds.applyUpdatesAllOrNothing(
+                     nullptr, [] { throw Exception(QStringLiteral("sem auditoria")); }),
+                 Exception);
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(cds.changeCount(), 1);
+    EXPECT_EQ(table().last(), "3 Caio null");
+
+    // Nothing to apply: nothing runs.
+    cds.cancelUpdates();
+    bool rodou = false;
+    EXPECT_EQ(cds.applyUpdatesAllOrNothing(nullptr, [&] { rodou = true; }), 0);
+    EXPECT_FALSE(rodou);
 }

@@ -4,17 +4,26 @@
 #include "../ui/Imagens.h"
 
 #include "Intercept.TForm.h"
+#include "SqlQuery.h"
 #include "UdmSIOPS.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
+
+#include <functional>
 
 // The generation fixture with the windows' page views recorded instead of
 // sent, and a scratch of helpers for window tests.
 struct JanelasFixture : testsupport::GeracaoFixture
 {
     QStringList paginas;
+
+    JanelasFixture() = default;
+    explicit JanelasFixture(int ano)
+        : GeracaoFixture(ano)
+    {}
 
     void SetUp() override
     {
@@ -29,7 +38,46 @@ struct JanelasFixture : testsupport::GeracaoFixture
         GeracaoFixture::TearDown();
     }
 
-    void sql(const QString &comandos) { testsupport::exec(inst.caminhoExercicio(2025), comandos); }
+    void sql(const QString &comandos)
+    {
+        testsupport::exec(inst.caminhoExercicio(inst.ano()), comandos);
+    }
+
+    // The rows of a query on the exercise database (as committed), or on
+    // that of another year, columns joined by "|", "null" for a null.
+    QStringList linhas(const QString &consulta, int ano = 0)
+    {
+        auto c = testsupport::connectTo(inst.caminhoExercicio(ano ? ano : inst.ano()));
+        plat::SqlQuery q(c.get());
+        q.setSql(consulta);
+        q.open();
+        QStringList l;
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << (q.field(i)->isNull() ? QStringLiteral("null") : q.field(i)->asString());
+            l << cols.join(QLatin1Char('|'));
+        }
+        return l;
+    }
+
+    // Answers the modal window that the next step opens: f acts on it and
+    // must close it. Whatever else is modal then is closed, so a wrong
+    // window fails the test instead of hanging it.
+    template <class Janela> static void responde(std::function<void(Janela &)> f)
+    {
+        QTimer::singleShot(0, [f] {
+            QWidget *ativa = QApplication::activeModalWidget();
+            auto *j = qobject_cast<Janela *>(ativa);
+            if (!j) {
+                ADD_FAILURE() << "expected modal window not open";
+                if (ativa)
+                    ativa->close();
+                return;
+            }
+            f(*j);
+        });
+    }
 
     // Lets closed windows go (they are freed by the event loop).
     static void liberaFechadas()

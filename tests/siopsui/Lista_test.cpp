@@ -151,10 +151,7 @@ TEST_F(Lista, TitleLinesHaveTheirOwnColour)
 TEST_F(Lista, ABrokenCatalogueIsReportedAndNoListOpens)
 {
     preparaBases();
-    QFile f(inst.pastaTabdef() + XML_RECEITA());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
-    f.close();
+    escreve(inst.pastaTabdef() + XML_RECEITA(), "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
     TFLista l;
     l.Arquivo = CaminhoCatalogo(XML_RECEITA());
     EXPECT_THROW(l.Carrega(), plat::EDatabaseError);

@@ -5,7 +5,6 @@
 #include "CatalogoSIOPS.h"
 #include "DataSetModel.h"
 #include "Field.h"
-#include "SqlQuery.h"
 #include "ULista.h"
 #include "URelacionar.h"
 
@@ -53,7 +52,7 @@ INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (105, '1
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (106, '1728.01.1.1', 'ICMS', 'N', '99999999');
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (107, '9510.00.0.0', 'DEDUCAO FUNDEB', 'N', NULL);
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (108, '1999.99.0.0', 'EXTRAORCAMENTARIA', 'S', NULL);
-INSERT INTO RECTAB (CODRE, NOME) SELECT CODRE, NOME FROM RECDIS;
+INSERT INTO RECTAB (CODRE, NOME, NOMRE) SELECT CODRE, NOME, NOME FROM RECDIS;
 INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('339030', 'Material de Consumo', NULL);
 INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('33903001', 'Generos Alimenticios', NULL);
 INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('33903002', 'Material Hospitalar', '3390390000');
@@ -82,7 +81,7 @@ INSERT INTO DESDIS (FICHA, CATEC, FONTE_STN, FUNCAO, SUBFUNCAO, MODALIDADE, EXTR
         return QStringLiteral(R"(
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (201, '1118.01.1.1', 'IPTU', 'N', '11180111');
 INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (202, '1718.01.2.1', 'FPM', 'N', NULL);
-INSERT INTO RECTAB (CODRE, NOME) SELECT CODRE, NOME FROM RECDIS;
+INSERT INTO RECTAB (CODRE, NOME, NOMRE) SELECT CODRE, NOME, NOME FROM RECDIS;
 INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('339030', 'Material de Consumo', NULL);
 INSERT INTO TABCATEC (CATEC, NOME, CONTA_SIOPS_2016) VALUES ('449052', 'Equipamentos', '4490520000');
 INSERT INTO DESDIS (FICHA, CATEC, FONTE_STN, FUNCAO, SUBFUNCAO, MODALIDADE, EXTRA) VALUES (401, '339030', '1.500', '10', '301', 90, 'N');
@@ -128,26 +127,8 @@ INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR,
         testsupport::exec(inst.caminhoExercicio(2026), comandos);
     }
 
-    // Rows of a statement as the database has them now, "A B C" each.
-    QStringList banco(int ano, const QString &sql)
-    {
-        auto c = testsupport::connectTo(inst.caminhoExercicio(ano));
-        plat::SqlQuery q(c.get());
-        q.setSql(sql);
-        q.open();
-        QStringList linhas;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << (q.field(i)->isNull() ? QStringLiteral("null")
-                                              : q.field(i)->asString().trimmed());
-            linhas << cols.join(QLatin1Char(' '));
-        }
-        return linhas;
-    }
-
     // A dataset's rows as they are now, its fields joined: "F1 F2 ...".
-    static QStringList linhas(plat::ClientDataSet &cds, const QStringList &campos)
+    static QStringList linhasDe(plat::ClientDataSet &cds, const QStringList &campos)
     {
         QStringList r;
         const auto marca = cds.bookmark();
@@ -161,6 +142,13 @@ INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR,
         }
         cds.gotoBookmark(marca);
         return r;
+    }
+
+    static void escreve(const QString &caminho, const QByteArray &bytes)
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
     }
 
     static void tecla(QWidget *w, int qual)

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
-#include <QTimer>
 
 using Pagina = TdmRelacionar::Pagina;
 
@@ -45,7 +44,7 @@ TEST_F(Relacionar, OpensOnTheChosenPageWithTheTabsOfBothExercises)
     EXPECT_TRUE(j.RzPageControlR->isTabVisible(1));
     EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
     EXPECT_EQ(j.StatusBar1->text(), "6 Registro Encontrados...");
-    EXPECT_EQ(linhas(j.dados.cdsRECEITA, kReceita),
+    EXPECT_EQ(linhasDe(j.dados.cdsRECEITA, kReceita),
               (QStringList{"105 1118.01.1.1 null", "101 1718.01.2.1 null",
                            "102 1718.01.2.1.01 null", "103 1718.01.2.1.02 17180151",
                            "104 1718.03.1.1 17180311", "106 1728.01.1.1 99999999"}));
@@ -77,7 +76,7 @@ TEST_F(Relacionar, WithoutTheNextExerciseOnlyTheCurrentTabsShow)
     EXPECT_EQ(j.RzPageControlTipo->currentWidget(), j.TabSheetDespesa);
     EXPECT_FALSE(j.RzPageControlD->isTabVisible(1));
     EXPECT_FALSE(j.RzPageControlR->isTabVisible(1));
-    EXPECT_EQ(linhas(j.dados.cdsDESPESA, kDespesa),
+    EXPECT_EQ(linhasDe(j.dados.cdsDESPESA, kDespesa),
               (QStringList{"339030 null", "33903001 null", "33903002 3390390000",
                            "339039 3390390000", "449052 4490520000"}));
     EXPECT_EQ(j.dados.cdsDESPESA.fieldByName("NOME")->asString(), "MATERIAL DE CONSUMO")
@@ -118,7 +117,7 @@ TEST_F(Relacionar, F2RelatesTheRowAndTheUnrelatedCodesUnderIt)
     EXPECT_EQ(vista.titulo, "Lista de Códigos da Receita do SIOPS");
     EXPECT_EQ(vista.status, "1718.01.2.1 - FPM");
     EXPECT_EQ(vista.mostrados, (QStringList{"17180121", "171801219", "17180151", "17180311"}));
-    EXPECT_EQ(linhas(j.dados.cdsRECEITA, kReceita),
+    EXPECT_EQ(linhasDe(j.dados.cdsRECEITA, kReceita),
               (QStringList{"105 1118.01.1.1 null", "101 1718.01.2.1 17180121",
                            "102 1718.01.2.1.01 17180121", "103 1718.01.2.1.02 17180151",
                            "104 1718.03.1.1 17180311", "106 1728.01.1.1 99999999"}));
@@ -126,7 +125,7 @@ TEST_F(Relacionar, F2RelatesTheRowAndTheUnrelatedCodesUnderIt)
     EXPECT_EQ(j.DBGridR_BIM->currentIndex().row(), 1);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), 2);
-    EXPECT_EQ(banco(2025, "SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA IN (101, 102)"),
+    EXPECT_EQ(linhas("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA IN (101, 102)", 2025),
               (QStringList{"null", "null"}));
 
     // The expense element of the current exercise opens the whole catalogue
@@ -140,7 +139,7 @@ TEST_F(Relacionar, F2RelatesTheRowAndTheUnrelatedCodesUnderIt)
     EXPECT_EQ(vista.titulo, "Lista de Códigos da Despesa do SIOPS");
     EXPECT_EQ(vista.status, "339030 - MATERIAL DE CONSUMO");
     EXPECT_EQ(vista.mostrados.size(), 9);
-    EXPECT_EQ(linhas(j.dados.cdsDESPESA, kDespesa),
+    EXPECT_EQ(linhasDe(j.dados.cdsDESPESA, kDespesa),
               (QStringList{"339030 3390300000", "33903001 3390300000", "33903002 3390390000",
                            "339039 3390390000", "449052 4490520000"}));
 }
@@ -175,7 +174,7 @@ TEST_F(Relacionar, TitleLinesAndLinesOutsideTheDeductionsAreRefused)
         ASSERT_NE(grade, nullptr);
         auto *modelo = qobject_cast<plat::DataSetModel *>(grade->model());
         plat::ClientDataSet &cds = *modelo->dataSet();
-        const QStringList antes = linhas(cds, {TdmRelacionar::CampoRelacao(c.pagina)});
+        const QStringList antes = linhasDe(cds, {TdmRelacionar::CampoRelacao(c.pagina)});
         escolheNaLista(c.filtro ? QString::fromLatin1(c.filtro) : QString(),
                        QString::fromLatin1(c.escolhido));
         grade->selectRow(c.linha);
@@ -184,7 +183,7 @@ TEST_F(Relacionar, TitleLinesAndLinesOutsideTheDeductionsAreRefused)
         EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(msgs.shown[0].caption, "Atenção");
         EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Information);
-        EXPECT_EQ(linhas(cds, {TdmRelacionar::CampoRelacao(c.pagina)}), antes);
+        EXPECT_EQ(linhasDe(cds, {TdmRelacionar::CampoRelacao(c.pagina)}), antes);
         EXPECT_EQ(cds.changeCount(), 0);
     }
 
@@ -199,7 +198,7 @@ TEST_F(Relacionar, TitleLinesAndLinesOutsideTheDeductionsAreRefused)
     EXPECT_EQ(vista.preset, "49");
     EXPECT_EQ(vista.mostrados, (QStringList{"49000000", "49510000", "49900000"}));
     EXPECT_EQ(
-        linhas(j.dados.cdsDEDUZ_S, kDeducao),
+        linhasDe(j.dados.cdsDEDUZ_S, kDeducao),
         (QStringList{"201 9510.01 49900000", "202 9510.02 49510000", "202 9510.03 49000000"}));
 }
 
@@ -220,11 +219,11 @@ TEST_F(Relacionar, LeavingATabWithEditsAsksWhetherToSaveThem)
     EXPECT_EQ(msgs.shown[0].text, "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
     EXPECT_EQ(msgs.shown[0].caption, "Atenção");
     EXPECT_EQ(msgs.shown[0].buttons, plat::MsgButtons::YesNo);
-    EXPECT_EQ(banco(2025, "SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 104"),
+    EXPECT_EQ(linhas("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 104", 2025),
               QStringList{"null"});
     EXPECT_FALSE(j.RegPendenteSalvar);
     EXPECT_EQ(j.StatusBar1->text(), "2 Registro Encontrados...");
-    EXPECT_EQ(linhas(j.dados.cdsRECEITA_S, kReceita),
+    EXPECT_EQ(linhasDe(j.dados.cdsRECEITA_S, kReceita),
               (QStringList{"201 1118.01.1.1 11180111", "202 1718.01.2.1 null"}));
 
     // No: the edit stays behind and is gone when the tab is entered again.
@@ -239,9 +238,9 @@ TEST_F(Relacionar, LeavingATabWithEditsAsksWhetherToSaveThem)
     msgs.clear();
     j.RzPageControlR->setCurrentIndex(1);
     EXPECT_TRUE(msgs.shown.empty()) << "the current exercise's tab has nothing pending";
-    EXPECT_EQ(linhas(j.dados.cdsRECEITA_S, kReceita),
+    EXPECT_EQ(linhasDe(j.dados.cdsRECEITA_S, kReceita),
               (QStringList{"201 1118.01.1.1 11180111", "202 1718.01.2.1 null"}));
-    EXPECT_EQ(banco(2026, "SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 201"),
+    EXPECT_EQ(linhas("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 201", 2026),
               QStringList{"11180111"});
 }
 
@@ -265,15 +264,15 @@ TEST_F(Relacionar, ClearingAllThenSavingEmptiesTheTabsRelationships)
          2025,
          "SELECT CATEC, CONTA_SIOPS_2016 FROM TABCATEC ORDER BY CATEC",
          // 319011 is only on an extra-budget record: not on the page
-         {"319011 3190110000", "339030 null", "33903001 null", "33903002 null", "339036 null",
-          "339039 null", "449052 null"},
+         {"319011|3190110000", "339030|null", "33903001|null", "33903002|null", "339036|null",
+          "339039|null", "449052|null"},
          "Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]"},
         {Pagina::Deducao,
          TdmRelacionar::Seguinte,
          2026,
          "SELECT CODRE_REF, CONTA_SIOPS FROM RECORC_DEDUCOES ORDER BY CODRE_REF",
          // 9710.01 is not a FUNDEB deduction: not on the page
-         {"9510.01 null", "9510.02 null", "9510.03 null", "9710.01 49900000"},
+         {"9510.01|null", "9510.02|null", "9510.03|null", "9710.01|49900000"},
          "Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]"},
     };
     preparaBases();
@@ -286,7 +285,7 @@ TEST_F(Relacionar, ClearingAllThenSavingEmptiesTheTabsRelationships)
         ASSERT_EQ(j.AbaAtiva(), c.aba);
         j.LimparTodosSIOPS1->trigger();
         j.btnOK->click();
-        EXPECT_EQ(banco(c.ano, QString::fromLatin1(c.consulta)), c.esperado);
+        EXPECT_EQ(linhas(QString::fromLatin1(c.consulta), c.ano), c.esperado);
         ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
         EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8(c.aviso));
         EXPECT_EQ(msgs.shown[0].caption, "Atenção");
@@ -314,10 +313,12 @@ TEST_F(Relacionar, ASaveWithAFailingRowLeavesTheDatabaseAsItWasAndTheEditsPendin
     j.LimparaCampo1->trigger();
     sql("DELETE FROM RECDIS WHERE FICHA = 105"); // someone else removed it
     j.btnOK->click();
-    EXPECT_EQ(msgs.texts(),
-              (QStringList{"Ficha 105 - 1118.01.1.1: Record not found or changed by another user",
-                           "Nenhuma alteração foi gravada: as alterações continuam pendentes."}));
-    EXPECT_EQ(banco(2025, "SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 104"),
+    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(msgs.shown[0].text, "Não foi possível salvar as alterações: nada foi gravado e elas "
+                                  "continuam pendentes.\rFicha 105: Record not found or changed "
+                                  "by another user");
+    EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Error);
+    EXPECT_EQ(linhas("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 104", 2025),
               QStringList{"17180311"});
     EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), 2);
 
@@ -325,7 +326,7 @@ TEST_F(Relacionar, ASaveWithAFailingRowLeavesTheDatabaseAsItWasAndTheEditsPendin
     msgs.clear();
     j.Prepara(QStringLiteral("Despesa"), Pagina::Despesa, true);
     j.RzPageControlD->setCurrentIndex(1);
-    EXPECT_EQ(linhas(j.dados.cdsDESPESA_S, kDespesa),
+    EXPECT_EQ(linhasDe(j.dados.cdsDESPESA_S, kDespesa),
               (QStringList{"339030 null", "449052 4490520000"}));
     escolheNaLista(QString(), QStringLiteral("3390300000"));
     j.DBGridD_ANU->selectRow(0);
@@ -335,10 +336,12 @@ TEST_F(Relacionar, ASaveWithAFailingRowLeavesTheDatabaseAsItWasAndTheEditsPendin
     sqlSeguinte("UPDATE TABCATEC SET CATEC = '44905299' WHERE CATEC = '449052'");
     msgs.clear();
     j.btnOK->click();
-    ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
-    EXPECT_EQ(msgs.shown[0].text, "449052: Record not found or changed by another user");
-    EXPECT_EQ(banco(2026, "SELECT CATEC, CONTA_SIOPS_2016 FROM TABCATEC ORDER BY CATEC"),
-              (QStringList{"339030 null", "44905299 4490520000"}));
+    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.endsWith(
+        "\rElemento 449052: Record not found or changed by another user"))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(linhas("SELECT CATEC, CONTA_SIOPS_2016 FROM TABCATEC ORDER BY CATEC", 2026),
+              (QStringList{"339030|null", "44905299|4490520000"}));
     EXPECT_EQ(j.dados.cdsDESPESA_S.changeCount(), 2);
 
     // Closing: Yes tries the save again, which fails: the window stays.
@@ -353,8 +356,8 @@ TEST_F(Relacionar, ASaveWithAFailingRowLeavesTheDatabaseAsItWasAndTheEditsPendin
     msgs.answers = {plat::MsgResult::No};
     j.btncancelar->click();
     EXPECT_FALSE(j.isVisible());
-    EXPECT_EQ(banco(2026, "SELECT CATEC, CONTA_SIOPS_2016 FROM TABCATEC ORDER BY CATEC"),
-              (QStringList{"339030 null", "44905299 4490520000"}));
+    EXPECT_EQ(linhas("SELECT CATEC, CONTA_SIOPS_2016 FROM TABCATEC ORDER BY CATEC", 2026),
+              (QStringList{"339030|null", "44905299|4490520000"}));
 }
 
 // The colours of the grids: alternating rows; the code cell red when empty
@@ -479,18 +482,15 @@ TEST_F(Relacionar, TheMainWindowsEntriesOpenTheEditorOnTheirPage)
         // The deduction entry is hidden (and so disabled) in the menu.
         EXPECT_EQ(c.entrada->isEnabled(), c.entrada->isVisible());
         bool visto = false;
-        QTimer::singleShot(0, [&] {
-            auto *j = qobject_cast<TFRelacionar *>(QApplication::activeModalWidget());
-            if (!j)
-                return;
+        responde<TFRelacionar>([&](TFRelacionar &j) {
             visto = true;
-            EXPECT_EQ(j->lblTitulo->text(), QString::fromUtf8(c.titulo));
-            EXPECT_EQ(j->RzPageControlTipo->currentWidget(), j->*c.pagina);
-            EXPECT_TRUE(j->RzPageControlTipo->tabBar()->isHidden());
-            EXPECT_EQ(j->BitRelacionar->isVisibleTo(j), c.botoes);
-            EXPECT_EQ(j->BntExportar->isVisibleTo(j), c.botoes);
-            EXPECT_EQ(j->BntImportar->isVisibleTo(j), c.botoes);
-            j->btncancelar->click();
+            EXPECT_EQ(j.lblTitulo->text(), QString::fromUtf8(c.titulo));
+            EXPECT_EQ(j.RzPageControlTipo->currentWidget(), j.*c.pagina);
+            EXPECT_TRUE(j.RzPageControlTipo->tabBar()->isHidden());
+            EXPECT_EQ(j.BitRelacionar->isVisibleTo(&j), c.botoes);
+            EXPECT_EQ(j.BntExportar->isVisibleTo(&j), c.botoes);
+            EXPECT_EQ(j.BntImportar->isVisibleTo(&j), c.botoes);
+            j.btncancelar->click();
         });
         c.entrada->trigger();
         EXPECT_TRUE(visto);
@@ -508,8 +508,8 @@ TEST_F(Relacionar, TheDemoHasRelatedAndUnrelatedCodesInBothExercises)
         for (int aba : {1, 0}) {
             SCOPED_TRACE(int(pagina) * 10 + aba);
             j.Abas(pagina)->setCurrentIndex(aba);
-            const QStringList codigos = linhas(j.dados.Dados(pagina, TdmRelacionar::Aba(aba)),
-                                               {TdmRelacionar::CampoRelacao(pagina)});
+            const QStringList codigos = linhasDe(j.dados.Dados(pagina, TdmRelacionar::Aba(aba)),
+                                                 {TdmRelacionar::CampoRelacao(pagina)});
             EXPECT_TRUE(codigos.contains("null"));
             EXPECT_GT(codigos.count() - codigos.count("null"), 2);
         }

@@ -1,0 +1,98 @@
+#include "ElementosJanela.h"
+
+#include "DataSetModel.h"
+#include "EGrad.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+QWidget *FaixaTitulo(const QString &texto, QWidget *pai, int altura, int aumento, QLabel **rotulo)
+{
+    auto *faixa = new TQxGradient(pai);
+    faixa->setObjectName(QStringLiteral("pnlTitulo"));
+    faixa->setDirection(TQxGradient::fdLeftToRight);
+    faixa->setBeginColor(QColor(0x2F, 0x6A, 0x8A));
+    faixa->setEndColor(QColor(0xC9, 0xDA, 0xE6));
+    faixa->setFixedHeight(altura);
+    auto *lbl = new QLabel(texto, faixa);
+    lbl->setObjectName(QStringLiteral("lblTitulo"));
+    QFont f = lbl->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + aumento);
+    lbl->setFont(f);
+    lbl->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto *h = new QHBoxLayout(faixa);
+    h->setContentsMargins(12, 0, 12, 0);
+    h->addWidget(lbl);
+    if (rotulo)
+        *rotulo = lbl;
+    return faixa;
+}
+
+DelegadoCores::DelegadoCores(plat::DataSetModel *modelo, Regra regra, QObject *pai, Texto texto)
+    : QStyledItemDelegate(pai)
+    , m_modelo(modelo)
+    , m_regra(std::move(regra))
+    , m_texto(std::move(texto))
+{}
+
+void DelegadoCores::paint(QPainter *p, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const
+{
+    const CoresCelula c = m_regra(*m_modelo->dataSet(), index.row(), index.column(),
+                                  option.state & QStyle::State_Selected);
+    p->save();
+    p->fillRect(option.rect, c.fundo);
+    QFont f = option.font;
+    f.setBold(c.negrito);
+    p->setFont(f);
+    p->setPen(c.letra);
+    const QVariant alinhamento = index.data(Qt::TextAlignmentRole);
+    const int flags =
+        alinhamento.isValid() ? alinhamento.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+    const QString texto = index.data(Qt::DisplayRole).toString();
+    p->drawText(option.rect.adjusted(4, 0, -4, 0), flags | Qt::AlignVCenter,
+                m_texto ? m_texto(index.column(), texto) : texto);
+    p->restore();
+}
+
+void ConfiguraGrade(QTableView *grade)
+{
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->verticalHeader()->hide();
+    grade->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView { background-color: #2F6A8A; }"
+        "QHeaderView::section { background-color: #2F6A8A; color: white; padding: 3px;"
+        " border: 0px; border-right: 1px solid #6F9AB2; font-weight: bold; }"));
+    grade->horizontalHeader()->setHighlightSections(false);
+}
+
+QLabel *Cabecalho(const QString &texto, QWidget *pai)
+{
+    auto *lbl = new QLabel(texto, pai);
+    QFont f = lbl->font();
+    f.setBold(true);
+    lbl->setFont(f);
+    return lbl;
+}
+
+QHBoxLayout *BotoesOkCancela(QWidget *pai, QPushButton *&ok, QPushButton *&cancela)
+{
+    ok = new QPushButton(QStringLiteral("OK"), pai);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setDefault(true);
+    cancela = new QPushButton(QStringLiteral("Cancela"), pai);
+    cancela->setObjectName(QStringLiteral("BitBtn2"));
+    auto *linha = new QHBoxLayout;
+    linha->addStretch(1);
+    linha->addWidget(ok);
+    linha->addWidget(cancela);
+    return linha;
+}

@@ -1,12 +1,12 @@
 #include "IniFile.h"
 
 #include "Exceptions.h"
+#include "WholeFile.h"
 #include "Win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <optional>
 #include <vector>
@@ -199,15 +199,13 @@ Document loadForWrite(const QString &path)
 // replaced in one step (a temporary file in the same folder, then a rename).
 void save(const QString &path, const Document &doc)
 {
-    QSaveFile f(path);
-    // A file the user may write in a folder they may not (a shared program
-    // folder) is written in place, as the profile functions do.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        raiseWriteError(path, f.errorString());
-    const QByteArray bytes = doc.serialize();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        raiseWriteError(path, f.errorString());
+    try {
+        // A file the user may write in a folder they may not (a shared
+        // program folder) is written in place, as the profile functions do.
+        writeWholeFile(path, doc.serialize(), WriteFallback::InPlace);
+    } catch (const EFileWriteError &e) {
+        raiseWriteError(path, e.reason());
+    }
 }
 
 // Another program of the family (or another instance) may change the file

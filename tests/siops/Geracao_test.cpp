@@ -1,5 +1,6 @@
 #include "GeracaoFixture.h"
 
+#include "DiscoPequeno.h"
 #include "Exceptions.h"
 #include "SqlQuery.h"
 #include "UArquivoIMPT.h"
@@ -449,6 +450,41 @@ TEST_F(GeracaoFixture, AnUnwritableFolderStopsAtTheFirstFile)
         << msgs.texts().join("\n").toStdString();
     ASSERT_EQ(tela.status.size(), 1u);
     EXPECT_EQ(tela.status[0].imagem, 2); // never marked done
+}
+
+// A full disk stops the run at the first file that does not fit, as any
+// other write failure does; the file of an earlier run stays whole.
+TEST_F(GeracaoFixture, AFullDiskStopsTheRunAndKeepsTheEarlierFile)
+{
+    testsupport::DiscoPequeno disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "tmpfs não pôde ser montado (precisa de root)";
+    prepara("MG", false);
+    const QString nome =
+        QStringLiteral("2º_Bimestre_Previsão e Execução das Receitas Orçamentárias.IMPT");
+    {
+        QFile f(disco.file(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    disco.enche(0);
+    TdmGeraBimestral g;
+    preencha(g, 2);
+    g.CAMINHO_ARQUIVO = disco.path();
+    g.CALCULA_ARQUIVO();
+    ASSERT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown.back().caption, "Erro");
+    EXPECT_TRUE(msgs.shown.back().text.contains(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": Não há espaço livre no disco.")
+            .arg(disco.file(nome))))
+        << msgs.texts().join("\n").toStdString();
+    for (const auto &m : msgs.shown)
+        EXPECT_NE(m.text, "Arquivos Gerados Com Sucesso!");
+    ASSERT_EQ(tela.status.size(), 1u);
+    EXPECT_EQ(tela.status[0].imagem, 2); // never marked done
+    disco.esvazia();
+    EXPECT_EQ(arquivosDe(disco.path()), (std::map<QString, QByteArray>{{nome, "antigo"}}));
+    EXPECT_EQ(QDir(disco.path()).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
 }
 
 TEST_F(GeracaoFixture, ASecondRunReplacesFilesAndKeepsTheOnesItDoesNotWrite)

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "WholeFile.h"
 #include "classe.cadcli.h"
 #include "uAppException.h"
 
@@ -290,8 +291,14 @@ QString PastaIniUsuario(const QString &arquivo, bool forcaCopia)
         if (!QDir().mkpath(destino))
             return pastaExe;
         const QString origem = achaArquivo(pastaExe, arquivo);
-        if (!QFileInfo::exists(copia) && !QFile::copy(origem, destino + arquivo))
-            return pastaExe;
+        if (!QFileInfo::exists(copia)) {
+            try {
+                // Whole or not at all: half a copy would be taken for the settings.
+                plat::copyWholeFile(origem, destino + arquivo);
+            } catch (const plat::Exception &) {
+                return pastaExe;
+            }
+        }
     }
     return QFileInfo::exists(achaArquivo(destino, arquivo)) ? destino : pastaExe;
 }

@@ -263,6 +263,19 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, WriteFallback 
     file->commit();
 }
 
+void copyWholeFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(from), source.errorString()));
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(from), source.errorString()));
+    writeWholeFile(to, bytes);
+}
+
 namespace testing {
 
 void failWritesAfter(qint64 bytes)

@@ -67,6 +67,10 @@ enum class WriteFallback {
 void writeWholeFile(const QString &path, const QByteArray &bytes,
                     WriteFallback fallback = WriteFallback::None);
 
+// A copy made the same way. A source that cannot be read raises
+// plat::Exception "Não foi possível ler o arquivo "<file>": <reason>".
+void copyWholeFile(const QString &from, const QString &to);
+
 namespace testing {
 // Makes the writes of this unit fail with "no space left" once that many
 // bytes have been written, as a full disk would; a negative count ends it.

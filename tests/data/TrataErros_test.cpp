@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DiscoPequeno.h"
+#include "EnvGuard.h"
 #include "Exceptions.h"
 #include "TrataErros.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::EnvGuard;
 using testsupport::Instalacao;
 
 namespace {
@@ -28,30 +30,6 @@ QString expande(const char *modelo, const QString &raiz)
     s.replace(QStringLiteral("%T"), raiz);
     return s;
 }
-
-class EnvGuard
-{
-public:
-    EnvGuard(const char *name, const QString &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qEnvironmentVariable(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~EnvGuard()
-    {
-        if (m_had)
-            qputenv(m_name, m_old.toUtf8());
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QString m_old;
-};
 
 } // namespace
 

@@ -93,6 +93,7 @@ TEST(Configuracao, SettingsWithoutAPasswordMayBeReadByAnyone)
     plat::ScopedMessageService guard(&msgs);
     EnvGuard semSenha("ZELT_DB_PASSWORD");
     EnvGuard semArquivo("ZELT_DB_PASSWORD_FILE");
+    EnvGuard semUsuario("ZELT_DB_USER");
     grava(inst.pastaExe() + QStringLiteral("GeradorSIOPS.ini"),
           "[Configuracao]\r\nUsuarioBanco=LEITOR\r\n", 0644);
     EXPECT_EQ(Configuracao::SenhaBanco(), QString());

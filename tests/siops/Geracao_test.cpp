@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using testsupport::GeracaoFixture;
 
 struct TdmGeraBimestralTeste
@@ -485,6 +488,58 @@ TEST_F(GeracaoFixture, AFullDiskStopsTheRunAndKeepsTheEarlierFile)
     disco.esvazia();
     EXPECT_EQ(arquivosDe(disco.path()), (std::map<QString, QByteArray>{{nome, "antigo"}}));
     EXPECT_EQ(QDir(disco.path()).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
+}
+
+// The link to the database breaks while the figures load (here an
+// administrator ends the session): the user reads so in Portuguese, with the
+// engine's text after it, and the program connects again for the next run.
+TEST_F(GeracaoFixture, AConnectionLostMidRunSaysSoAndConnectsAgain)
+{
+    prepara("MG", false);
+    int sessao = 0;
+    {
+        plat::SqlQuery q(&mod->Conexao);
+        q.setSql("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+        q.open();
+        sessao = q.fieldByName("ID")->asInteger();
+    }
+    struct TelaQueDerruba : TelaGravada
+    {
+        std::function<void()> derruba;
+        void definePosicao(Medidor m, int p) override
+        {
+            TelaGravada::definePosicao(m, p);
+            if (m == Medidor::Parte && p == 1 && derruba)
+                std::exchange(derruba, nullptr)();
+        }
+    } derrubada;
+    const QString banco = inst.caminhoExercicio(2025);
+    derrubada.derruba = [&] {
+        testsupport::exec(
+            banco,
+            QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(sessao));
+    };
+    TdmGeraBimestral g;
+    preencha(g, 2);
+    g.tela = &derrubada;
+    msgs.clear();
+    g.CALCULA_ARQUIVO();
+    ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(msgs.shown[0].caption, "Erro");
+    EXPECT_EQ(msgs.shown[0].text, "Ocorreram Problemas...\rA conexão com o banco de dados foi "
+                                  "perdida durante a geração dos arquivos.\rconnection shutdown");
+    EXPECT_EQ(msgs.shown[1].text, "A conexão com o banco de dados foi restabelecida.\rO que ainda "
+                                  "não estava gravado quando ela caiu foi desfeito: repita a "
+                                  "operação.");
+    EXPECT_TRUE(arquivosDe(saida.path()).empty());
+    EXPECT_EQ(derrubada.aguardeAberto, 0);
+
+    msgs.clear();
+    TdmGeraBimestral outra;
+    preencha(outra, 2);
+    outra.CALCULA_ARQUIVO();
+    ASSERT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown.back().text, "Arquivos Gerados Com Sucesso!");
 }
 
 TEST_F(GeracaoFixture, ASecondRunReplacesFilesAndKeepsTheOnesItDoesNotWrite)

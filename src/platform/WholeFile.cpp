@@ -197,8 +197,14 @@ WholeFile::WholeFile(const QString &target)
     const bool exists = ::stat(encoded(m_target).constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw EFileWriteError(target, EISDIR);
-    const QString prefix =
-        fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.');
+    // A file the user made read-only is not replaced behind their back.
+    if (exists && ::faccessat(AT_FDCWD, encoded(m_target).constData(), W_OK, AT_EACCESS) != 0)
+        throw EFileWriteError(target, errno);
+    // The temporary name must fit where the target's name just fits.
+    QString name = fi.fileName();
+    while (encoded(name).size() > 200)
+        name.chop(1);
+    const QString prefix = fi.absolutePath() + QStringLiteral("/.") + name + QLatin1Char('.');
     for (int attempt = 0; m_fd < 0; ++attempt) {
         m_temporary = prefix + randomSuffix() + QStringLiteral(".tmp");
         m_fd =

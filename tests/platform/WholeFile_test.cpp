@@ -215,6 +215,27 @@ TEST(WholeFile, NewFilesGetTheUsersPermissionsReplacedOnesKeepTheirs)
     EXPECT_EQ(modeOf(privado), mode_t(0600));
     EXPECT_EQ(bytesOf(privado), "b");
 
+    // A file made read-only stays as it is (root may write anything).
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString protegido = dir.file(QStringLiteral("protegido.INI"));
+    put(protegido, "antigo");
+    ::chmod(QFile::encodeName(protegido).constData(), 0444);
+    {
+        OrdinaryUser user;
+        try {
+            plat::writeWholeFile(protegido, "novo");
+            ADD_FAILURE() << "replaced a read-only file";
+        } catch (const plat::EFileWriteError &e) {
+            EXPECT_EQ(e.systemError(), EACCES);
+        }
+    }
+    EXPECT_EQ(bytesOf(protegido), "antigo");
+
+    // A name that just fits the file system still gets its temporary file.
+    const QString longo = dir.file(QString(240, QLatin1Char('x')) + QStringLiteral("ção.IMPT"));
+    plat::writeWholeFile(longo, "x");
+    EXPECT_EQ(bytesOf(longo), "x");
+
     // A link stays a link; the file it points at gets the content.
     const QString real = dir.file(QStringLiteral("real.ini"));
     const QString link = dir.file(QStringLiteral("ZELT.INI"));

@@ -19,9 +19,7 @@ namespace {
 // to mend it, once a run for each file.
 bool senhaProtegida(const QString &arquivo)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0 ||
         (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
         return true;

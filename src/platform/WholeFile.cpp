@@ -100,9 +100,7 @@ QString randomSuffix()
 // The whole content of an open file, or the error code.
 int readAll(int fd, QByteArray &out)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fd, &st) != 0)
         return errno;
     out.resize(qsizetype(st.st_size));
@@ -191,9 +189,7 @@ WholeFile::WholeFile(const QString &target)
     , m_target(resolvedTarget(target))
 {
     const QFileInfo fi(m_target);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     const bool exists = ::stat(encoded(m_target).constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw EFileWriteError(target, EISDIR);
@@ -228,9 +224,7 @@ WholeFile::~WholeFile()
 
 void WholeFile::write(const QByteArray &bytes)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(m_fd, &st) != 0)
         throw EFileWriteError(m_shown, errno);
     if (const int err = writeAll(m_fd, bytes.constData(), bytes.size(), st.st_size))

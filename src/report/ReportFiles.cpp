@@ -20,6 +20,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <memory>
 #include <optional>
@@ -310,9 +311,19 @@ void saveXlsx(const Report &report, const QString &path)
         ++row;
     }
 
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR)
-        cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
+    const int systemError = errno;
+    if (error != LXW_NO_ERROR) {
+        // A file the library could not write: the system's reason (a full
+        // disk) says more than the library's.
+        const bool fileError = error == LXW_ERROR_CREATING_XLSX_FILE ||
+                               error == LXW_ERROR_CREATING_TMPFILE ||
+                               error == LXW_ERROR_ZIP_FILE_OPERATION ||
+                               error == LXW_ERROR_ZIP_FILE_ADD || error == LXW_ERROR_ZIP_CLOSE;
+        cannotWrite(path, fileError && systemError != 0 ? plat::systemErrorText(systemError)
+                                                        : QString::fromUtf8(lxw_strerror(error)));
+    }
     try {
         file->commit();
     } catch (const plat::EFileWriteError &e) {

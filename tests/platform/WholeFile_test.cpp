@@ -43,9 +43,7 @@ QStringList filesIn(const QString &folder)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }

@@ -362,7 +362,9 @@ TEST_F(ReportOutputTest, AFullDiskLeavesTheOlderFilesAndSaysWhy)
             ADD_FAILURE() << "gravado num disco cheio";
         } catch (const plat::Exception &e) {
             EXPECT_TRUE(e.message().startsWith(
-                QStringLiteral("Não foi possível gravar o arquivo \"%1\".\n").arg(alvo)))
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\".\nNão há espaço livre "
+                               "no disco.")
+                    .arg(alvo)))
                 << e.what();
         }
         disco.esvazia();

@@ -12,6 +12,8 @@ PKGS=(
   libgtest-dev libgmock-dev
   qt6-translations-l10n
   poppler-utils unzip fonts-dejavu-core locales xauth xvfb
+  # the tests open the report spreadsheets with a real reader
+  python3-openpyxl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,13 +8,13 @@
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
+#include "WholeFile.h"
 #include "Win1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -85,24 +85,32 @@ void copiaCatalogos(const QString &tabdef)
     for (const char *nome : {"SIOPS_RECEITA_2021.XML", "SIOPS_DESPESA_2023.XML",
                              "SIOPS_DESPESA_2018.XML", "SIOPS_RECEITA_2016.XML"}) {
         const QString destino = tabdef + QLatin1String(nome);
-        apaga(destino);
-        if (!QFile::copy(scriptsDir + QStringLiteral("tabdef/") + QLatin1String(nome), destino))
-            throw Falha(QStringLiteral("não foi possível copiar ") + destino);
+        try {
+            plat::copyWholeFile(scriptsDir + QStringLiteral("tabdef/") + QLatin1String(nome),
+                                destino);
+        } catch (const plat::EFileWriteError &e) {
+            throw Falha(QStringLiteral("não foi possível copiar ") + destino +
+                        QStringLiteral(": ") + e.reason());
+        } catch (const plat::Exception &e) {
+            throw Falha(e.message());
+        }
     }
 }
 
 void gravaZeltIni(const QString &caminho, int ano, const QString &dados)
 {
-    QSaveFile ini(caminho);
-    if (!ini.open(QIODevice::WriteOnly))
-        throw Falha(QStringLiteral("não foi possível gravar ") + caminho);
-    ini.write(plat::toWin1252(QStringLiteral("[ZELT]\r\nano=%1\r\nDLL=\r\nServidor=\r\n"
-                                             "Caminho_Base_Dados=%2\r\nTERMINAL_SERVICES=N\r\n"
-                                             "\r\n[LOGIN]\r\nUsuario=ADMIN\r\n")
-                                  .arg(ano)
-                                  .arg(dados)));
-    if (!ini.commit())
-        throw Falha(QStringLiteral("não foi possível gravar ") + caminho);
+    try {
+        plat::writeWholeFile(
+            caminho, plat::toWin1252(QStringLiteral("[ZELT]\r\nano=%1\r\nDLL=\r\nServidor=\r\n"
+                                                    "Caminho_Base_Dados=%2\r\n"
+                                                    "TERMINAL_SERVICES=N\r\n"
+                                                    "\r\n[LOGIN]\r\nUsuario=ADMIN\r\n")
+                                         .arg(ano)
+                                         .arg(dados)));
+    } catch (const plat::EFileWriteError &e) {
+        throw Falha(QStringLiteral("não foi possível gravar ") + caminho + QStringLiteral(": ") +
+                    e.reason());
+    }
 }
 
 } // namespace

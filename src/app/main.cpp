@@ -13,7 +13,9 @@
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
 #include "Verificacoes_Cadastro.h"
+#include "RegistroErros.h"
 #include "funcoes.h"
+#include "uTPCASPComplementos.h"
 #include "uIPCASP.h"
 
 #include <memory>
@@ -58,6 +60,11 @@ int main(int argc, char **argv)
             throw plat::Exception(QStringLiteral("O motor do PCASP não está disponível."));
         return dm->PCASP_OBJ->NovaEstruturaReceita();
     };
+
+    // What the engine answers for instead of raising still reaches the log.
+    setRegistroFalhaPCASP([](const QString &operacao, const QString &mensagem) {
+        RegistraErro(QStringLiteral("PCASP ") + operacao, mensagem);
+    });
 
     // The reports: after a generation run and from the menu.
     RegistraRelatorios();

@@ -136,9 +136,11 @@ void Tdm::ConexaoBeforeConnect(plat::SqlConnection &con)
     const QString ano = lerZelt(QStringLiteral("ano"));
     QString dll = lerZelt(QStringLiteral("DLL"));
     const QString arquivo = QStringLiteral("ZELT") + ano + QStringLiteral(".FDB");
-    if (!TestaConexaoBanco(arquivo, QStringLiteral("D")))
-        finaliza(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
-                                "finalizado."));
+    const FalhaConexao falha = DiagnosticaConexaoBanco(arquivo, QStringLiteral("D"));
+    if (falha.causa != FalhaConexao::Nenhuma)
+        finaliza(TextoFalhaConexao(falha, QStringLiteral("Base de Dados do sistema"),
+                                   QStringLiteral("Base de Dados do sistema não encontrada !!! O "
+                                                  "Sistema será finalizado.")));
     if (dll.isEmpty())
         dll = QStringLiteral("fbclient.DLL");
     con.setParam(QStringLiteral("VendorLib"), dll);
@@ -151,9 +153,12 @@ void Tdm::ConexaoPCASPBeforeConnect(plat::SqlConnection &con)
     if (dll.isEmpty())
         dll = QStringLiteral("FBCLIENT.DLL");
     const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
-    if (!TestaConexaoBanco(arquivo, QStringLiteral("TD")))
-        finaliza(QStringLiteral("Base de Dados do PCASP (") + arquivo
-                 + QStringLiteral(") não encontrada na pasta TABDEF!!! O Sistema será finalizado."));
+    const FalhaConexao falha = DiagnosticaConexaoBanco(arquivo, QStringLiteral("TD"));
+    if (falha.causa != FalhaConexao::Nenhuma)
+        finaliza(TextoFalhaConexao(falha, QStringLiteral("Base de Dados do PCASP"),
+                                   QStringLiteral("Base de Dados do PCASP (") + arquivo +
+                                       QStringLiteral(") não encontrada na pasta TABDEF!!! O "
+                                                      "Sistema será finalizado.")));
     con.setParam(QStringLiteral("VendorLib"), dll);
     con.setDatabaseName(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("TB")) + arquivo));
     con.setParam(QStringLiteral("ServerCharSet"), QStringLiteral("WIN1252"));

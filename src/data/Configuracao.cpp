@@ -2,10 +2,43 @@
 
 #include "Application.h"
 #include "IniFile.h"
+#include "Messages.h"
 
 #include <QFile>
+#include <QSet>
+#include <QtGlobal>
+
+#include <sys/stat.h>
 
 namespace Configuracao {
+
+namespace {
+
+// As with PostgreSQL's password file: a file that other users may read (or
+// change) does not give the password; the user is told which file and how
+// to mend it, once a run for each file.
+bool senhaProtegida(const QString &arquivo)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0 ||
+        (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return true;
+    static QSet<QString> avisados;
+    if (!avisados.contains(arquivo)) {
+        avisados.insert(arquivo);
+        const QString texto =
+            QStringLiteral("A senha do banco de dados no arquivo \"%1\" não foi usada: outros "
+                           "usuários podem ler o arquivo.\r"
+                           "Deixe-o só para o dono (permissões u=rw, 0600, ou menos):\r"
+                           "chmod 600 \"%1\"")
+                .arg(arquivo);
+        qWarning("%s", qPrintable(texto));
+        plat::showMessage(QStringLiteral("Atenção"), texto, plat::MsgIcon::Warning);
+    }
+    return false;
+}
+
+} // namespace
 
 QString arquivo()
 {
@@ -30,12 +63,16 @@ QString SenhaBanco()
     if (qEnvironmentVariableIsSet("ZELT_DB_PASSWORD"))
         return qEnvironmentVariable("ZELT_DB_PASSWORD");
     const QString file = qEnvironmentVariable("ZELT_DB_PASSWORD_FILE");
-    if (!file.isEmpty()) {
+    if (!file.isEmpty() && senhaProtegida(file)) {
         QFile f(file);
         if (f.open(QIODevice::ReadOnly))
             return QString::fromUtf8(f.readAll()).trimmed();
     }
-    return valor(QStringLiteral("SenhaBanco"));
+    const plat::IniFile ini(arquivo());
+    if (!ini.valueExists(QStringLiteral("Configuracao"), QStringLiteral("SenhaBanco")) ||
+        !senhaProtegida(arquivo()))
+        return {};
+    return ini.readString(QStringLiteral("Configuracao"), QStringLiteral("SenhaBanco"));
 }
 
 QString ProgramaServidor()

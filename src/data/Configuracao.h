@@ -7,7 +7,8 @@
 // program (section [Configuracao]); the database user and password may also
 // come from the environment (ZELT_DB_USER, ZELT_DB_PASSWORD or a file named
 // by ZELT_DB_PASSWORD_FILE), which wins over the file. The password is never
-// shown or logged.
+// shown or logged; a file that other users may read does not give it (a
+// warning names the file and the fix).
 namespace Configuracao {
 
 QString arquivo(); // path of GeradorSIOPS.ini

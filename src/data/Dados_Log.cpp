@@ -158,8 +158,9 @@ void TdmLog::setUsuarioCPF(const QString &zeltLogin, const QString &zeltUsuario,
     const bool temUsuario = !zeltUsuario.trimmed().isEmpty();
     const bool temCPF = !digitosCPF(zeltUsuarioCPF).isEmpty();
     const bool conectado = BDLog.connected();
-    const QString login = plat::quotedSql(zeltLogin);
-    const QString usuario = plat::quotedSql(zeltUsuario.toUpper());
+    // A login or a name is matched as typed, never as a pattern.
+    const QString login = plat::likePattern(zeltLogin);
+    const QString usuario = plat::likePattern(zeltUsuario.toUpper());
 
     if (temUsuario && temCPF) {
         vUsuarioAtivo = zeltUsuario.trimmed();
@@ -221,7 +222,7 @@ plat::Variant TdmLog::getUsuarioCPF(const QString &usuario, const QString &cpf)
         QString achado;
         if (consultaSenha(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) "
                                          "LIKE ") +
-                              plat::quotedSql(usuario.toUpper()) + QStringLiteral(") "),
+                              plat::likePattern(usuario.toUpper()) + QStringLiteral(") "),
                           nullptr, &achado) &&
             !digitosCPF(achado).isEmpty()) {
             vUsuarioCPF = achado;

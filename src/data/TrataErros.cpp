@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "WholeFile.h"
 #include "classe.cadcli.h"
 #include "uAppException.h"
 
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -290,8 +293,14 @@ QString PastaIniUsuario(const QString &arquivo, bool forcaCopia)
         if (!QDir().mkpath(destino))
             return pastaExe;
         const QString origem = achaArquivo(pastaExe, arquivo);
-        if (!QFileInfo::exists(copia) && !QFile::copy(origem, destino + arquivo))
-            return pastaExe;
+        if (!QFileInfo::exists(copia)) {
+            try {
+                // Whole or not at all: half a copy would be taken for the settings.
+                plat::copyWholeFile(origem, destino + arquivo);
+            } catch (const plat::Exception &) {
+                return pastaExe;
+            }
+        }
     }
     return QFileInfo::exists(achaArquivo(destino, arquivo)) ? destino : pastaExe;
 }
@@ -378,8 +387,57 @@ QString ResolveCaminhoLocal(const QString &caminho)
     return atual;
 }
 
-bool TestaConexaoBanco(const QString &arquivoBanco, const QString &tipo)
+namespace {
+
+// "host:path" or "host/port:path": the host; empty for a local path.
+QString servidorDe(const QString &caminho)
 {
+    const qsizetype dois = caminho.indexOf(QLatin1Char(':'));
+    if (dois <= 0)
+        return {};
+    return caminho.left(dois).section(QLatin1Char('/'), 0, 0);
+}
+
+bool temAlgum(const plat::EFirebirdError &e, std::initializer_list<long> codigos)
+{
+    for (long c : codigos)
+        if (e.hasCode(c))
+            return true;
+    return false;
+}
+
+// Firebird status codes of the causes.
+constexpr long kBadDbFormat = 335544323; // "file ... is not a valid database"
+constexpr long kBugCheck = 335544333;    // "internal Firebird consistency check"
+constexpr long kDbCorrupt = 335544335;   // "database file appears corrupt"
+constexpr long kIoError = 335544344;     // "I/O error during ... operation for file"
+constexpr long kWrongOds = 335544379;    // "unsupported on-disk structure"
+constexpr long kBadOdsVer = 335544394;
+constexpr long kNetworkError = 335544721; // "Unable to complete network request to host"
+
+void classifica(FalhaConexao &f, const plat::EFirebirdError &e)
+{
+    f.detalhe = e.message();
+    if (e.hasCode(kNetworkError)) {
+        f.causa = FalhaConexao::ServidorMudo;
+        f.servidor = servidorDe(f.caminho);
+    } else if (e.hasCode(kIoError) && e.systemError() == ENOENT) {
+        f.causa = FalhaConexao::BaseAusente;
+    } else if (temAlgum(e, {kBadDbFormat, kDbCorrupt, kWrongOds, kBadOdsVer, kBugCheck}) ||
+               (e.hasCode(kIoError) && e.systemError() == 0)) {
+        // An I/O error without a system error: the file opened and was
+        // shorter, or other, than a database.
+        f.causa = FalhaConexao::BaseDanificada;
+    } else {
+        f.causa = FalhaConexao::Outra;
+    }
+}
+
+} // namespace
+
+FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString &tipo)
+{
+    FalhaConexao f;
     try {
         const plat::IniFile ini(CaminhoZeltIni());
         QString dll = ini.readString(kZelt, QStringLiteral("DLL"), QString());
@@ -389,16 +447,82 @@ bool TestaConexaoBanco(const QString &arquivoBanco, const QString &tipo)
         const int d = int(tipoBanco.indexOf(QLatin1Char('D')));
         if (d >= 0)
             tipoBanco[d] = QLatin1Char('B');
-        const QString caminho = ResolveCaminhoLocal(RetornaCaminho(tipoBanco) + arquivoBanco);
+        f.caminho = ResolveCaminhoLocal(RetornaCaminho(tipoBanco) + arquivoBanco);
         plat::SqlConnection con(QStringLiteral("FBConnection"));
-        ConfiguraConexao(con, caminho, QString());
+        ConfiguraConexao(con, f.caminho, QString());
         con.setParam(QStringLiteral("VendorLib"), dll);
         con.open();
         con.close();
-        return true;
+        return f;
+    } catch (const plat::EFirebirdError &e) {
+        classifica(f, e);
+    } catch (const plat::EConvertError &e) {
+        // No year (or a bad one): there is no database to look for.
+        f.causa = FalhaConexao::BaseAusente;
+        f.detalhe = e.message();
+    } catch (const std::exception &e) {
+        f.causa = FalhaConexao::Outra;
+        f.detalhe = QString::fromUtf8(e.what());
+        if (auto *p = dynamic_cast<const plat::Exception *>(&e))
+            f.detalhe = p->message();
     } catch (...) {
-        return false;
+        f.causa = FalhaConexao::Outra;
     }
+    // Without its settings file nothing else can be right: that comes first.
+    const QString zeltIni = CaminhoZeltIni();
+    const QFileInfo info(zeltIni);
+    if (!info.exists()) {
+        f = {FalhaConexao::IniAusente, zeltIni, {}, {}};
+    } else {
+        QFile arquivo(zeltIni);
+        if (info.isDir() || !arquivo.open(QIODevice::ReadOnly))
+            f = {FalhaConexao::IniIlegivel,
+                 zeltIni,
+                 {},
+                 info.isDir() ? QStringLiteral("é uma pasta") : arquivo.errorString()};
+    }
+    return f;
+}
+
+bool TestaConexaoBanco(const QString &arquivoBanco, const QString &tipo)
+{
+    return DiagnosticaConexaoBanco(arquivoBanco, tipo).causa == FalhaConexao::Nenhuma;
+}
+
+QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QString &ausente)
+{
+    const QString fim = QStringLiteral(" O Sistema será finalizado.");
+    const QString erro = f.detalhe.isEmpty() ? QString() : QStringLiteral("\r\rErro: ") + f.detalhe;
+    const QString arquivo = QDir::toNativeSeparators(f.caminho);
+    switch (f.causa) {
+    case FalhaConexao::Nenhuma:
+        return {};
+    case FalhaConexao::IniAusente:
+        return QStringLiteral("O arquivo de configuração ZELT.INI não foi encontrado na pasta "
+                              "\"%1\" !!!")
+                   .arg(QDir::toNativeSeparators(QFileInfo(f.caminho).absolutePath())) +
+               fim;
+    case FalhaConexao::IniIlegivel:
+        return QStringLiteral("O arquivo de configuração \"%1\" não pôde ser lido (%2) !!!")
+                   .arg(arquivo, f.detalhe) +
+               fim;
+    case FalhaConexao::BaseAusente:
+        return ausente;
+    case FalhaConexao::BaseDanificada:
+        return QStringLiteral("A %1 (\"%2\") está danificada ou não é um banco de dados "
+                              "válido !!!")
+                   .arg(base, arquivo) +
+               fim + erro;
+    case FalhaConexao::ServidorMudo:
+        return QStringLiteral("O servidor de banco de dados \"%1\" não respondeu !!! Verifique se "
+                              "ele está ligado e acessível pela rede.")
+                   .arg(f.servidor) +
+               fim + erro;
+    case FalhaConexao::Outra:
+        break;
+    }
+    return QStringLiteral("Não foi possível abrir a %1 (\"%2\") !!!").arg(base, arquivo) + fim +
+           erro;
 }
 
 QString RetornaFiltroDB(const QString &alias, const QString &prefixo)

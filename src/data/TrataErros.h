@@ -25,6 +25,31 @@ QString RetornaCaminho(const QString &tipo);
 // the kind with its first "D" made "B". Never raises.
 bool TestaConexaoBanco(const QString &arquivoBanco, const QString &tipo);
 
+// Why the database of TestaConexaoBanco does not open, so that the user is
+// told the cause and not only that the database was not found.
+struct FalhaConexao
+{
+    enum Causa {
+        Nenhuma,        // it opens
+        IniAusente,     // ZELT.INI is not there
+        IniIlegivel,    // ZELT.INI cannot be read
+        BaseAusente,    // the database file is not there (or ZELT.INI names none)
+        BaseDanificada, // the file is there but is no sound database
+        ServidorMudo,   // the database server does not answer
+        Outra,          // anything else the engine refused (the login, ...)
+    };
+    Causa causa = Nenhuma;
+    QString caminho;  // ZELT.INI or the database, as the causes concern them
+    QString servidor; // the database server, for ServidorMudo
+    QString detalhe;  // the system's or the engine's own text
+};
+FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString &tipo);
+
+// The start-up message of a failure, which ends with the program's end.
+// `base` names the database ("Base de Dados do sistema"); a database that is
+// really missing gets `ausente`, the family's own message.
+QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QString &ausente);
+
 // The running program's file name without extension, lower case, trimmed.
 QString RetornaNomeExecutavel();
 

@@ -89,9 +89,11 @@ QString MontaFiltroLike(const QString &campo, const QString &palavras)
     QStringList testes;
     for (qsizetype i = 0; i < pedacos.size(); ++i) {
         const QString p = apara(pedacos[i]).toUpper();
-        const QString padrao =
-            i == 0 ? p + QLatin1Char('%') : QLatin1Char('%') + p + QLatin1Char('%');
-        testes << QStringLiteral("(UPPER(%1) LIKE %2)").arg(campo, plat::quotedSql(padrao));
+        // The typed words are text: a "%" or "_" in them is looked for as such.
+        const QString padrao = i == 0
+                                   ? plat::likePattern(p, {}, QStringLiteral("%"))
+                                   : plat::likePattern(p, QStringLiteral("%"), QStringLiteral("%"));
+        testes << QStringLiteral("(UPPER(%1) LIKE %2)").arg(campo, padrao);
     }
     return testes.join(QStringLiteral(" AND "));
 }

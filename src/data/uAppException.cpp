@@ -23,9 +23,9 @@ const QString kAtencao = QStringLiteral("Atenção");
 const QString kErroEstrutura = QStringLiteral("ERRO DE ESTRUTURA");
 
 // Firebird status codes the handler looks at besides its table.
-constexpr long kNetworkError = 335544721; // "Unable to complete network request to host"
-constexpr long kNetReadErr = 335544726;   // "Error reading data from the connection"
-constexpr long kNetWriteErr = 335544727;  // "Error writing data to the connection"
+constexpr long kNetReadErr = 335544726;  // "Error reading data from the connection"
+constexpr long kNetWriteErr = 335544727; // "Error writing data to the connection"
+constexpr long kAttShutdown = 335544856; // "connection shutdown"
 
 struct Caixa
 {
@@ -121,6 +121,14 @@ Caixa simples(const QString &texto, MsgIcon icone = MsgIcon::Information)
     Caixa c;
     c.texto = texto;
     c.icone = icone;
+    return c;
+}
+
+// The connection box: the engine's text after it, then a new connection.
+Caixa falhaDeConexao(const QString &texto)
+{
+    Caixa c = simples(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + texto);
+    c.reconecta = true;
     return c;
 }
 
@@ -284,11 +292,7 @@ const std::vector<RegraBanco> &regrasBanco()
          [](const QString &t) {
              return MaiusculasAZ(t).contains(QLatin1String("UNABLE TO COMPLETE"));
          },
-         [](const QString &t) {
-             Caixa c = simples(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + t);
-             c.reconecta = true;
-             return c;
-         }},
+         [](const QString &t) { return falhaDeConexao(t); }},
     };
     return regras;
 }
@@ -335,11 +339,8 @@ Caixa caixaGeral(const QString &texto)
                   QStringLiteral(" ou pelo site.");
         return c;
     }
-    if (m.contains(QLatin1String("UNABLE TO COMPLETE"))) {
-        Caixa c = simples(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + texto);
-        c.reconecta = true;
-        return c;
-    }
+    if (m.contains(QLatin1String("UNABLE TO COMPLETE")))
+        return falhaDeConexao(texto);
     return simples(QStringLiteral("O seguinte erro ocorreu...") + CR + QStringLiteral("Erro:") +
                    texto);
 }
@@ -395,18 +396,18 @@ const CodigoIB kCodigosIB[] = {
 };
 // clang-format on
 
-// A link to the server that was there and broke (the engine could neither
-// read nor write on it): the remedy is to connect again, which the general
-// rule of "unable to complete" does; a server that cannot be reached at all
-// keeps the code table's message.
-bool conexaoPerdida(const plat::EFirebirdError &e)
-{
-    return e.hasCode(kNetworkError) && (e.hasCode(kNetReadErr) || e.hasCode(kNetWriteErr));
-}
-
 bool reconectando = false;
 
 } // namespace
+
+// A link that was there and broke: the remedy is to connect again; a server
+// that cannot be reached at all keeps the code table's message.
+bool ConexaoPerdida(const std::exception &e)
+{
+    auto *fb = dynamic_cast<const plat::EFirebirdError *>(&e);
+    return fb &&
+           (fb->hasCode(kNetReadErr) || fb->hasCode(kNetWriteErr) || fb->hasCode(kAttShutdown));
+}
 
 QString TrataErroIB(const plat::EFirebirdError &e)
 {
@@ -477,8 +478,8 @@ void TfrmAppException::AppException(const std::exception &e)
     const QString texto = textoDe(e);
 
     if (auto *fb = dynamic_cast<const plat::EFirebirdError *>(&e)) {
-        if (conexaoPerdida(*fb)) {
-            mostra(caixaGeral(texto));
+        if (ConexaoPerdida(e)) {
+            mostra(falhaDeConexao(texto));
             return;
         }
         const QString ib = TrataErroIB(*fb);

@@ -26,6 +26,11 @@ public:
 // first code of its status vector. Empty when the table does not know it.
 QString TrataErroIB(const plat::EFirebirdError &e);
 
+// Whether the error tells that an established link to the database broke:
+// the engine could no longer read or write on it, or the attachment was shut
+// down under the program (a server stopped, an administrator's order).
+bool ConexaoPerdida(const std::exception &e);
+
 // Closes and opens the exercise database connection of the main data module
 // again after the link to the server was lost, and tells the user how it
 // went. Never ends the program; does nothing while it is already at work.

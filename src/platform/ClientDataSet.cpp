@@ -5,9 +5,9 @@
 #include "FilterExpression.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
@@ -1531,14 +1531,14 @@ QByteArray ClientDataSet::saveToXml(PacketEncoding enc)
 
 void ClientDataSet::saveToFile(const QString &path, PacketEncoding enc)
 {
-    const QByteArray bytes = saveToXml(enc);
-    // Written beside the old file and renamed over it: a failure midway
-    // never leaves half a packet behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                 .arg(path, file.errorString()),
-                             DbErrorKind::General);
+    try {
+        // A failure midway never leaves half a packet behind.
+        writeWholeFile(path, saveToXml(enc));
+    } catch (const EFileWriteError &e) {
+        throw EDatabaseError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, e.reason()),
+            DbErrorKind::General);
+    }
 }
 
 // ------------------------------------------------------------------ watchers

@@ -18,10 +18,11 @@ EDatabaseError::EDatabaseError(QString message, DbErrorKind kind)
 }
 
 EFirebirdError::EFirebirdError(QString message, std::vector<long> gdsCodes, int sqlCode,
-                               DbErrorKind kind)
+                               DbErrorKind kind, int systemError)
     : EDatabaseError(std::move(message), kind)
     , m_codes(std::move(gdsCodes))
     , m_sqlCode(sqlCode)
+    , m_systemError(systemError)
 {
 }
 

@@ -77,16 +77,20 @@ class EFirebirdError : public EDatabaseError
 {
 public:
     EFirebirdError(QString message, std::vector<long> gdsCodes, int sqlCode,
-                   DbErrorKind kind = DbErrorKind::General);
+                   DbErrorKind kind = DbErrorKind::General, int systemError = 0);
     // The first error code of the status vector (isc_... / 3355445xx).
     long errorCode() const { return m_codes.empty() ? 0 : m_codes.front(); }
     const std::vector<long> &errorCodes() const { return m_codes; }
     bool hasCode(long code) const;
     int sqlCode() const { return m_sqlCode; }
+    // The operating system's error code the engine reported with it (a file
+    // it could not open, a host it could not reach); 0 when none.
+    int systemError() const { return m_systemError; }
 
 private:
     std::vector<long> m_codes;
     int m_sqlCode;
+    int m_systemError;
 };
 
 } // namespace plat

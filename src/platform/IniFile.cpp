@@ -1,12 +1,12 @@
 #include "IniFile.h"
 
 #include "Exceptions.h"
+#include "WholeFile.h"
 #include "Win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <optional>
 #include <vector>
@@ -64,9 +64,25 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-void classify(Line &line)
+// The file's text is Windows-1252, as the family writes it, or UTF-8 when it
+// begins with a byte-order mark (a Windows editor saved it so); a write
+// keeps the file's encoding and its mark.
+struct Encoding
 {
-    const QString text = trimBlanks(fromWin1252(line.raw));
+    bool utf8 = false;
+
+    QString decode(const QByteArray &bytes) const
+    {
+        return utf8 ? QString::fromUtf8(bytes) : fromWin1252(bytes);
+    }
+    QByteArray encode(const QString &text) const { return utf8 ? text.toUtf8() : toWin1252(text); }
+};
+
+const QByteArray kUtf8Bom = "\xEF\xBB\xBF";
+
+void classify(Line &line, const Encoding &enc)
+{
+    const QString text = trimBlanks(enc.decode(line.raw));
     line.kind = Line::Other;
     if (text.startsWith(u'[')) {
         qsizetype close = text.indexOf(u']');
@@ -93,6 +109,7 @@ struct Document
 {
     std::vector<Line> lines;
     QByteArray eol = "\r\n";
+    Encoding enc;
 
     // Index range [begin, end) of a section block: its header and the lines
     // up to the next header.
@@ -106,6 +123,10 @@ struct Document
     {
         Document doc;
         qsizetype start = 0;
+        if (bytes.startsWith(kUtf8Bom)) {
+            doc.enc.utf8 = true;
+            start = kUtf8Bom.size();
+        }
         bool styleKnown = false;
         while (start < bytes.size()) {
             const qsizetype nl = bytes.indexOf('\n', start);
@@ -123,7 +144,7 @@ struct Document
                 }
                 start = nl + 1;
             }
-            classify(line);
+            classify(line, doc.enc);
             doc.lines.push_back(std::move(line));
         }
         return doc;
@@ -131,7 +152,7 @@ struct Document
 
     QByteArray serialize() const
     {
-        QByteArray out;
+        QByteArray out = enc.utf8 ? kUtf8Bom : QByteArray();
         for (const Line &l : lines)
             out += l.raw + l.eol;
         return out;
@@ -199,15 +220,13 @@ Document loadForWrite(const QString &path)
 // replaced in one step (a temporary file in the same folder, then a rename).
 void save(const QString &path, const Document &doc)
 {
-    QSaveFile f(path);
-    // A file the user may write in a folder they may not (a shared program
-    // folder) is written in place, as the profile functions do.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        raiseWriteError(path, f.errorString());
-    const QByteArray bytes = doc.serialize();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        raiseWriteError(path, f.errorString());
+    try {
+        // A file the user may write in a folder they may not (a shared
+        // program folder) is written in place, as the profile functions do.
+        writeWholeFile(path, doc.serialize(), WriteFallback::InPlace);
+    } catch (const EFileWriteError &e) {
+        raiseWriteError(path, e.reason());
+    }
 }
 
 // Another program of the family (or another instance) may change the file
@@ -248,11 +267,11 @@ void checkWritable(const QString &path, const QString &what, const QString &text
                 .arg(QDir::toNativeSeparators(path), what));
 }
 
-Line keyLine(const QString &key, const QString &value)
+Line keyLine(const QString &key, const QString &value, const Encoding &enc)
 {
     Line l;
-    l.raw = toWin1252(key + u'=' + value);
-    classify(l);
+    l.raw = enc.encode(key + u'=' + value);
+    classify(l, enc);
     return l;
 }
 
@@ -340,17 +359,17 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (b) {
         if (auto k = doc.findKey(*b, key)) {
             Line &line = doc.lines[*k];
-            Line updated = keyLine(line.name, value);
+            Line updated = keyLine(line.name, value, doc.enc);
             updated.eol = line.eol;
             line = std::move(updated);
         } else {
             size_t last = b->header;
             for (size_t i = b->header + 1; i < b->end; ++i)
-                if (!trimBlanks(fromWin1252(doc.lines[i].raw)).isEmpty())
+                if (!trimBlanks(doc.enc.decode(doc.lines[i].raw)).isEmpty())
                     last = i;
             // The new line takes over the line end of the line it follows, so
             // a file without a final line end still has none afterwards.
-            Line added = keyLine(key, value);
+            Line added = keyLine(key, value, doc.enc);
             added.eol = doc.lines[last].eol;
             if (doc.lines[last].eol.isEmpty())
                 doc.lines[last].eol = doc.eol;
@@ -360,10 +379,10 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
             doc.lines.back().eol = doc.eol;
         Line header;
-        header.raw = toWin1252(u'[' + section + u']');
+        header.raw = doc.enc.encode(u'[' + section + u']');
         header.eol = doc.eol;
-        classify(header);
-        Line added = keyLine(key, value);
+        classify(header, doc.enc);
+        Line added = keyLine(key, value, doc.enc);
         added.eol = doc.eol;
         doc.lines.push_back(std::move(header));
         doc.lines.push_back(std::move(added));

@@ -9,7 +9,8 @@ namespace plat {
 // sections and keys compared without regard to case; values returned raw
 // (backslashes, commas, semicolons and inner blanks kept; blanks around the
 // value trimmed; a value in matching quotes loses them); the file read afresh
-// on every call; text in Windows-1252; a write changes one line (or adds the
+// on every call; text in Windows-1252, or UTF-8 after a byte-order mark
+// (which a write keeps); a write changes one line (or adds the
 // key at the end of its section, or the section at the end of the file) and
 // keeps every other byte of the file. A missing file reads as empty.
 class IniFile

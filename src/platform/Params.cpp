@@ -117,4 +117,17 @@ QString quotedSql(const QString &text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString likePattern(const QString &text, const QString &before, const QString &after)
+{
+    if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')))
+        return quotedSql(before + text + after);
+    QString escaped;
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return quotedSql(before + escaped + after) + QStringLiteral(" ESCAPE '\\'");
+}
+
 } // namespace plat

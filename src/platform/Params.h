@@ -55,4 +55,10 @@ ParsedSql parseSqlParams(const QString &sql);
 // Quotes a text as an SQL string literal, doubling single quotes.
 QString quotedSql(const QString &text);
 
+// The pattern of a LIKE that matches the text literally, with the pattern's
+// own wildcards before and after it: a "%" or "_" the text holds is escaped
+// (and the pattern followed by its ESCAPE clause), so that a typed name is
+// never read as a pattern. likePattern("50%", "", "%") is '50\%%' ESCAPE '\'.
+QString likePattern(const QString &text, const QString &before = {}, const QString &after = {});
+
 } // namespace plat

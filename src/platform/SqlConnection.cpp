@@ -81,6 +81,7 @@ void raise(const FbException &e)
     char buf[4096];
     util()->formatStatus(buf, sizeof buf, st);
     std::vector<long> codes;
+    int systemError = 0;
     const intptr_t *v = st->getErrors();
     for (const intptr_t *p = v; p && *p != isc_arg_end;) {
         const intptr_t arg = *p++;
@@ -90,11 +91,13 @@ void raise(const FbException &e)
         }
         if (arg == isc_arg_gds)
             codes.push_back(long(*p));
+        else if (arg == isc_arg_unix && systemError == 0)
+            systemError = int(*p);
         ++p;
     }
     const int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(v)));
     const DbErrorKind kind = kindOf(codes);
-    throw EFirebirdError(decodeMessage(buf), std::move(codes), sqlcode, kind);
+    throw EFirebirdError(decodeMessage(buf), std::move(codes), sqlcode, kind, systemError);
 }
 
 void release(IReferenceCounted *obj)

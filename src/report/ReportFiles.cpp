@@ -3,7 +3,9 @@
 #include "Exceptions.h"
 #include "PagePainter.h"
 #include "ReportLayout.h"
+#include "WholeFile.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,8 +14,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 
@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <clocale>
 #include <memory>
+#include <optional>
+
+#include <locale.h>
 
 namespace rpt {
 
@@ -120,11 +122,11 @@ void savePdf(const Report &report, const QString &path)
 
 void savePdf(const Report &report, const ReportLayout &layout, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path, file.errorString());
+    // Built in memory and written at once: the disk sees whole files only.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPdfVersion(report.output.pdfA ? QPagedPaintDevice::PdfVersion_A1b
                                                 : QPagedPaintDevice::PdfVersion_1_4);
         writer.setTitle(report.title);
@@ -139,8 +141,11 @@ void savePdf(const Report &report, const ReportLayout &layout, const QString &pa
         if (!painter.end())
             cannotWrite(path);
     }
-    if (!file.commit())
-        cannotWrite(path, file.errorString());
+    try {
+        plat::writeWholeFile(path, buffer.data());
+    } catch (const plat::EFileWriteError &e) {
+        cannotWrite(path, e.reason());
+    }
 }
 
 namespace {
@@ -190,6 +195,38 @@ private:
     QHash<QString, lxw_format *> m_formats;
 };
 
+// The library writes numbers and column widths with the C library's printf,
+// which follows the numeric locale: under the users' pt_BR it would put
+// "630,5" into the sheet's XML, which spreadsheet programs refuse. This
+// thread writes with the "C" numbers meanwhile; other threads are not touched.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        const locale_t current = uselocale(locale_t(nullptr));
+        const locale_t base = duplocale(current);
+        m_c = base ? newlocale(LC_NUMERIC_MASK, "C", base) : locale_t(nullptr);
+        if (!m_c && base)
+            freelocale(base);
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumbers()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumbers(const CNumbers &) = delete;
+    CNumbers &operator=(const CNumbers &) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
+
 void writeText(lxw_worksheet *sheet, int row, int column, const QString &text, lxw_format *format)
 {
     if (!text.isEmpty())
@@ -201,21 +238,16 @@ void writeText(lxw_worksheet *sheet, int row, int column, const QString &text, l
 
 void saveXlsx(const Report &report, const QString &path)
 {
-    // The workbook is written whole when it is closed; it goes to a name of
-    // its own first (one no other file holds) so that a failure leaves an
-    // older file as it was, and then takes the older file's place at once.
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists())
-        cannotWrite(path, QStringLiteral("A pasta não existe."));
-    // Removed on every way out but the rename that puts it in place.
-    QTemporaryFile reserved(target.absoluteDir().filePath(
-        QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-    if (!reserved.open())
-        cannotWrite(path, reserved.errorString());
-    reserved.close(); // the name stays ours until the object goes
-    const QString temporary = reserved.fileName();
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    lxw_workbook *workbook = workbook_new(temporaryName.constData());
+    // The library writes the workbook by name when it is closed: into the
+    // file that then takes the older one's place whole.
+    std::optional<plat::WholeFile> file;
+    try {
+        file.emplace(path);
+    } catch (const plat::EFileWriteError &e) {
+        cannotWrite(path, e.reason());
+    }
+    const CNumbers cNumbers;
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(file->temporaryPath()).constData());
     if (!workbook)
         cannotWrite(path);
 
@@ -279,11 +311,24 @@ void saveXlsx(const Report &report, const QString &path)
         ++row;
     }
 
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR)
-        cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
-    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-        cannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int systemError = errno;
+    if (error != LXW_NO_ERROR) {
+        // A file the library could not write: the system's reason (a full
+        // disk) says more than the library's.
+        const bool fileError = error == LXW_ERROR_CREATING_XLSX_FILE ||
+                               error == LXW_ERROR_CREATING_TMPFILE ||
+                               error == LXW_ERROR_ZIP_FILE_OPERATION ||
+                               error == LXW_ERROR_ZIP_FILE_ADD || error == LXW_ERROR_ZIP_CLOSE;
+        cannotWrite(path, fileError && systemError != 0 ? plat::systemErrorText(systemError)
+                                                        : QString::fromUtf8(lxw_strerror(error)));
+    }
+    try {
+        file->commit();
+    } catch (const plat::EFileWriteError &e) {
+        cannotWrite(path, e.reason());
+    }
     if (report.output.openAfterExport)
         openExportedFile(path);
 }

@@ -2,9 +2,8 @@
 
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "WholeFile.h"
 #include "Win1252.h"
-
-#include <QSaveFile>
 
 namespace ArquivoIMPT {
 
@@ -48,13 +47,7 @@ void Arquivo::linha(const Registro &r)
 
 void Arquivo::grava() const
 {
-    QSaveFile f(m_caminho);
-    // The folder is written to directly only where a temporary file cannot
-    // be made beside the target; never here.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_bytes) != m_bytes.size() || !f.commit())
-        throw plat::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                  .arg(m_caminho, f.errorString()));
+    plat::writeWholeFile(m_caminho, m_bytes);
 }
 
 } // namespace ArquivoIMPT

@@ -10,6 +10,7 @@
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
 #include "funcoes.h"
+#include "uAppException.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -108,6 +109,15 @@ void TdmGeraBimestral::CALCULA_ARQUIVO()
     } catch (const std::exception &e) {
         if (aguardando)
             t().fechaAguarde();
+        if (ConexaoPerdida(e)) {
+            // The engine's text alone ("connection shutdown") would not tell
+            // the user what happened; the program connects again for the next run.
+            TrataErro(QStringLiteral("A conexão com o banco de dados foi perdida durante a "
+                                     "geração dos arquivos.\r") +
+                      mensagemDe(e));
+            ReconectaBanco();
+            return;
+        }
         TrataErro(mensagemDe(e));
     }
 }

@@ -402,6 +402,18 @@ TEST_F(AppExceptionFixture, LostConnectionReconnectsTheExerciseDatabaseOnce)
         EXPECT_EQ(q.fieldByName("CTX")->asString(), "-1");
     }
 
+    // A session ended under the program (a server stopped, an administrator)
+    // is a lost link too, whatever the engine's text.
+    verifica("session shut down",
+             [] {
+                 throw plat::EFirebirdError("connection shutdown", {335544856}, -902,
+                                            DbErrorKind::General);
+             },
+             {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!connection shutdown"),
+              info("A conexão com o banco de dados foi restabelecida." + CR +
+                   "O que ainda não estava gravado quando ela caiu foi desfeito: repita a "
+                   "operação.")});
+
     // The same rule from any error text, in any letter case.
     verifica("general error", [] { throw std::runtime_error("Unable TO complete the request"); },
              {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Unable TO complete the request"),

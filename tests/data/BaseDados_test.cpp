@@ -7,7 +7,13 @@
 #include "Messages.h"
 #include "classe.cadcli.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using testsupport::Instalacao;
 
@@ -104,6 +110,115 @@ TEST_F(StartupFixture, MissingExerciseDatabaseEndsTheProgramWithItsMessage)
     EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Error);
     EXPECT_TRUE(plat::Application::terminated());
     EXPECT_FALSE(mod->Cadcli);
+}
+
+// Each cause of a database that does not open has its own message, naming
+// the file or the server; "não encontrada" is kept for a missing file.
+TEST(Startup, EachCauseOfAFailedStartHasItsOwnMessage)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(Instalacao &)> prepara;
+        std::function<QString(const Instalacao &)> mensagem;
+        const char *detalhe; // the engine's text that follows, when there is one
+    };
+    const QString fim = QStringLiteral(" O Sistema será finalizado.");
+    // An exercise database file of these bytes.
+    auto baseCom = [](QByteArray bytes) {
+        return [bytes](Instalacao &i) {
+            QDir().mkpath(i.raizDados() + "ARQ2025");
+            QFile f(i.caminhoExercicio(2025));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+    };
+    auto danificada = [&](const Instalacao &i) {
+        return QStringLiteral("A Base de Dados do sistema (\"%1\") está danificada ou não é um "
+                              "banco de dados válido !!!")
+                   .arg(i.caminhoExercicio(2025)) +
+               fim;
+    };
+    const Caso casos[] = {
+        {"ZELT.INI ausente", [](Instalacao &i) { QFile::remove(i.zeltIni()); },
+         [&](const Instalacao &i) {
+             return QStringLiteral("O arquivo de configuração ZELT.INI não foi encontrado na pasta "
+                                   "\"%1\" !!!")
+                        .arg(QDir(i.pastaExe()).absolutePath()) +
+                    fim;
+         },
+         nullptr},
+        {"ZELT.INI ilegível",
+         [](Instalacao &i) {
+             QFile::remove(i.zeltIni());
+             QDir().mkpath(i.zeltIni());
+         },
+         [&](const Instalacao &i) {
+             return QStringLiteral("O arquivo de configuração \"%1\" não pôde ser lido (é uma "
+                                   "pasta) !!!")
+                        .arg(i.zeltIni()) +
+                    fim;
+         },
+         nullptr},
+        {"base ausente", [](Instalacao &) {},
+         [&](const Instalacao &) {
+             return QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
+                                   "finalizado.");
+         },
+         nullptr},
+        {"base danificada", baseCom(QByteArray(20000, 'z')), danificada, "is not a valid database"},
+        {"base vazia", baseCom({}), danificada, "I/O error"},
+        {"servidor que não responde",
+         // Port 9 of the machine itself: nothing listens there.
+         [](Instalacao &i) { i.escreveZeltIni({"Servidor=127.0.0.1/9"}); },
+         [&](const Instalacao &) {
+             return QStringLiteral("O servidor de banco de dados \"127.0.0.1\" não respondeu !!! "
+                                   "Verifique se ele está ligado e acessível pela rede.") +
+                    fim;
+         },
+         "Unable to complete network request to host \"127.0.0.1\""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Instalacao inst(2025);
+        inst.criaPcasp();
+        c.prepara(inst);
+        plat::ScriptedMessageService msgs;
+        plat::ScopedMessageService guard(&msgs);
+        auto mod = std::make_unique<Tdm>();
+        ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
+        EXPECT_EQ(msgs.shown[0].caption, "Erro na Base de Dados");
+        EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Error);
+        const QString texto = msgs.shown[0].text;
+        const QString esperado = c.mensagem(inst);
+        if (c.detalhe) {
+            EXPECT_TRUE(texto.startsWith(esperado + QStringLiteral("\r\rErro: ")))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QLatin1String(c.detalhe))) << texto.toStdString();
+        } else {
+            EXPECT_EQ(texto, esperado);
+        }
+        EXPECT_TRUE(plat::Application::terminated());
+        mod.reset();
+        plat::Application::setExceptionHandler(nullptr);
+    }
+}
+
+// A ZELT.INI saved by a Windows editor as UTF-8 (with its byte-order mark)
+// is read as any other.
+TEST_F(StartupFixture, ASettingsFileWithAByteOrderMarkStartsTheProgram)
+{
+    inst.criaExercicio(2025);
+    QFile f(inst.zeltIni());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray ini = f.readAll();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\xEF\xBB\xBF" + ini);
+    f.close();
+    mod = std::make_unique<Tdm>();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+    EXPECT_TRUE(mod->Conexao.connected());
 }
 
 TEST_F(StartupFixture, IniWithoutYearLooksForZeltFdb)

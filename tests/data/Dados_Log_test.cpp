@@ -134,7 +134,8 @@ TEST_F(LogFixture, UserAndCpfRules)
                       "INSERT INTO SENHA (LOGIN, NOME, CPF) VALUES ('ana', 'ANA SILVA', NULL);"
                       "INSERT INTO SENHA (LOGIN, NOME, CPF) VALUES ('bia', 'BIA', '.-');"
                       "INSERT INTO SENHA (LOGIN, NOME, CPF) VALUES ('d''avila', 'JOÃO D''AVILA', "
-                      "'999');");
+                      "'999');"
+                      "INSERT INTO SENHA (LOGIN, NOME, CPF) VALUES ('a_b', 'A_B 100%', '777');");
     TdmLog log;
     auto ativo = [&] { return log.UsuarioAtivo() + "|" + log.UsuarioCPF(); };
 
@@ -157,6 +158,13 @@ TEST_F(LogFixture, UserAndCpfRules)
         {"d'avila", "", "", "JOÃO D'AVILA|999"},
         {"bia", "", "", "JOÃO D'AVILA|999"}, // a CPF without digits changes nothing
         {"x') OR (1=1", "", "", "JOÃO D'AVILA|999"},
+        // Logins and names are matched as typed: "_" and "%" are no wildcards.
+        {"an_", "", "", "JOÃO D'AVILA|999"},
+        {"%", "", "", "JOÃO D'AVILA|999"},
+        {"", "ana%", "", "JOÃO D'AVILA|999"},
+        {"a_b", "", "", "A_B 100%|777"},
+        {"", "Jo_o d'avila", "", "A_B 100%|777"},
+        {"a_b", "a_b 100%", "", "a_b 100%|777"},
     };
     for (const Caso &c : casos) {
         log.setUsuarioCPF(c.login, c.usuario, c.cpf);

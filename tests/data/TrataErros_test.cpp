@@ -1,6 +1,8 @@
 #include "Instalacao.h"
 
 #include "Application.h"
+#include "DiscoPequeno.h"
+#include "EnvGuard.h"
 #include "Exceptions.h"
 #include "TrataErros.h"
 
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::EnvGuard;
 using testsupport::Instalacao;
 
 namespace {
@@ -27,30 +30,6 @@ QString expande(const char *modelo, const QString &raiz)
     s.replace(QStringLiteral("%T"), raiz);
     return s;
 }
-
-class EnvGuard
-{
-public:
-    EnvGuard(const char *name, const QString &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qEnvironmentVariable(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~EnvGuard()
-    {
-        if (m_had)
-            qputenv(m_name, m_old.toUtf8());
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QString m_old;
-};
 
 } // namespace
 
@@ -206,6 +185,26 @@ TEST(RetornaPastaIni, PerUserCopyOnTerminalServers)
     conf.close();
     const QString acima = QDir(inst.pastaExe()).absolutePath().section('/', -2, -2);
     EXPECT_EQ(RetornaPastaIni("ZELT.INI", false), appdata + "/Dorvalik/" + acima + "/ZELT_8/");
+}
+
+// A per-user copy that does not fit on the disk is not made: the program's
+// own file serves, and no half copy is left to be taken for the settings.
+TEST(RetornaPastaIni, APerUserCopyThatDoesNotFitIsNotMade)
+{
+    testsupport::DiscoPequeno disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "tmpfs não pôde ser montado (precisa de root)";
+    Instalacao inst;
+    inst.escreveZeltIni({"TERMINAL_SERVICES=S", "Comentario=" + QString(6000, 'x')});
+    EnvGuard a("APPDATA", disco.path() + "appdata");
+    QDir().mkpath(disco.path() + "appdata/Dorvalik/ZELT_8");
+    disco.enche(4096);
+    EXPECT_EQ(RetornaPastaIni("ZELT.INI", false), inst.pastaExe());
+    EXPECT_TRUE(QDir(disco.path() + "appdata/Dorvalik/ZELT_8")
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    disco.esvazia();
+    EXPECT_EQ(RetornaPastaIni("ZELT.INI", false), disco.path() + "appdata/Dorvalik/ZELT_8/");
 }
 
 TEST(RetornaPastaIni, InstallsTheExceptionHandlerAndNamesTheProgram)

@@ -72,6 +72,10 @@ TEST(Funcoes, MontaFiltroLikeTexts)
     EXPECT_EQ(MontaFiltroLike("NOME", ""), "(UPPER(NOME) LIKE '%')");
     EXPECT_EQ(MontaFiltroLike("NOME", "a;"), "(UPPER(NOME) LIKE 'A%') AND (UPPER(NOME) LIKE '%%')");
     EXPECT_EQ(MontaFiltroLike("NOME", "d'agua"), "(UPPER(NOME) LIKE 'D''AGUA%')");
+    // Typed wildcards are text.
+    EXPECT_EQ(MontaFiltroLike("NOME", "50%;a_b\\"),
+              "(UPPER(NOME) LIKE '50\\%%' ESCAPE '\\') AND (UPPER(NOME) LIKE '%A\\_B\\\\%' ESCAPE "
+              "'\\')");
 }
 
 // The condition runs on Firebird: a typed apostrophe is text, never the end
@@ -84,7 +88,11 @@ TEST(Funcoes, MontaFiltroLikeFindsTheRowsOnTheDatabase)
                                         "INSERT INTO PESSOA VALUES ('Abcde Def');"
                                         "INSERT INTO PESSOA VALUES ('abc xyz');"
                                         "INSERT INTO PESSOA VALUES ('Olho d''agua');"
-                                        "INSERT INTO PESSOA VALUES ('D''agua Santa');"});
+                                        "INSERT INTO PESSOA VALUES ('D''agua Santa');"
+                                        "INSERT INTO PESSOA VALUES ('50% de Desconto');"
+                                        "INSERT INTO PESSOA VALUES ('500 Lotes');"
+                                        "INSERT INTO PESSOA VALUES ('Rua A_B');"
+                                        "INSERT INTO PESSOA VALUES ('Rua AXB');"});
     auto con = testsupport::connectTo(banco);
     auto nomes = [&](const QString &palavras) {
         plat::SqlQuery q(con.get());
@@ -101,4 +109,7 @@ TEST(Funcoes, MontaFiltroLikeFindsTheRowsOnTheDatabase)
     EXPECT_EQ(nomes("d'agua"), QStringList{"D'agua Santa"});
     EXPECT_EQ(nomes(";d'agua"), (QStringList{"D'agua Santa", "Olho d'agua"}));
     EXPECT_EQ(nomes("x') OR (1=1"), QStringList{});
+    EXPECT_EQ(nomes("50%"), QStringList{"50% de Desconto"});
+    EXPECT_EQ(nomes(";a_b"), QStringList{"Rua A_B"});
+    EXPECT_EQ(nomes("%"), QStringList{});
 }

@@ -119,6 +119,26 @@ TEST_F(IniFileTest, AcceptsLfLineEnds)
     EXPECT_EQ(ini().readSections(), QStringList({"Banco", "Entidade"}));
 }
 
+// A Windows editor that saves the file as UTF-8 puts a byte-order mark
+// before the first section; the file is read as what it says it is, and a
+// write keeps the mark and the encoding.
+TEST_F(IniFileTest, AByteOrderMarkIsSkippedAndTheFileReadAsUtf8)
+{
+    writeBytes(path(), "\xEF\xBB\xBF[ZELT]\r\nano=2025\r\nCaminho_Base_Dados=/dados/São Tomé/\r\n");
+    EXPECT_EQ(ini().readString("ZELT", "ano"), "2025");
+    EXPECT_EQ(ini().readString("zelt", "Caminho_Base_Dados"), QStringLiteral("/dados/São Tomé/"));
+    EXPECT_EQ(ini().readSections(), QStringList{"ZELT"});
+    ini().writeString("ZELT", "Servidor", QStringLiteral("ação"));
+    ini().writeString("LOGIN", "Usuario", QStringLiteral("José"));
+    EXPECT_EQ(readBytes(path()), "\xEF\xBB\xBF[ZELT]\r\nano=2025\r\nCaminho_Base_Dados=/dados/São "
+                                 "Tomé/\r\nServidor=ação\r\n[LOGIN]\r\nUsuario=José\r\n");
+    // The same letters in a file without the mark are Windows-1252 bytes.
+    writeBytes(path(), "[ZELT]\r\nCidade=S\xe3o\r\n");
+    EXPECT_EQ(ini().readString("ZELT", "Cidade"), QStringLiteral("São"));
+    ini().writeString("ZELT", "Estado", QStringLiteral("Pará"));
+    EXPECT_EQ(readBytes(path()), "[ZELT]\r\nCidade=S\xe3o\r\nEstado=Par\xe1\r\n");
+}
+
 TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder)
 {
     writeBytes(path(), kZelt);

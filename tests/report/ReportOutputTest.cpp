@@ -1,5 +1,6 @@
 #include "Amostra.h"
 #include "DbFixture.h"
+#include "DiscoPequeno.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "OutputFiles.h"
@@ -9,13 +10,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,6 +270,111 @@ TEST_F(ReportOutputTest, SpreadsheetLeavesOtherFilesOfTheFolderAlone)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("r.xlsx"), QStringLiteral("r.xlsx.tmp")}));
     EXPECT_FALSE(saida::xlsxCells(xlsx).empty());
+}
+
+// The program runs under the users' pt_BR: the C library then writes decimal
+// commas, which have no place in the sheet's XML. Read by a real spreadsheet
+// reader (Python's openpyxl, from Debian's packages).
+TEST_F(ReportOutputTest, SpreadsheetWrittenUnderTheBrazilianLocaleIsValid)
+{
+    struct Locale
+    {
+        std::string was = std::setlocale(LC_ALL, nullptr);
+        ~Locale() { std::setlocale(LC_ALL, was.c_str()); }
+    } restore;
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr)
+        << "locale pt_BR.UTF-8 ausente (scripts/install-deps.sh o gera)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const QString xlsx = m_dir.file(QStringLiteral("amostra.xlsx"));
+    rpt::saveXlsx(amostra::relatorio(), xlsx);
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",") << "the user's locale is given back";
+
+    const QString sheet = saida::xlsxPart(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    static const QRegularExpression number(
+        QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+    static const QRegularExpression value(QStringLiteral("<v>([^<]*)</v>"));
+    static const QRegularExpression width(QStringLiteral("width=\"([^\"]*)\""));
+    int fractions = 0;
+    for (const QRegularExpression *re : {&value, &width}) {
+        int seen = 0;
+        for (auto it = re->globalMatch(sheet); it.hasNext();) {
+            const QString v = it.next().captured(1);
+            ++seen;
+            fractions += v.contains(QLatin1Char('.'));
+            EXPECT_TRUE(number.match(v).hasMatch())
+                << re->pattern().toStdString() << ": " << v.toStdString();
+        }
+        EXPECT_GT(seen, 0) << re->pattern().toStdString();
+    }
+    EXPECT_GT(fractions, 0);
+
+    const saida::ToolResult read =
+        saida::run(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import sys, openpyxl\n"
+                                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                   "print(repr(ws['C7'].value), repr(ws['A6'].value), ws.max_row)\n"
+                                   "print(ws.column_dimensions['C'].width > 4)\n"),
+                    xlsx});
+    ASSERT_TRUE(read.ok) << read.error.toStdString()
+                         << " (python3-openpyxl: scripts/install-deps.sh)";
+    EXPECT_EQ(
+        QString::fromUtf8(read.out),
+        QStringLiteral("209881.83 'Código - Catec' %1\nTrue\n")
+            .arg(saida::expectedCells(amostra::dataDir() + QStringLiteral("amostra-celulas.txt"))
+                     .back()
+                     .ref.mid(1)));
+}
+
+TEST_F(ReportOutputTest, SpreadsheetGetsTheSamePermissionsAsThePdf)
+{
+    const mode_t before = ::umask(022);
+    const QString xlsx = m_dir.file(QStringLiteral("r.xlsx"));
+    const QString pdf = m_dir.file(QStringLiteral("r.pdf"));
+    rpt::saveXlsx(amostra::relatorio(false), xlsx);
+    rpt::savePdf(amostra::relatorio(false), pdf);
+    ::umask(before);
+    EXPECT_EQ(QFileInfo(xlsx).permissions(), QFileInfo(pdf).permissions());
+    EXPECT_EQ(QFileInfo(xlsx).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadUser | QFile::WriteUser |
+                                                 QFile::ReadGroup | QFile::ReadOther);
+}
+
+TEST_F(ReportOutputTest, AFullDiskLeavesTheOlderFilesAndSaysWhy)
+{
+    testsupport::DiscoPequeno disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "tmpfs não pôde ser montado (precisa de root)";
+    for (const QString &nome : {QStringLiteral("r.pdf"), QStringLiteral("r.xlsx")}) {
+        SCOPED_TRACE(nome.toStdString());
+        const QString alvo = disco.file(nome);
+        {
+            QFile f(alvo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("antigo");
+        }
+        disco.enche(4096);
+        try {
+            if (nome.endsWith(QLatin1String(".pdf")))
+                rpt::savePdf(amostra::relatorio(), alvo);
+            else
+                rpt::saveXlsx(amostra::relatorio(), alvo);
+            ADD_FAILURE() << "gravado num disco cheio";
+        } catch (const plat::Exception &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\".\nNão há espaço livre "
+                               "no disco.")
+                    .arg(alvo)))
+                << e.what();
+        }
+        disco.esvazia();
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+        EXPECT_EQ(QDir(disco.path()).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
+        QFile::remove(alvo);
+    }
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "GeracaoFixture.h"
 
+#include "DiscoPequeno.h"
 #include "Exceptions.h"
 #include "SqlQuery.h"
 #include "UArquivoIMPT.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using testsupport::GeracaoFixture;
 
@@ -449,6 +453,93 @@ TEST_F(GeracaoFixture, AnUnwritableFolderStopsAtTheFirstFile)
         << msgs.texts().join("\n").toStdString();
     ASSERT_EQ(tela.status.size(), 1u);
     EXPECT_EQ(tela.status[0].imagem, 2); // never marked done
+}
+
+// A full disk stops the run at the first file that does not fit, as any
+// other write failure does; the file of an earlier run stays whole.
+TEST_F(GeracaoFixture, AFullDiskStopsTheRunAndKeepsTheEarlierFile)
+{
+    testsupport::DiscoPequeno disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "tmpfs não pôde ser montado (precisa de root)";
+    prepara("MG", false);
+    const QString nome =
+        QStringLiteral("2º_Bimestre_Previsão e Execução das Receitas Orçamentárias.IMPT");
+    {
+        QFile f(disco.file(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    disco.enche(0);
+    TdmGeraBimestral g;
+    preencha(g, 2);
+    g.CAMINHO_ARQUIVO = disco.path();
+    g.CALCULA_ARQUIVO();
+    ASSERT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown.back().caption, "Erro");
+    EXPECT_TRUE(msgs.shown.back().text.contains(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": Não há espaço livre no disco.")
+            .arg(disco.file(nome))))
+        << msgs.texts().join("\n").toStdString();
+    for (const auto &m : msgs.shown)
+        EXPECT_NE(m.text, "Arquivos Gerados Com Sucesso!");
+    ASSERT_EQ(tela.status.size(), 1u);
+    EXPECT_EQ(tela.status[0].imagem, 2); // never marked done
+    disco.esvazia();
+    EXPECT_EQ(arquivosDe(disco.path()), (std::map<QString, QByteArray>{{nome, "antigo"}}));
+    EXPECT_EQ(QDir(disco.path()).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
+}
+
+// The link to the database breaks while the figures load (here an
+// administrator ends the session): the user reads so in Portuguese, with the
+// engine's text after it, and the program connects again for the next run.
+TEST_F(GeracaoFixture, AConnectionLostMidRunSaysSoAndConnectsAgain)
+{
+    prepara("MG", false);
+    int sessao = 0;
+    {
+        plat::SqlQuery q(&mod->Conexao);
+        q.setSql("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+        q.open();
+        sessao = q.fieldByName("ID")->asInteger();
+    }
+    struct TelaQueDerruba : TelaGravada
+    {
+        std::function<void()> derruba;
+        void definePosicao(Medidor m, int p) override
+        {
+            TelaGravada::definePosicao(m, p);
+            if (m == Medidor::Parte && p == 1 && derruba)
+                std::exchange(derruba, nullptr)();
+        }
+    } derrubada;
+    const QString banco = inst.caminhoExercicio(2025);
+    derrubada.derruba = [&] {
+        testsupport::exec(
+            banco,
+            QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(sessao));
+    };
+    TdmGeraBimestral g;
+    preencha(g, 2);
+    g.tela = &derrubada;
+    msgs.clear();
+    g.CALCULA_ARQUIVO();
+    ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(msgs.shown[0].caption, "Erro");
+    EXPECT_EQ(msgs.shown[0].text, "Ocorreram Problemas...\rA conexão com o banco de dados foi "
+                                  "perdida durante a geração dos arquivos.\rconnection shutdown");
+    EXPECT_EQ(msgs.shown[1].text, "A conexão com o banco de dados foi restabelecida.\rO que ainda "
+                                  "não estava gravado quando ela caiu foi desfeito: repita a "
+                                  "operação.");
+    EXPECT_TRUE(arquivosDe(saida.path()).empty());
+    EXPECT_EQ(derrubada.aguardeAberto, 0);
+
+    msgs.clear();
+    TdmGeraBimestral outra;
+    preencha(outra, 2);
+    outra.CALCULA_ARQUIVO();
+    ASSERT_FALSE(msgs.shown.empty());
+    EXPECT_EQ(msgs.shown.back().text, "Arquivos Gerados Com Sucesso!");
 }
 
 TEST_F(GeracaoFixture, ASecondRunReplacesFilesAndKeepsTheOnesItDoesNotWrite)

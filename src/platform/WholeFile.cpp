@@ -1,0 +1,288 @@
+#include "WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+std::atomic<qint64> g_budget{-1}; // bytes left before the next write fails; -1: no limit
+
+// How much of a write may go through before the simulated disk is full.
+qint64 allowed(qint64 wanted)
+{
+    qint64 left = g_budget.load();
+    while (left >= 0) {
+        const qint64 take = std::min(left, wanted);
+        if (g_budget.compare_exchange_weak(left, left - take))
+            return take;
+    }
+    return wanted;
+}
+
+// Writes all the bytes at the offset, or answers the error code.
+int writeAll(int fd, const char *data, qint64 size, off_t offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 chunk = allowed(size - done);
+        if (chunk == 0)
+            return ENOSPC;
+        const ssize_t n = ::pwrite(fd, data + done, size_t(chunk), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+// Forces the file's content onto the disk. File systems that cannot sync
+// (some pseudo and network ones) say so with EINVAL: nothing to wait for.
+int syncFile(int fd)
+{
+    if (::fsync(fd) == 0 || errno == EINVAL)
+        return 0;
+    return errno;
+}
+
+// The rename itself is made durable on the folder; its content is already
+// safe, and the rename has happened, so a failure here changes nothing.
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+QString resolvedTarget(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return fi.absoluteFilePath();
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.symLinkTarget() : canonical;
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString randomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return s;
+}
+
+// The whole content of an open file, or the error code.
+int readAll(int fd, QByteArray &out)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    out.resize(qsizetype(st.st_size));
+    qint64 done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, size_t(out.size() - done), off_t(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    out.resize(qsizetype(done));
+    return 0;
+}
+
+void rewriteInPlace(const QString &shown, const QByteArray &bytes)
+{
+    const int fd = ::open(encoded(resolvedTarget(shown)).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileWriteError(shown, errno);
+    QByteArray old;
+    int err = readAll(fd, old);
+    if (err == 0)
+        err = writeAll(fd, bytes.constData(), bytes.size(), 0);
+    if (err == 0 && bytes.size() < old.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        err = errno;
+    if (err == 0)
+        err = syncFile(fd);
+    if (err != 0) {
+        // The old bytes fit where they were (the disk held them before), so
+        // putting them back needs no new room.
+        const qint64 saved = g_budget.exchange(-1);
+        (void)writeAll(fd, old.constData(), old.size(), 0);
+        (void)::ftruncate(fd, off_t(old.size()));
+        (void)::fsync(fd);
+        g_budget.store(saved);
+        ::close(fd);
+        throw EFileWriteError(shown, err);
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw EFileWriteError(shown, errno);
+}
+
+} // namespace
+
+QString systemErrorText(int systemError)
+{
+    static const std::pair<int, const char *> texts[] = {
+        {ENOSPC, "Não há espaço livre no disco."},
+        {EDQUOT, "A cota de disco do usuário se esgotou."},
+        {EACCES, "Permissão negada."},
+        {EPERM, "Permissão negada."},
+        {EROFS, "O disco só permite leitura."},
+        {ENOENT, "A pasta não existe."},
+        {ENOTDIR, "Uma parte do caminho não é uma pasta."},
+        {EISDIR, "O nome é de uma pasta."},
+        {EIO, "Erro de leitura ou gravação no disco."},
+        {EFBIG, "O arquivo ficaria grande demais."},
+        {ENAMETOOLONG, "O nome do arquivo é longo demais."},
+    };
+    QString text;
+    for (const auto &[code, message] : texts)
+        if (code == systemError)
+            text = QString::fromUtf8(message);
+    if (text.isEmpty()) {
+        char buf[256];
+        text = QString::fromLocal8Bit(strerror_r(systemError, buf, sizeof buf)) + QLatin1Char('.');
+    }
+    return text + QStringLiteral(" (código %1 do sistema)").arg(systemError);
+}
+
+EFileWriteError::EFileWriteError(QString path, int systemError)
+    : Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(path), systemErrorText(systemError)))
+    , m_path(std::move(path))
+    , m_reason(systemErrorText(systemError))
+    , m_error(systemError)
+{}
+
+WholeFile::WholeFile(const QString &target)
+    : m_shown(target)
+    , m_target(resolvedTarget(target))
+{
+    const QFileInfo fi(m_target);
+    struct stat st = {};
+    const bool exists = ::stat(encoded(m_target).constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        throw EFileWriteError(target, EISDIR);
+    // A file the user made read-only is not replaced behind their back.
+    if (exists && ::faccessat(AT_FDCWD, encoded(m_target).constData(), W_OK, AT_EACCESS) != 0)
+        throw EFileWriteError(target, errno);
+    // The temporary name must fit where the target's name just fits.
+    QString name = fi.fileName();
+    while (encoded(name).size() > 200)
+        name.chop(1);
+    const QString prefix = fi.absolutePath() + QStringLiteral("/.") + name + QLatin1Char('.');
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        m_temporary = prefix + randomSuffix() + QStringLiteral(".tmp");
+        m_fd =
+            ::open(encoded(m_temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && (errno != EEXIST || attempt == 100))
+            throw EFileWriteError(target, errno);
+    }
+    // The replaced file's permissions, not wider ones for a moment: the new
+    // file is still empty here.
+    if (exists)
+        (void)::fchmod(m_fd, st.st_mode & 07777);
+}
+
+WholeFile::~WholeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed)
+        ::unlink(encoded(m_temporary).constData());
+}
+
+void WholeFile::write(const QByteArray &bytes)
+{
+    struct stat st = {};
+    if (::fstat(m_fd, &st) != 0)
+        throw EFileWriteError(m_shown, errno);
+    if (const int err = writeAll(m_fd, bytes.constData(), bytes.size(), st.st_size))
+        throw EFileWriteError(m_shown, err);
+}
+
+void WholeFile::commit()
+{
+    if (const int err = syncFile(m_fd))
+        throw EFileWriteError(m_shown, err);
+    const int fd = m_fd;
+    m_fd = -1;
+    // Network file systems may only report a failed write when the file is
+    // closed.
+    if (::close(fd) != 0 && errno != EINTR)
+        throw EFileWriteError(m_shown, errno);
+    if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0)
+        throw EFileWriteError(m_shown, errno);
+    m_committed = true;
+    syncFolder(QFileInfo(m_target).absolutePath());
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes, WriteFallback fallback)
+{
+    std::optional<WholeFile> file;
+    try {
+        file.emplace(path);
+    } catch (const EFileWriteError &e) {
+        const bool denied = e.systemError() == EACCES || e.systemError() == EPERM;
+        if (fallback != WriteFallback::InPlace || !denied || !QFileInfo::exists(path))
+            throw;
+        rewriteInPlace(path, bytes);
+        return;
+    }
+    file->write(bytes);
+    file->commit();
+}
+
+void copyWholeFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(from), source.errorString()));
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(from), source.errorString()));
+    writeWholeFile(to, bytes);
+}
+
+namespace testing {
+
+void failWritesAfter(qint64 bytes)
+{
+    g_budget.store(bytes < 0 ? -1 : bytes);
+}
+
+} // namespace testing
+
+} // namespace plat

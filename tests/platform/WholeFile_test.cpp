@@ -1,0 +1,299 @@
+#include "ClientDataSet.h"
+#include "DiscoPequeno.h"
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "WholeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::DiscoPequeno;
+using testsupport::TempDir;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<não abre>";
+    return f.readAll();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+QByteArray bigContent(qsizetype size)
+{
+    QByteArray b;
+    while (b.size() < size)
+        b += "linha de conteúdo novo;\r\n";
+    return b.left(size);
+}
+
+// Ends the simulated full disk whichever way the test leaves.
+struct FailAfter
+{
+    explicit FailAfter(qint64 n) { plat::testing::failWritesAfter(n); }
+    ~FailAfter() { plat::testing::failWritesAfter(-1); }
+};
+
+// Runs as an ordinary user for as long as it lives, where the test runs as
+// root (root writes into any folder).
+struct OrdinaryUser
+{
+    uid_t was = ::geteuid();
+    bool dropped = was == 0 && ::seteuid(65534) == 0;
+    ~OrdinaryUser()
+    {
+        if (dropped) {
+            EXPECT_EQ(::seteuid(was), 0);
+        }
+    }
+};
+
+const QString kNoSpace =
+    QStringLiteral("Não há espaço livre no disco. (código %1 do sistema)").arg(ENOSPC);
+
+} // namespace
+
+// A full disk, for real: the write fails, the old file is what it was, and
+// nothing of the attempt stays in the folder. A buffered write that only
+// failed when flushed at the end was once taken for a success here.
+TEST(WholeFile, AFullDiskLeavesTheOldFileAndSaysWhy)
+{
+    DiscoPequeno disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "tmpfs não pôde ser montado (precisa de root)";
+    const QString alvo = disco.file(QStringLiteral("relatório.txt"));
+    struct Caso
+    {
+        qint64 livres;
+        qsizetype tamanho;
+    } casos[] = {{0, 10}, {4096, 10000}, {8192, 100000}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        put(alvo, "antigo");
+        disco.enche(c.livres);
+        try {
+            plat::writeWholeFile(alvo, bigContent(c.tamanho));
+            ADD_FAILURE() << "gravou num disco cheio";
+        } catch (const plat::EFileWriteError &e) {
+            EXPECT_EQ(e.systemError(), ENOSPC);
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(alvo) +
+                          kNoSpace);
+        }
+        EXPECT_EQ(bytesOf(alvo), "antigo");
+        EXPECT_EQ(filesIn(disco.path()), QStringList{QStringLiteral("relatório.txt")});
+        disco.esvazia();
+        plat::writeWholeFile(alvo, bigContent(c.tamanho));
+        EXPECT_EQ(bytesOf(alvo), bigContent(c.tamanho));
+    }
+}
+
+// The same through the seam that fails a write after a number of bytes, for
+// machines where no file system can be mounted.
+TEST(WholeFile, AWriteThatFailsMidwayLeavesNoTrace)
+{
+    TempDir dir;
+    const QString alvo = dir.file(QStringLiteral("a.IMPT"));
+    for (qint64 n : {0, 1, 4095, 9999}) {
+        SCOPED_TRACE(n);
+        put(alvo, "antigo");
+        {
+            FailAfter full(n);
+            try {
+                plat::writeWholeFile(alvo, bigContent(10000));
+                ADD_FAILURE() << "no error";
+            } catch (const plat::EFileWriteError &e) {
+                EXPECT_EQ(e.reason(), kNoSpace);
+            }
+        }
+        EXPECT_EQ(bytesOf(alvo), "antigo");
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("a.IMPT")});
+    }
+    // A folder that is not there.
+    try {
+        plat::writeWholeFile(dir.file(QStringLiteral("não há/a.IMPT")), "x");
+        ADD_FAILURE() << "no error";
+    } catch (const plat::EFileWriteError &e) {
+        EXPECT_EQ(e.reason(),
+                  QStringLiteral("A pasta não existe. (código %1 do sistema)").arg(ENOENT));
+    }
+}
+
+// Where only the file may be written (not its folder) it is rewritten in
+// place; a failure then puts its old bytes back, longer or shorter.
+TEST(WholeFile, AFileInAReadOnlyFolderIsRewrittenInPlaceOrPutBack)
+{
+    TempDir dir;
+    const QString pasta = dir.file(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString alvo = pasta + QStringLiteral("/ZELT.INI");
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QByteArray velho = "[ZELT]\r\nano=2025\r\nServidor=antigo\r\n";
+    struct Caso
+    {
+        QByteArray novo;
+        qint64 falhaApos; // -1: no failure
+    } casos[] = {
+        {"[ZELT]\r\nano=2026\r\n", -1},
+        {bigContent(5000), -1},
+        {bigContent(5000), 40},
+        {"[ZELT]\r\n", 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.falhaApos);
+        ::chmod(QFile::encodeName(pasta).constData(), 0755);
+        put(alvo, velho);
+        ::chmod(QFile::encodeName(alvo).constData(), 0666);
+        ::chmod(QFile::encodeName(pasta).constData(), 0555);
+        {
+            OrdinaryUser user;
+            FailAfter full(c.falhaApos);
+            try {
+                plat::writeWholeFile(alvo, c.novo, plat::WriteFallback::InPlace);
+                EXPECT_LT(c.falhaApos, 0) << "no error";
+            } catch (const plat::EFileWriteError &e) {
+                EXPECT_GE(c.falhaApos, 0) << e.what();
+                EXPECT_EQ(e.reason(), kNoSpace);
+            }
+            // Without the fallback the folder's permission decides.
+            EXPECT_THROW(plat::writeWholeFile(alvo, "x"), plat::EFileWriteError);
+        }
+        EXPECT_EQ(bytesOf(alvo), c.falhaApos < 0 ? c.novo : velho);
+        EXPECT_EQ(filesIn(pasta), QStringList{QStringLiteral("ZELT.INI")});
+    }
+    ::chmod(QFile::encodeName(pasta).constData(), 0755);
+}
+
+TEST(WholeFile, NewFilesGetTheUsersPermissionsReplacedOnesKeepTheirs)
+{
+    TempDir dir;
+    const mode_t before = ::umask(022);
+    const QString novo = dir.file(QStringLiteral("novo.pdf"));
+    plat::writeWholeFile(novo, "x");
+    EXPECT_EQ(modeOf(novo), mode_t(0644));
+    ::umask(027);
+    const QString outro = dir.file(QStringLiteral("outro.pdf"));
+    plat::writeWholeFile(outro, "x");
+    EXPECT_EQ(modeOf(outro), mode_t(0640));
+    ::umask(before);
+
+    const QString privado = dir.file(QStringLiteral("GeradorSIOPS.ini"));
+    put(privado, "a");
+    ::chmod(QFile::encodeName(privado).constData(), 0600);
+    plat::writeWholeFile(privado, "b");
+    EXPECT_EQ(modeOf(privado), mode_t(0600));
+    EXPECT_EQ(bytesOf(privado), "b");
+
+    // A file made read-only stays as it is (root may write anything).
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString protegido = dir.file(QStringLiteral("protegido.INI"));
+    put(protegido, "antigo");
+    ::chmod(QFile::encodeName(protegido).constData(), 0444);
+    {
+        OrdinaryUser user;
+        try {
+            plat::writeWholeFile(protegido, "novo");
+            ADD_FAILURE() << "replaced a read-only file";
+        } catch (const plat::EFileWriteError &e) {
+            EXPECT_EQ(e.systemError(), EACCES);
+        }
+    }
+    EXPECT_EQ(bytesOf(protegido), "antigo");
+
+    // A name that just fits the file system still gets its temporary file.
+    const QString longo = dir.file(QString(240, QLatin1Char('x')) + QStringLiteral("ção.IMPT"));
+    plat::writeWholeFile(longo, "x");
+    EXPECT_EQ(bytesOf(longo), "x");
+
+    // A link stays a link; the file it points at gets the content.
+    const QString real = dir.file(QStringLiteral("real.ini"));
+    const QString link = dir.file(QStringLiteral("ZELT.INI"));
+    put(real, "velho");
+    ASSERT_TRUE(QFile::link(real, link));
+    plat::writeWholeFile(link, "novo");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesOf(real), "novo");
+}
+
+// Every writer of the program on a full disk: the error in Portuguese, the
+// old file whole.
+TEST(WholeFile, SettingsAndPacketsOnAFullDiskKeepTheOldFile)
+{
+    DiscoPequeno disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "tmpfs não pôde ser montado (precisa de root)";
+    const QString ini = disco.file(QStringLiteral("ZELT.INI"));
+    const QString pacote = disco.file(QStringLiteral("RELACIONAMENTO.XML"));
+    const QByteArray iniVelho = "[ZELT]\r\nano=2025\r\n";
+    put(ini, iniVelho);
+
+    plat::ClientDataSet ds(QStringLiteral("cds"));
+    plat::FieldDef campo;
+    campo.name = QStringLiteral("NOME");
+    campo.type = plat::FieldType::String;
+    campo.size = 200;
+    ds.fieldDefs() = {campo};
+    ds.createDataSet();
+    ds.append();
+    ds.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("antigo"));
+    ds.post();
+    ds.saveToFile(pacote);
+    const QByteArray pacoteVelho = bytesOf(pacote);
+    for (int i = 0; i < 40; ++i) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("NOME"))->setValue(QString(190, QLatin1Char('n')));
+        ds.post();
+    }
+
+    disco.enche(0);
+    try {
+        plat::IniFile(ini).writeString(QStringLiteral("ZELT"), QStringLiteral("Servidor"),
+                                       QString(3000, QLatin1Char('s')));
+        ADD_FAILURE() << "INI gravado num disco cheio";
+    } catch (const plat::Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo de configuração "
+                                              "%1: ")
+                                       .arg(ini) +
+                                   kNoSpace);
+    }
+    try {
+        ds.saveToFile(pacote);
+        ADD_FAILURE() << "pacote gravado num disco cheio";
+    } catch (const plat::EDatabaseError &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Não foi possível gravar o arquivo %1: ").arg(pacote) + kNoSpace);
+    }
+    EXPECT_EQ(bytesOf(ini), iniVelho);
+    EXPECT_EQ(bytesOf(pacote), pacoteVelho);
+    EXPECT_EQ(filesIn(disco.path()),
+              (QStringList{QStringLiteral("RELACIONAMENTO.XML"), QStringLiteral("ZELT.INI")}));
+}

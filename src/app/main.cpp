@@ -7,16 +7,16 @@
 #include "GoogleAnalytics.h"
 #include "JanelasSIOPS.h"
 #include "QtMessageService.h"
+#include "RegistroErros.h"
 #include "UPrincipalSIOPS.h"
 #include "URelatorio.h"
 #include "UdmRelatorios.h"
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
 #include "Verificacoes_Cadastro.h"
-#include "RegistroErros.h"
 #include "funcoes.h"
-#include "uTPCASPComplementos.h"
 #include "uIPCASP.h"
+#include "uTPCASPComplementos.h"
 
 #include <memory>
 

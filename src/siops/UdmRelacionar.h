@@ -63,6 +63,10 @@ public:
     plat::ClientDataSet cdsXML{QStringLiteral("cdsXML")};
 
     plat::ClientDataSet &Dados(Pagina pagina, Aba aba);
+    const plat::ClientDataSet &Dados(Pagina pagina, Aba aba) const
+    {
+        return const_cast<TdmRelacionar *>(this)->Dados(pagina, aba);
+    }
     plat::SqlConnection &Conexao(Aba aba) const;
 
     static QString CampoRelacao(Pagina pagina); // CONTA_SIOPS_2016, or CONTA_SIOPS

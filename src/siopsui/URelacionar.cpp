@@ -258,8 +258,7 @@ QColor TFRelacionar::CorCelula(int recno, bool colunaCodigo, bool codigoValido, 
 
 bool TFRelacionar::CodigoValido(Pagina pagina, Aba aba, int linha) const
 {
-    auto &dm = const_cast<TdmRelacionar &>(dados);
-    plat::ClientDataSet &cds = dm.Dados(pagina, aba);
+    const plat::ClientDataSet &cds = dados.Dados(pagina, aba);
     if (!cds.active())
         return true;
     const plat::Field *f = cds.findField(TdmRelacionar::CampoRelacao(pagina));

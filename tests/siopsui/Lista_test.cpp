@@ -71,6 +71,8 @@ TEST_F(Lista, SearchesByCodePrefixAndByDescription)
     tecla(l.edPesquisa, Qt::Key_Return);
     EXPECT_EQ(codigosDaLista(l), QStringList{"17220101"});
     EXPECT_TRUE(l.isVisible()) << "Enter in a box is no OK";
+    tecla(l.edPesquisa, Qt::Key_Down);
+    EXPECT_EQ(l.focusWidget(), l.DBGrid1) << "the arrow goes down to the grid";
     l.edCodigo->clear();
     l.edCodigo->insert(QStringLiteral("4x9"));
     EXPECT_EQ(l.edCodigo->text(), "");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build, the demo and the tests need (Debian 12, as root).
+# Packages named as arguments are installed too (scripts/run-fuzzers.sh adds clang).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PKGS=(
@@ -12,6 +13,7 @@ PKGS=(
   libgtest-dev libgmock-dev
   qt6-translations-l10n
   poppler-utils unzip fonts-dejavu-core locales xauth xvfb
+  "$@"
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -28,7 +28,7 @@ enum class FieldType {
     FMTBcd,
     Date,
     Time,
-    DateTime,   // packet "datetime"
+    DateTime,   // packet "dateTime"
     TimeStamp,  // packet "SQLdateTime"
     Blob,       // binary
     Memo,       // text blob

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build, the demo and the tests need (Debian 12, as root).
+# Packages named as arguments are installed too (scripts/run-fuzzers.sh adds clang).
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PKGS=(
@@ -14,6 +15,7 @@ PKGS=(
   poppler-utils unzip fonts-dejavu-core locales xauth xvfb
   # the tests open the report spreadsheets with a real reader
   python3-openpyxl
+  "$@"
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,6 +8,7 @@
 #include "WholeFile.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -1391,14 +1392,17 @@ void ClientDataSet::installPacket(packet::Packet &&p)
 {
     // Checked before closing, so a packet that does not fit leaves the
     // dataset as it was without even an event.
+    QSet<QString> names; // case-folded
+    if (hasPersistentFields()) {
+        names.reserve(qsizetype(p.defs.size()));
+        for (const FieldDef &d : p.defs)
+            names.insert(d.name.toCaseFolded());
+    }
     for (int i = 0; hasPersistentFields() && i < fieldCount(); ++i) {
         const Field *f = field(i);
         if (f->calculated())
             continue;
-        bool found = std::any_of(p.defs.begin(), p.defs.end(), [&](const FieldDef &d) {
-            return d.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
-        });
-        if (!found)
+        if (!names.contains(f->fieldName().toCaseFolded()))
             databaseError(QStringLiteral("Field '%1' not found").arg(f->fieldName()),
                           DbErrorKind::FieldNotFound);
     }

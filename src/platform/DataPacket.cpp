@@ -1,11 +1,11 @@
 #include "DataPacket.h"
 
+#include "PacketXml.h"
 #include "Win1252.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <limits>
@@ -35,97 +35,74 @@ const QString kRowState = QStringLiteral("RowState");
 
 // --- types ------------------------------------------------------------------
 
-struct TypeName
+// The packet's type names and subtypes, spelled as the Windows platform
+// writes them. A type is written as its first row here; reading matches the
+// names without regard to case, the subtype first and else the row without one.
+struct TypeRow
 {
-    QString fieldType;
-    QString subType;
+    const char *fieldType;
+    const char *subType; // nullptr: none
+    FieldType type;
 };
 
-TypeName typeName(FieldType t)
+constexpr TypeRow kTypes[] = {
+    {"string", nullptr, FieldType::String},
+    {"string", "FixedChar", FieldType::FixedChar},
+    {"string.uni", nullptr, FieldType::WideString},
+    {"i2", nullptr, FieldType::Smallint},
+    {"i1", nullptr, FieldType::Smallint},
+    {"ui1", nullptr, FieldType::Smallint},
+    {"i4", nullptr, FieldType::Integer},
+    {"i4", "Autoinc", FieldType::AutoInc},
+    {"ui2", nullptr, FieldType::Word},
+    {"i8", nullptr, FieldType::LargeInt},
+    {"ui4", nullptr, FieldType::LargeInt},
+    {"boolean", nullptr, FieldType::Boolean},
+    {"r8", nullptr, FieldType::Float},
+    {"r8", "Money", FieldType::Currency},
+    {"r4", nullptr, FieldType::Float},
+    {"r4", "Money", FieldType::Currency},
+    {"fixed", nullptr, FieldType::BCD},
+    {"fixedFMT", nullptr, FieldType::FMTBcd},
+    {"date", nullptr, FieldType::Date},
+    {"time", nullptr, FieldType::Time},
+    {"dateTime", nullptr, FieldType::DateTime},
+    {"SQLdateTime", nullptr, FieldType::TimeStamp},
+    {"bin.hex", "Binary", FieldType::Blob},
+    {"bin.hex", nullptr, FieldType::Blob},
+    {"bin.hex", "Text", FieldType::Memo},
+    {"bin.hex", "WideText", FieldType::Memo},
+};
+
+const TypeRow &typeRow(FieldType t)
 {
-    switch (t) {
-    case FieldType::Unknown:
-    case FieldType::String:
-        return {QStringLiteral("string"), {}};
-    case FieldType::FixedChar:
-        return {QStringLiteral("string"), QStringLiteral("FixedChar")};
-    case FieldType::WideString:
-        return {QStringLiteral("string.uni"), {}};
-    case FieldType::Smallint:
-        return {QStringLiteral("i2"), {}};
-    case FieldType::Integer:
-        return {QStringLiteral("i4"), {}};
-    case FieldType::AutoInc:
-        return {QStringLiteral("i4"), QStringLiteral("Autoinc")};
-    case FieldType::LargeInt:
-        return {QStringLiteral("i8"), {}};
-    case FieldType::Word:
-        return {QStringLiteral("ui2"), {}};
-    case FieldType::Boolean:
-        return {QStringLiteral("boolean"), {}};
-    case FieldType::Float:
-        return {QStringLiteral("r8"), {}};
-    case FieldType::Currency:
-        return {QStringLiteral("r8"), QStringLiteral("Money")};
-    case FieldType::BCD:
-        return {QStringLiteral("fixed"), {}};
-    case FieldType::FMTBcd:
-        return {QStringLiteral("fixedFMT"), {}};
-    case FieldType::Date:
-        return {QStringLiteral("date"), {}};
-    case FieldType::Time:
-        return {QStringLiteral("time"), {}};
-    case FieldType::DateTime:
-        return {QStringLiteral("datetime"), {}};
-    case FieldType::TimeStamp:
-        return {QStringLiteral("SQLdateTime"), {}};
-    case FieldType::Blob:
-        return {QStringLiteral("bin.hex"), QStringLiteral("Binary")};
-    case FieldType::Memo:
-        return {QStringLiteral("bin.hex"), QStringLiteral("Text")};
-    }
-    return {QStringLiteral("string"), {}};
+    if (t == FieldType::Unknown)
+        t = FieldType::String;
+    for (const TypeRow &row : kTypes)
+        if (row.type == t)
+            return row;
+    return kTypes[0];
 }
 
-bool sameText(const QString &a, const char *b)
+bool sameText(QStringView a, const char *b)
 {
     return a.compare(QLatin1StringView(b), Qt::CaseInsensitive) == 0;
 }
 
 FieldType typeFromName(const QString &field, const QString &type, const QString &sub)
 {
-    if (type == QLatin1String("string"))
-        return sameText(sub, "FixedChar") ? FieldType::FixedChar : FieldType::String;
-    if (type == QLatin1String("string.uni"))
-        return FieldType::WideString;
-    if (type == QLatin1String("i1") || type == QLatin1String("ui1") || type == QLatin1String("i2"))
-        return FieldType::Smallint;
-    if (type == QLatin1String("i4"))
-        return sameText(sub, "Autoinc") ? FieldType::AutoInc : FieldType::Integer;
-    if (type == QLatin1String("ui2"))
-        return FieldType::Word;
-    if (type == QLatin1String("i8") || type == QLatin1String("ui4"))
-        return FieldType::LargeInt;
-    if (type == QLatin1String("r8") || type == QLatin1String("r4"))
-        return sameText(sub, "Money") ? FieldType::Currency : FieldType::Float;
-    if (type == QLatin1String("fixed"))
-        return FieldType::BCD;
-    if (type == QLatin1String("fixedFMT"))
-        return FieldType::FMTBcd;
-    if (type == QLatin1String("boolean"))
-        return FieldType::Boolean;
-    if (type == QLatin1String("date"))
-        return FieldType::Date;
-    if (type == QLatin1String("time"))
-        return FieldType::Time;
-    if (type == QLatin1String("datetime"))
-        return FieldType::DateTime;
-    if (type == QLatin1String("SQLdateTime"))
-        return FieldType::TimeStamp;
-    if (type == QLatin1String("bin.hex"))
-        return sameText(sub, "Text") || sameText(sub, "WideText") ? FieldType::Memo
-                                                                  : FieldType::Blob;
-    if (type == QLatin1String("nested"))
+    const TypeRow *plain = nullptr;
+    for (const TypeRow &row : kTypes) {
+        if (!sameText(type, row.fieldType))
+            continue;
+        if (!row.subType)
+            plain = plain ? plain : &row;
+        else if (sameText(sub, row.subType))
+            return row.type;
+    }
+    if (plain)
+        return plain->type;
+    if (sameText(type, "nested"))
         fail(QStringLiteral("campo %1: tabelas aninhadas (nested) não são suportadas").arg(field));
     fail(QStringLiteral("tipo de campo desconhecido \"%1\" no campo %2").arg(type, field));
 }
@@ -235,7 +212,11 @@ bool parseValue(const FieldDef &def, const QString &s, Variant &out)
     }
     case FieldType::Float:
     case FieldType::Currency: {
-        double d = s.trimmed().toDouble(&ok);
+        // Written on a Windows machine set to Brazil, the decimal point is a comma.
+        QString t = s.trimmed();
+        if (t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.')))
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        double d = t.toDouble(&ok);
         out = d;
         return ok;
     }
@@ -451,8 +432,12 @@ QString decode(const QByteArray &bytes)
                        sameText(name, "ISO-8859-1") || sameText(name, "latin1")))
                 fail(QStringLiteral("codificação não suportada: %1").arg(name));
         }
-        // The declaration has been read; the parser gets text, not bytes.
-        data.remove(0, declEnd + 2);
+        // The declaration has been read; the parser gets text, not bytes. It
+        // is blanked rather than cut, so errors give the file's own lines
+        // and columns.
+        for (qsizetype i = 0; i < declEnd + 2; ++i)
+            if (data[i] != '\n')
+                data[i] = ' ';
     }
     if (!utf8)
         return fromWin1252(data);
@@ -474,25 +459,17 @@ struct RawRow
 class Reader
 {
 public:
-    explicit Reader(const QString &text)
-        : m_xml(text)
+    explicit Reader(QString text)
+        : m_xml(std::move(text))
     {}
 
     Packet run()
     {
-        while (!m_xml.atEnd()) {
-            auto tok = m_xml.readNext();
-            if (tok == QXmlStreamReader::DTD)
-                fail(QStringLiteral("declarações DOCTYPE não são aceitas"));
-            if (tok == QXmlStreamReader::StartElement)
-                break;
-        }
-        checkXml();
-        if (!m_xml.isStartElement())
+        if (!m_xml.readNextStartElement())
             fail(QStringLiteral("o elemento DATAPACKET não foi encontrado"));
         if (m_xml.name() != QLatin1String("DATAPACKET"))
             fail(QStringLiteral("o elemento principal é <%1>, e não <DATAPACKET>")
-                     .arg(m_xml.name().toString()));
+                     .arg(m_xml.name()));
         bool haveMeta = false;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("METADATA")) {
@@ -507,32 +484,22 @@ public:
             }
         }
         // Whatever follows the root must still be well formed.
-        while (!m_xml.atEnd())
-            m_xml.readNext();
-        checkXml();
+        m_xml.readToEnd();
         if (!haveMeta)
             fail(QStringLiteral("METADATA não encontrado"));
         return build();
     }
 
 private:
-    void checkXml()
-    {
-        if (m_xml.hasError())
-            fail(QStringLiteral("XML malformado (linha %1, coluna %2): %3")
-                     .arg(m_xml.lineNumber())
-                     .arg(m_xml.columnNumber())
-                     .arg(m_xml.errorString()));
-    }
+    using Attributes = std::vector<XmlScanner::Attribute>;
 
-    static QString attrValue(const QXmlStreamAttributes &attrs, const char *name,
-                             bool *found = nullptr)
+    static QString attrValue(const Attributes &attrs, const char *name, bool *found = nullptr)
     {
         for (const auto &a : attrs) {
-            if (a.name().compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0) {
+            if (sameText(a.name, name)) {
                 if (found)
                     *found = true;
-                return a.value().toString();
+                return a.value;
             }
         }
         if (found)
@@ -558,14 +525,13 @@ private:
                 m_xml.skipCurrentElement();
             }
         }
-        checkXml();
         if (!haveFields || m_packet.defs.empty())
             fail(QStringLiteral("METADATA não define nenhum campo"));
     }
 
     void readField()
     {
-        QXmlStreamAttributes a = m_xml.attributes();
+        const Attributes &a = m_xml.attributes();
         FieldDef def;
         def.name = attrValue(a, "attrname");
         if (def.name.isEmpty())
@@ -611,19 +577,27 @@ private:
                 def.providerFlags = f;
         }
         def.origin = attrValue(a, "ORIGIN");
-        m_byName.insert(def.name, int(m_packet.defs.size()));
+        const int index = int(m_packet.defs.size());
+        m_byName.insert(def.name, index);
+        const QString folded = def.name.toCaseFolded();
+        if (!m_byFoldedName.contains(folded))
+            m_byFoldedName.insert(folded, index);
         m_packet.defs.push_back(def);
     }
 
-    int fieldIndex(const QString &name) const
+    // Rows name their fields mostly in the order of METADATA: the field after
+    // the last one found is tried before the hashes.
+    int fieldIndex(QStringView name, int guess = -1) const
     {
-        auto it = m_byName.constFind(name);
+        if (guess >= 0 && size_t(guess) < m_packet.defs.size() &&
+            m_packet.defs[size_t(guess)].name == name)
+            return guess;
+        const QString key = name.toString();
+        auto it = m_byName.constFind(key);
         if (it != m_byName.cend())
             return *it;
-        for (size_t i = 0; i < m_packet.defs.size(); ++i)
-            if (m_packet.defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
+        auto folded = m_byFoldedName.constFind(key.toCaseFolded());
+        return folded != m_byFoldedName.cend() ? *folded : -1;
     }
 
     void readRows()
@@ -638,144 +612,160 @@ private:
             row.values.resize(n);
             row.present.assign(n, false);
             const int rowNo = int(m_rows.size()) + 1;
+            int guess = 0;
             for (const auto &a : m_xml.attributes()) {
-                QString name = a.name().toString();
-                QString value = a.value().toString();
-                if (name == kRowState) {
+                if (a.name == kRowState) {
                     bool ok = false;
-                    row.state = value.toInt(&ok);
+                    row.state = a.value.toInt(&ok);
                     if (!ok || row.state < 0)
                         fail(QStringLiteral("linha %1: RowState inválido \"%2\"")
                                  .arg(rowNo)
-                                 .arg(value));
+                                 .arg(a.value));
                     continue;
                 }
-                if (name == kRowNulls) {
-                    row.nulls = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (a.name == kRowNulls) {
+                    row.nulls = a.value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
                     continue;
                 }
-                int f = fieldIndex(name);
+                const int f = fieldIndex(a.name, guess);
                 if (f < 0)
                     continue;
+                guess = f + 1;
                 const FieldDef &def = m_packet.defs[size_t(f)];
-                if (!parseValue(def, value, row.values[size_t(f)]))
+                if (!parseValue(def, a.value, row.values[size_t(f)]))
                     fail(QStringLiteral("linha %1: valor \"%2\" inválido para o campo %3 (%4)")
                              .arg(rowNo)
-                             .arg(value, def.name, typeName(def.type).fieldType));
+                             .arg(a.value, def.name,
+                                  QLatin1StringView(typeRow(def.type).fieldType)));
                 row.present[size_t(f)] = true;
             }
             m_rows.push_back(std::move(row));
             m_xml.skipCurrentElement();
         }
-        checkXml();
     }
 
+    // Each ROW is one version of a record. A change log triple (version,
+    // prior version, state) chains a version to the one it replaces, which
+    // may itself be an insert or an earlier change; without a log entry an
+    // original image (RowState bit 1) is followed by its modified version.
+    // A record is what its chain adds up to: the first version's values with
+    // each later version's attributes over them, inserted when any version
+    // was, so applying it inserts; an insert deleted later leaves nothing.
     Packet build()
     {
-        const int n = int(m_rows.size());
-        std::vector<int> originOf(size_t(n), -1);
-        std::vector<bool> isImage(size_t(n), false), inLog(size_t(n), false);
-        std::vector<Status> status(size_t(n), Status::Unmodified);
-        std::vector<long long> seq(size_t(n), 0);
+        const size_t n = m_rows.size();
+        std::vector<int> prior(n, -1), later(n, -1);
+        std::vector<int> flags(n, 0);
+        std::vector<long long> logPlace(n, 0); // first place in the log; 0: absent
+        for (size_t i = 0; i < n; ++i)
+            flags[i] = std::max(m_rows[i].state, 0);
+        auto link = [&](size_t from, size_t to) {
+            if ((later[from] >= 0 && later[from] != int(to)) ||
+                (prior[to] >= 0 && prior[to] != int(from)))
+                return false;
+            later[from] = int(to);
+            prior[to] = int(from);
+            return true;
+        };
+        auto badLog = [&] { fail(QStringLiteral("CHANGE_LOG inválido: \"%1\"").arg(m_changeLog)); };
 
+        long long nextSeq = 1;
         if (m_hasChangeLog) {
             const QStringList parts =
                 m_changeLog.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-            auto bad = [&] {
-                fail(QStringLiteral("CHANGE_LOG inválido: \"%1\"").arg(m_changeLog));
-            };
             if (parts.size() % 3 != 0)
-                bad();
+                badLog();
             for (qsizetype k = 0; k < parts.size(); k += 3) {
                 bool ok1 = false, ok2 = false, ok3 = false;
-                int rec = parts[k].toInt(&ok1);
-                int prev = parts[k + 1].toInt(&ok2);
-                int st = parts[k + 2].toInt(&ok3);
-                if (!ok1 || !ok2 || !ok3 || rec < 1 || rec > n || prev < 0 || prev > n ||
-                    prev == rec)
-                    bad();
-                size_t i = size_t(rec - 1);
-                inLog[i] = true;
-                seq[i] = k / 3 + 1;
-                status[i] = (st & rsInserted)   ? Status::Inserted
-                            : (st & rsDeleted)  ? Status::Deleted
-                            : (st & rsModified) ? Status::Modified
-                                                : Status::Unmodified;
-                if (prev > 0) {
-                    originOf[i] = prev - 1;
-                    isImage[size_t(prev - 1)] = true;
-                }
+                const qlonglong rec = parts[k].toLongLong(&ok1);
+                const qlonglong prev = parts[k + 1].toLongLong(&ok2);
+                const int st = parts[k + 2].toInt(&ok3);
+                if (!ok1 || !ok2 || !ok3 || rec < 1 || qulonglong(rec) > n || prev < 0 ||
+                    qulonglong(prev) > n || prev == rec || st < 0)
+                    badLog();
+                const size_t i = size_t(rec - 1);
+                flags[i] |= st;
+                if (logPlace[i] == 0)
+                    logPlace[i] = k / 3 + 1;
+                if (prev > 0 && !link(size_t(prev - 1), i))
+                    badLog();
             }
+            nextSeq = parts.size() / 3 + 1;
         }
+        for (size_t i = 0; i + 1 < n; ++i)
+            if ((flags[i] & rsOriginal) && later[i] < 0 && prior[i + 1] < 0 &&
+                (flags[i + 1] & rsModified) &&
+                (flags[i + 1] & rsInserted) == (flags[i] & rsInserted))
+                link(i, i + 1);
 
-        long long nextSeq = 1;
-        for (long long s : seq)
-            nextSeq = std::max(nextSeq, s + 1);
-        int pendingImage = -1;
-        for (int i = 0; i < n; ++i) {
-            const size_t u = size_t(i);
-            if (isImage[u])
+        std::vector<bool> reached(n, false);
+        for (size_t i = 0; i < n; ++i) {
+            if (prior[i] >= 0)
                 continue;
-            if (!inLog[u]) {
-                const int rs = m_rows[u].state;
-                if (rs <= 0)
-                    status[u] = Status::Unmodified;
-                else if (rs & rsInserted)
-                    status[u] = Status::Inserted;
-                else if (rs & rsDeleted)
-                    status[u] = Status::Deleted;
-                else if (rs & rsModified)
-                    status[u] = Status::Modified;
-                else if (rs & rsOriginal) {
-                    isImage[u] = true;
-                    pendingImage = i;
-                    continue;
-                }
-                if (status[u] != Status::Unmodified)
-                    seq[u] = nextSeq++;
-            }
-            if (status[u] == Status::Modified && originOf[u] < 0) {
-                if (pendingImage < 0)
-                    fail(QStringLiteral("linha %1: linha alterada sem a imagem original")
-                             .arg(i + 1));
-                originOf[u] = pendingImage;
-                isImage[size_t(pendingImage)] = true;
-            }
-            pendingImage = -1;
+            for (int v = int(i); v >= 0; v = later[size_t(v)])
+                reached[size_t(v)] = true;
         }
+        if (std::find(reached.begin(), reached.end(), false) != reached.end())
+            badLog(); // a chain that runs in a circle
 
-        for (int i = 0; i < n; ++i) {
-            const size_t u = size_t(i);
-            if (isImage[u])
+        for (size_t i = 0; i < n; ++i) {
+            if (prior[i] >= 0)
                 continue;
-            RawRow &raw = m_rows[u];
+            int all = 0;
+            int versions = 0;
+            long long first = 0;
+            for (int v = int(i); v >= 0; v = later[size_t(v)]) {
+                all |= flags[size_t(v)];
+                ++versions;
+                const long long place = logPlace[size_t(v)];
+                if (place > 0 && (first == 0 || place < first))
+                    first = place;
+            }
+            if ((flags[i] & rsModified) && !(all & rsInserted))
+                fail(QStringLiteral("linha %1: linha alterada sem a imagem original").arg(i + 1));
+            if ((all & rsInserted) && (all & rsDeleted))
+                continue;
+
             Row row;
-            row.status = status[u];
-            row.logSeq = seq[u];
-            if (originOf[u] >= 0) {
-                row.original = m_rows[size_t(originOf[u])].values;
-                row.values = row.original;
+            row.values = m_rows[i].values;
+            applyNulls(row.values, m_rows[i].nulls);
+            for (int v = later[i]; v >= 0; v = later[size_t(v)]) {
+                const RawRow &raw = m_rows[size_t(v)];
                 for (size_t f = 0; f < raw.values.size(); ++f)
                     if (raw.present[f])
                         row.values[f] = raw.values[f];
-                for (const QString &name : raw.nulls) {
-                    int f = fieldIndex(name);
-                    if (f >= 0)
-                        row.values[size_t(f)] = Variant();
-                }
-                if (row.status == Status::Unmodified)
-                    row.original.clear();
-            } else {
-                row.values = std::move(raw.values);
+                applyNulls(row.values, raw.nulls);
             }
+            if (all & rsInserted) {
+                row.status = Status::Inserted;
+            } else if (all & rsDeleted) {
+                row.status = Status::Deleted;
+                if (versions > 1)
+                    row.original = m_rows[i].values;
+            } else if (versions > 1 || (all & rsModified)) {
+                row.status = Status::Modified;
+                row.original = m_rows[i].values;
+            }
+            if (row.status != Status::Unmodified)
+                row.logSeq = first > 0 ? first : nextSeq++;
             m_packet.rows.push_back(std::move(row));
         }
         return std::move(m_packet);
     }
 
-    QXmlStreamReader m_xml;
+    void applyNulls(std::vector<Variant> &values, const QStringList &names) const
+    {
+        for (const QString &name : names) {
+            const int f = fieldIndex(name);
+            if (f >= 0)
+                values[size_t(f)] = Variant();
+        }
+    }
+
+    XmlScanner m_xml;
     Packet m_packet;
     QHash<QString, int> m_byName;
+    QHash<QString, int> m_byFoldedName;
     QString m_changeLog;
     bool m_hasChangeLog = false;
     std::vector<RawRow> m_rows;
@@ -801,16 +791,16 @@ QByteArray write(const Packet &p, ClientDataSet::PacketEncoding encoding)
     QString out;
     out += QLatin1String("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
     for (const FieldDef &d : p.defs) {
-        TypeName tn = typeName(d.type);
+        const TypeRow &tn = typeRow(d.type);
         out += QLatin1String("<FIELD");
         attr(out, QStringLiteral("attrname"), d.name);
-        attr(out, QStringLiteral("fieldtype"), tn.fieldType);
+        attr(out, QStringLiteral("fieldtype"), QString::fromLatin1(tn.fieldType));
         if (d.required)
             attr(out, QStringLiteral("required"), QStringLiteral("true"));
         if (d.readOnly)
             attr(out, QStringLiteral("readonly"), QStringLiteral("true"));
-        if (!tn.subType.isEmpty())
-            attr(out, QStringLiteral("SUBTYPE"), tn.subType);
+        if (tn.subType)
+            attr(out, QStringLiteral("SUBTYPE"), QString::fromLatin1(tn.subType));
         if (d.type == FieldType::BCD || d.type == FieldType::FMTBcd) {
             attr(out, QStringLiteral("DECIMALS"), QString::number(d.size));
             attr(out, QStringLiteral("WIDTH"), QString::number(d.precision));

@@ -2,6 +2,9 @@
 
 #include "Exceptions.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace plat {
 
 DataSet::DataSet(QString name)
@@ -121,11 +124,17 @@ void DataSet::bindFields(const std::vector<FieldDef> &defs)
 {
     m_dynamic.clear();
     m_sourceColumn.clear();
-    auto sourceOf = [&defs](const QString &name) {
-        for (size_t i = 0; i < defs.size(); ++i)
-            if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
+    // Names looked up through a hash: a packet may bring tens of thousands
+    // of fields, and comparing each with every other would take minutes.
+    QHash<QString, int> byName; // case-folded; the first of equal names
+    byName.reserve(qsizetype(defs.size()));
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const QString key = defs[i].name.toCaseFolded();
+        if (!byName.contains(key))
+            byName.insert(key, int(i));
+    }
+    auto sourceOf = [&byName](const QString &name) {
+        return byName.value(name.toCaseFolded(), -1);
     };
 
     if (!m_persistent.empty()) {
@@ -153,16 +162,19 @@ void DataSet::bindFields(const std::vector<FieldDef> &defs)
     }
 
     m_fields.clear();
+    QSet<QString> taken; // case-folded names of the fields made so far
+    taken.reserve(qsizetype(defs.size()));
     for (size_t i = 0; i < defs.size(); ++i) {
         FieldDef d = defs[i];
         // A select may return two columns of the same name (A.ID, B.ID): the
         // second one becomes ID_1, as the field names must stay distinct.
-        if (findField(d.name)) {
+        if (taken.contains(d.name.toCaseFolded())) {
             int n = 1;
-            while (findField(QStringLiteral("%1_%2").arg(defs[i].name).arg(n)))
+            while (taken.contains(QStringLiteral("%1_%2").arg(defs[i].name).arg(n).toCaseFolded()))
                 ++n;
             d.name = QStringLiteral("%1_%2").arg(defs[i].name).arg(n);
         }
+        taken.insert(d.name.toCaseFolded());
         auto f = std::make_unique<Field>(this, int(m_fields.size()), std::move(d));
         m_fields.push_back(f.get());
         m_sourceColumn.push_back(f->calculated() ? -1 : int(i));

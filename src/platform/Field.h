@@ -20,18 +20,18 @@ enum class FieldType {
     Smallint,
     Integer,
     LargeInt,
-    Word,       // unsigned 16-bit (packet "ui2")
+    Word, // unsigned 16-bit (packet "ui2")
     Boolean,
-    Float,      // double
-    Currency,   // double shown as money (packet "r8" subtype Money)
-    BCD,        // exact decimal; size = scale, precision = digits
+    Float,    // double
+    Currency, // double shown as money (packet "r8" subtype Money)
+    BCD,      // exact decimal; size = scale, precision = digits
     FMTBcd,
     Date,
     Time,
-    DateTime,   // packet "datetime"
-    TimeStamp,  // packet "SQLdateTime"
-    Blob,       // binary
-    Memo,       // text blob
+    DateTime,  // packet "dateTime"
+    TimeStamp, // packet "SQLdateTime"
+    Blob,      // binary
+    Memo,      // text blob
     AutoInc,
 };
 
@@ -66,7 +66,7 @@ struct FieldDef
     bool required = false;
     bool readOnly = false;
     ProviderFlags providerFlags = pfInUpdate | pfInWhere;
-    QString origin;    // "TABLE.COLUMN" when the column comes straight from a table
+    QString origin;          // "TABLE.COLUMN" when the column comes straight from a table
     bool calculated = false; // filled by onCalcFields, never stored nor applied
 };
 

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Exceptions.h"
+#include "RawPacket.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 
@@ -368,4 +369,41 @@ TEST_F(Apply, AllOrNothingTriesEveryChangeAndKeepsTheLogWhenOneFails)
     bool rodou = false;
     EXPECT_EQ(cds.applyUpdatesAllOrNothing(nullptr, [&] { rodou = true; }), 0);
     EXPECT_FALSE(rodou);
+}
+
+TEST_F(Apply, AChangeLogLoadedFromAPacketWritesEachRecordOnce)
+{
+    // Versions chained by the log: 1 edited twice; 5 inserted, then edited;
+    // 2 edited, then deleted; 3 deleted and inserted again; 7 inserted,
+    // edited and deleted, so nothing of it is written.
+    const QByteArray xml =
+        rawPacket(idNomeFields(), "3 1 8 2 0 4 4 2 12 6 5 10 7 0 2 8 0 4 9 8 14 10 3 8 11 0 4",
+                  "<ROW RowState=\"1\" ID=\"1\" NOME=\"Ana\"/>"
+                  "<ROW RowState=\"5\" ID=\"5\" NOME=\"Eva\"/>"
+                  "<ROW RowState=\"9\" NOME=\"Ana M\"/>"
+                  "<ROW RowState=\"12\" NOME=\"Eva Lima\"/>"
+                  "<ROW RowState=\"1\" ID=\"2\" NOME=\"Bia\"/>"
+                  "<ROW RowState=\"10\" NOME=\"Bia B\"/>"
+                  "<ROW RowState=\"2\" ID=\"3\" NOME=\"Caio\"/>"
+                  "<ROW RowState=\"5\" ID=\"7\" NOME=\"x\"/>"
+                  "<ROW RowState=\"14\" NOME=\"y\"/>"
+                  "<ROW RowState=\"8\" NOME=\"Ana Maria\"/>"
+                  "<ROW RowState=\"4\" ID=\"3\" NOME=\"Caio Novo\"/>");
+    cds.loadFromXml(xml);
+    EXPECT_EQ(cds.changeCount(), 5);
+
+    QStringList statements;
+    SqlConnection::setTraceHandler([&](const QString &sql) { statements << sql; });
+    EXPECT_EQ(cds.applyUpdates(0), 0);
+    SqlConnection::setTraceHandler({});
+
+    const QStringList writes = statements.filter(QRegularExpression("^(INSERT|UPDATE|DELETE)"));
+    const QStringList expected = {"UPDATE T SET NOME = ", "INSERT INTO T (ID, NOME) VALUES (",
+                                  "DELETE FROM T WHERE ID = ", "DELETE FROM T WHERE ID = ",
+                                  "INSERT INTO T (ID, NOME) VALUES ("};
+    ASSERT_EQ(writes.size(), expected.size()) << writes.join('\n').toStdString();
+    for (qsizetype i = 0; i < writes.size(); ++i)
+        EXPECT_TRUE(writes[i].startsWith(expected[i])) << writes[i].toStdString();
+    EXPECT_EQ(table(), (QStringList{"1 Ana Maria 10.50", "3 Caio Novo null", "5 Eva Lima null"}));
+    EXPECT_EQ(cds.changeCount(), 0);
 }

@@ -3,11 +3,15 @@
 #include "ClientDataSet.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "RawPacket.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace plat;
 using Status = ClientDataSet::UpdateStatus;
@@ -308,6 +312,209 @@ TEST(DataPacket, RowStatesAndChangeLogOfOtherWritersAreRead)
     }
 }
 
+TEST(DataPacket, FieldTypesAndValuesAsTheWindowsPlatformWritesThem)
+{
+    const QDate day(2024, 1, 31);
+    struct Case
+    {
+        const char *field; // the FIELD's type attributes
+        const char *value; // raw bytes
+        FieldType type;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {R"(fieldtype="dateTime")", "20240131T08:09:10123", FieldType::DateTime,
+         QDateTime(day, QTime(8, 9, 10, 123), Qt::UTC)},
+        {R"(fieldtype="dateTime")", "20240131", FieldType::DateTime,
+         QDateTime(day, QTime(0, 0), Qt::UTC)},
+        {R"(fieldtype="DATETIME")", "20240131T23:59:59999", FieldType::DateTime,
+         QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC)},
+        {R"(fieldtype="SQLdateTime")", "20240131T08:09:10000", FieldType::TimeStamp,
+         QDateTime(day, QTime(8, 9, 10), Qt::UTC)},
+        {R"(fieldtype="sqldatetime")", "20240131", FieldType::TimeStamp,
+         QDateTime(day, QTime(0, 0), Qt::UTC)},
+        {R"(fieldtype="date")", "20240229", FieldType::Date, QDate(2024, 2, 29)},
+        {R"(fieldtype="time")", "13:45:07123", FieldType::Time, QTime(13, 45, 7, 123)},
+        {R"(fieldtype="r8")", "8,5", FieldType::Float, 8.5},
+        {R"(fieldtype="r8")", "-0,25", FieldType::Float, -0.25},
+        {R"(fieldtype="r8")", "1,5E3", FieldType::Float, 1500.0},
+        {R"(fieldtype="r8")", "1234.5", FieldType::Float, 1234.5},
+        {R"(fieldtype="R8" SUBTYPE="Money")", "1234,56", FieldType::Currency, 1234.56},
+        {R"(fieldtype="I4")", "42", FieldType::Integer, 42},
+        {R"(fieldtype="i4" SUBTYPE="AUTOINC")", "7", FieldType::AutoInc, 7},
+        {R"(fieldtype="Boolean")", "FALSE", FieldType::Boolean, false},
+        {R"(fieldtype="String" WIDTH="20")",
+         "Sa\xFA"
+         "de \x80 \x93x\x94",
+         FieldType::String, QStringLiteral("Saúde € “x”")},
+        {R"(fieldtype="string" SUBTYPE="FixedChar" WIDTH="2")", "MG", FieldType::FixedChar,
+         QStringLiteral("MG")},
+        {R"(fieldtype="Fixed" DECIMALS="2" WIDTH="15")", "630.5", FieldType::BCD,
+         Decimal{63050, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        ClientDataSet ds;
+        ds.loadFromXml(rawPacket(QByteArray("<FIELD attrname=\"V\" ") + c.field + "/>", {},
+                                 QByteArray("<ROW V=\"") + c.value + "\"/>"));
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.field(0)->dataType(), c.type);
+        EXPECT_TRUE(ds.field(0)->value() == c.expected) << ds.field(0)->asString().toStdString();
+    }
+}
+
+TEST(DataPacket, APacketInThePlatformsOwnSpellingIsWrittenBackByteForByte)
+{
+    const QByteArray xml = rawPacket(
+        "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+        "<FIELD attrname=\"QUANDO\" fieldtype=\"dateTime\"/>"
+        "<FIELD attrname=\"VALOR\" fieldtype=\"r8\"/>"
+        "<FIELD attrname=\"DIA\" fieldtype=\"date\"/>",
+        {},
+        "<ROW CODIGO=\"Aten\xE7\xE3o B\xE1sica\" QUANDO=\"20240131T08:09:10123\" VALOR=\"8.5\" "
+        "DIA=\"20240131\"/>"
+        "<ROW CODIGO=\"Sa\xFA"
+        "de\" QUANDO=\"20240131T00:00:00000\"/>");
+    ClientDataSet ds;
+    ds.loadFromXml(xml);
+    EXPECT_EQ(ds.saveToXml(Enc::Win1252), xml);
+}
+
+namespace {
+
+// The visible rows ("ID NOME state", with the value before a change) and
+// the rows a cancelUpdates() brings back.
+struct Seen
+{
+    std::string now;
+    std::string undone;
+};
+
+Seen seen(ClientDataSet &ds)
+{
+    auto rows = [&] {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QString r = ds.fieldByName("ID")->asString() + QLatin1Char(' ') +
+                        ds.fieldByName("NOME")->asString();
+            switch (ds.updateStatus()) {
+            case Status::Modified:
+                r += QStringLiteral(" alterada de ") + ds.oldValue(1).toString();
+                break;
+            case Status::Inserted:
+                r += QStringLiteral(" inserida");
+                break;
+            default:
+                break;
+            }
+            out << r;
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
+    };
+    Seen s;
+    s.now = rows();
+    s.undone = (ds.cancelUpdates(), rows());
+    return s;
+}
+
+} // namespace
+
+TEST(DataPacket, ChangeLogChainsAddUpToOneChangePerRecord)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray log;
+        QByteArray rows;
+        int changes;
+        const char *now;
+        const char *undone;
+    };
+    const Case cases[] = {
+        {"modified twice", "2 1 8 3 2 8",
+         "<ROW RowState=\"1\" ID=\"1\" NOME=\"Ana\"/><ROW RowState=\"9\" NOME=\"Ana M\"/>"
+         "<ROW RowState=\"8\" NOME=\"Ana Maria\"/>",
+         1, "1 Ana Maria alterada de Ana", "1 Ana"},
+        {"inserted, then edited", "1 0 4 2 1 12",
+         "<ROW RowState=\"5\" ID=\"5\" NOME=\"Eva\"/><ROW RowState=\"12\" NOME=\"Eva Lima\"/>", 1,
+         "5 Eva Lima inserida", ""},
+        {"inserted, then edited without a log", "",
+         "<ROW RowState=\"5\" ID=\"5\" NOME=\"Eva\"/><ROW RowState=\"12\" NOME=\"Eva Lima\"/>", 1,
+         "5 Eva Lima inserida", ""},
+        {"inserted, then edited twice", "1 0 4 2 1 12 3 2 12",
+         "<ROW RowState=\"5\" ID=\"6\" NOME=\"a\"/><ROW RowState=\"13\" NOME=\"b\"/>"
+         "<ROW RowState=\"12\" NOME=\"c\"/>",
+         1, "6 c inserida", ""},
+        {"inserted, edited, then deleted", "1 0 4 2 1 14",
+         "<ROW RowState=\"5\" ID=\"7\" NOME=\"x\"/><ROW RowState=\"14\" NOME=\"y\"/>"
+         "<ROW ID=\"8\" NOME=\"Quieta\"/>",
+         0, "8 Quieta", "8 Quieta"},
+        {"modified, then deleted", "2 1 10",
+         "<ROW RowState=\"1\" ID=\"2\" NOME=\"Bia\"/><ROW RowState=\"10\" NOME=\"Bia B\"/>", 1, "",
+         "2 Bia"},
+        {"deleted", "1 0 2", "<ROW RowState=\"2\" ID=\"3\" NOME=\"Caio\"/>", 1, "", "3 Caio"},
+        {"versions apart, other changes between them", "3 1 8 2 0 4 4 3 8",
+         "<ROW RowState=\"1\" ID=\"1\" NOME=\"Ana\"/><ROW RowState=\"4\" ID=\"9\" NOME=\"Novo\"/>"
+         "<ROW RowState=\"9\" NOME=\"Ana M\"/><ROW RowState=\"8\" NOME=\"Ana Maria\"/>",
+         2, "1 Ana Maria alterada de Ana; 9 Novo inserida", "1 Ana"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray xml = rawPacket(idNomeFields(), c.log, c.rows);
+        ClientDataSet ds;
+        ds.loadFromXml(xml);
+        EXPECT_EQ(ds.changeCount(), c.changes);
+        // Written and read again, the packet means the same.
+        ClientDataSet copy;
+        copy.loadFromXml(ds.saveToXml());
+        EXPECT_EQ(copy.changeCount(), c.changes);
+        const Seen original = seen(ds);
+        EXPECT_EQ(original.now, c.now);
+        EXPECT_EQ(original.undone, c.undone);
+        const Seen again = seen(copy);
+        EXPECT_EQ(again.now, original.now);
+        EXPECT_EQ(again.undone, original.undone);
+    }
+}
+
+TEST(DataPacket, LoadingTakesTimeInProportionToTheAttributes)
+{
+    // Not a timed test: a packet of 20 000 fields (1 MB) loads at all, with
+    // the hash paths of the reader and the dataset taken. The time is
+    // measured by DISABLED_PacketLoadBenchmark.
+    QByteArray fields, row;
+    for (int i = 0; i < 20000; ++i) {
+        fields += "<FIELD attrname=\"C" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+        // Out of order and in another case, as no field is then found by its place.
+        row += " c" + QByteArray::number(19999 - i) + "=\"" + QByteArray::number(i) + "\"";
+    }
+    ClientDataSet ds;
+    ds.loadFromXml(rawPacket(fields, {}, "<ROW" + row + "/>"));
+    ASSERT_EQ(ds.fieldCount(), 20000);
+    EXPECT_EQ(ds.fieldByName("C0")->asInteger(), 19999);
+    EXPECT_EQ(ds.fieldByName("C19999")->asInteger(), 0);
+}
+
+TEST(DataPacket, DISABLED_PacketLoadBenchmark)
+{
+    // build/tests/test_platform --gtest_also_run_disabled_tests --gtest_filter='*PacketLoad*'
+    // Doubling the fields should about double the time.
+    for (int n : {5000, 10000, 20000, 40000, 80000}) {
+        QByteArray fields, row;
+        for (int i = 0; i < n; ++i) {
+            fields += "<FIELD attrname=\"CAMPO" + QByteArray::number(i) +
+                      "\" fieldtype=\"string\" WIDTH=\"10\"/>";
+            row += " CAMPO" + QByteArray::number(i) + "=\"v" + QByteArray::number(i) + "\"";
+        }
+        const QByteArray xml = rawPacket(fields, {}, "<ROW" + row + "/>");
+        QElapsedTimer t;
+        t.start();
+        ClientDataSet ds;
+        ds.loadFromXml(xml);
+        std::printf("%6d campos, %8lld bytes: %6lld ms\n", n, qint64(xml.size()), t.elapsed());
+    }
+}
+
 TEST(DataPacket, BrokenPacketsAreRefusedAndLeaveTheDatasetAsItWas)
 {
     const QByteArray fields = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
@@ -388,6 +595,37 @@ TEST(DataPacket, BrokenPacketsAreRefusedAndLeaveTheDatasetAsItWas)
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"P\" fieldtype=\"i2\"/></FIELDS>"
          "</METADATA><ROWDATA><ROW P=\"70000\"/></ROWDATA></DATAPACKET>",
          "linha 1: valor \"70000\" inválido para o campo P (i2)"},
+        {"change log in a circle",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID\" fieldtype=\"i4\"/></FIELDS>"
+         "<PARAMS CHANGE_LOG=\"1 2 8 2 1 8\"/></METADATA><ROWDATA><ROW ID=\"1\"/><ROW/>"
+         "</ROWDATA></DATAPACKET>",
+         "CHANGE_LOG inválido: \"1 2 8 2 1 8\""},
+        {"two versions replacing the same one",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"ID\" fieldtype=\"i4\"/></FIELDS>"
+         "<PARAMS CHANGE_LOG=\"2 1 8 3 1 8\"/></METADATA><ROWDATA><ROW RowState=\"1\" ID=\"1\"/>"
+         "<ROW ID=\"2\"/><ROW ID=\"3\"/></ROWDATA></DATAPACKET>",
+         "CHANGE_LOG inválido: \"2 1 8 3 1 8\""},
+        {"float with two separators",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"R\" fieldtype=\"r8\"/></FIELDS>"
+         "</METADATA><ROWDATA><ROW R=\"1.234,5\"/></ROWDATA></DATAPACKET>",
+         "linha 1: valor \"1.234,5\" inválido para o campo R (r8)"},
+        {"nested table, in capitals",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"DET\" fieldtype=\"NESTED\"><FIELDS/>"
+         "</FIELD></FIELDS></METADATA></DATAPACKET>",
+         "campo DET: tabelas aninhadas (nested) não são suportadas"},
+        {"repeated attribute", fields + "<ROWDATA><ROW ID=\"1\" ID=\"2\"/></ROWDATA></DATAPACKET>",
+         "XML malformado"},
+        {"repeated attribute in a wide row",
+         fields + "<ROWDATA><ROW A=\"\" B=\"\" C=\"\" D=\"\" E=\"\" F=\"\" G=\"\" H=\"\" "
+                  "I=\"\" C=\"\"/></ROWDATA></DATAPACKET>",
+         "XML malformado"},
+        {"end tag of another element", fields + "<ROWDATA></ROW></DATAPACKET>", "XML malformado"},
+        {"a second root", good + "<DATAPACKET/>", "XML malformado"},
+        {"text before the root", "x" + good, "XML malformado"},
+        {"control character", fields + "<ROWDATA><ROW ID=\"1\x02\"/></ROWDATA></DATAPACKET>",
+         "XML malformado"},
+        {"character reference to nothing",
+         fields + "<ROWDATA><ROW ID=\"&#0;\"/></ROWDATA></DATAPACKET>", "XML malformado"},
         {"unsigned word below zero",
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"W\" fieldtype=\"ui2\"/></FIELDS>"
          "</METADATA><ROWDATA><ROW W=\"-5\"/></ROWDATA></DATAPACKET>",
@@ -586,8 +824,7 @@ TEST(DataPacket, DamagedBytesNeverGetPastTheReader)
             try {
                 target.loadFromXml(bad);
             } catch (const EDatabaseError &e) {
-                ASSERT_EQ(int(e.kind()), int(DbErrorKind::DataPacket))
-                    << n << " " << e.what();
+                ASSERT_EQ(int(e.kind()), int(DbErrorKind::DataPacket)) << n << " " << e.what();
             }
         }
     }

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 // Every test program runs with a real application object (widgets render
-// offscreen), the C locale for numbers unless a test sets its own separators.
+// offscreen), under the locale CTest gives it: C, and again pt_BR. Tests
+// that compare formatted numbers set their own separators.
 int main(int argc, char **argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

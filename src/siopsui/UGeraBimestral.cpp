@@ -556,9 +556,7 @@ void TfrmGerarBimestral::defineMaximo(Medidor m, int maximo)
 
 void TfrmGerarBimestral::mostraAguarde()
 {
-    m_aguarde = std::make_unique<TfrmAguardeVista>();
-    m_aguarde->show();
-    m_aguarde->repaint();
+    m_aguarde = MostraAguarde();
 }
 
 void TfrmGerarBimestral::fechaAguarde()

@@ -70,15 +70,6 @@ protected:
     }
 };
 
-// The wait window of a task that opens, gone however the opening ends.
-std::unique_ptr<TfrmAguardeVista> mostraAguarde()
-{
-    auto espera = std::make_unique<TfrmAguardeVista>();
-    espera->show();
-    espera->repaint();
-    return espera;
-}
-
 QIcon iconeGeracao()
 {
     QPixmap pm(32, 32);
@@ -384,7 +375,7 @@ QWidget *TfrmPrincipalSIOPS2022::ABRE(const std::function<QWidget *()> &cria)
     // would cover it.
     if (!FechaFilhaAtiva())
         return nullptr;
-    const auto espera = mostraAguarde();
+    const auto espera = MostraAguarde();
     setUpdatesEnabled(false);
     struct Retoma
     {
@@ -446,7 +437,7 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
 {
     if (FilhaOcupada())
         return;
-    auto espera = mostraAguarde();
+    auto espera = MostraAguarde();
     if (TdmPrincipalSIOPS::TOT_FONT() > 0) {
         Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN. Relacione "
                                 "primeiro para continuar."),

@@ -63,8 +63,6 @@ public:
     explicit Espera(QWidget *grade = nullptr)
         : m_grade(grade)
     {
-        m_janela->show();
-        m_janela->repaint();
         if (m_grade)
             m_grade->setUpdatesEnabled(false);
     }
@@ -75,7 +73,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TfrmAguardeVista> m_janela = std::make_unique<TfrmAguardeVista>();
+    std::unique_ptr<TfrmAguardeVista> m_janela = MostraAguarde();
     QWidget *m_grade;
 };
 

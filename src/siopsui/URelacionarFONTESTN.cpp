@@ -36,14 +36,6 @@ bool semFonte(const plat::ClientDataSet &cds, int linha)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-std::unique_ptr<TfrmAguardeVista> mostraAguarde()
-{
-    auto espera = std::make_unique<TfrmAguardeVista>();
-    espera->show();
-    espera->repaint();
-    return espera;
-}
-
 } // namespace
 
 QColor TfrmRelacionarFONTESTN::CorCelula(int recno, int coluna, bool semFonte, bool selecionada)
@@ -245,7 +237,7 @@ bool TfrmRelacionarFONTESTN::btnOKClick()
     const int linha = DBGrid1->currentIndex().row();
     std::vector<FalhaGravacao> falhas;
     {
-        const auto espera = mostraAguarde();
+        const auto espera = MostraAguarde();
         falhas = GravaPendentes(cds, QStringLiteral("FICHA"));
         cds.first();
     }

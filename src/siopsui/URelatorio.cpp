@@ -95,9 +95,7 @@ void TfrmRelatorio::BtnImprimirClick()
     const QDate fim(ano, 2 * bimestre,
                     UltimoDiaMes(std::uint16_t(2 * bimestre), std::uint16_t(ano)));
 
-    auto aguarde = std::make_unique<TfrmAguardeVista>();
-    aguarde->show();
-    aguarde->repaint();
+    auto aguarde = MostraAguarde();
     TdmRelatorio &r = *FDmRelatorio;
     r.relatorio =
         TipoRelatorio->checkedId() == 1 ? QStringLiteral("Despesa") : QStringLiteral("Receita");

@@ -14,6 +14,14 @@
 
 TfrmAguardeVista *frmAguardeVista = nullptr;
 
+std::unique_ptr<TfrmAguardeVista> MostraAguarde()
+{
+    auto espera = std::make_unique<TfrmAguardeVista>();
+    espera->show();
+    espera->repaint();
+    return espera;
+}
+
 namespace {
 
 void centraNaTela(QWidget *w)

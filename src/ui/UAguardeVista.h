@@ -2,6 +2,8 @@
 
 #include "Intercept.TForm.h"
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class TQxGradient;
@@ -41,3 +43,7 @@ private:
 
 // The program's wait window while one exists.
 extern TfrmAguardeVista *frmAguardeVista;
+
+// A wait window shown and painted at once, before the long step that follows
+// keeps the event loop from painting it; it goes however the step ends.
+std::unique_ptr<TfrmAguardeVista> MostraAguarde();

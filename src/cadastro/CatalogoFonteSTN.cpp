@@ -1,0 +1,10 @@
+#include "CatalogoFontes.h"
+
+namespace catalogo {
+
+std::span<const Linha> catalogoFonteSTN(int)
+{
+    return {};
+}
+
+} // namespace catalogo

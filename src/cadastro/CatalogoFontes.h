@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+
+namespace plat {
+class ClientDataSet;
+class SqlQuery;
+} // namespace plat
+
+// The built-in funding-source catalogues that ATUALIZA_FONTES writes into
+// the entity's database: the national STN catalogue, then the section of the
+// entity's state. Each state section is a function over `Execucao`, the
+// writer context, with its rows as compiled tables in its own file.
+namespace catalogo {
+
+// One writer call: the writer's text arguments in the writer's order
+// (missing ones blank).
+//   Foninduso  FONINDUSO, DESCRICAO
+//   Fongrupo   FONGRUPO, FONTIPO, FONGRUPODESC
+//   Foncodigo  FONCODIGO, TIPO, FONCODIGODESC, VINCULADO
+//   Fonro      FONRO, DESCRICAO
+//   Vincodigo  VINGRUPO, VINCODIGO, VINCODIGONOME
+//   Vinculo    VINGRUPO, VINGRUPONOME, VINCODIGONOME, VINCODIGO, DETALHAMENTO
+//   FonteStn   FONTE_STN, NOME, FUNCAO
+struct Linha
+{
+    const char *a = "";
+    const char *b = "";
+    const char *c = "";
+    const char *d = "";
+    const char *e = "";
+};
+
+enum class Gravador { Foninduso, Fongrupo, Foncodigo, Fonro, Vincodigo, Vinculo, FonteStn };
+
+// How a step's rows meet what the table already holds.
+enum class Conjunto {
+    // CDSAUX holds the whole table (or the entity's rows): a row found by its
+    // key is updated, the others are added.
+    TabelaInteira,
+    // CDSAUX holds the (empty) result of the step's dataset probe: a key the
+    // table does not hold yet is added, a key it holds is left as stored.
+    ResultadoSonda,
+};
+
+// The writer context of one run. Every block runs in one transaction on the
+// entity connection: it completes, marker included, or leaves nothing.
+class Execucao
+{
+public:
+    virtual ~Execucao() = default;
+
+    // Mexer read as an integer; raises the conversion error when it is not.
+    virtual int exercicio() const = 0;
+    virtual const QString &uf() const = 0;
+    // The entity filter for a statement ("where" or "AND"); empty without an
+    // entity number.
+    virtual QString filtro(const QString &prefixo) const = 0;
+
+    // Runs one block in a transaction of its own. A failure (a statement, a
+    // row the database rejects) rolls the whole block back and travels on.
+    virtual void bloco(const std::function<void()> &corpo) = 0;
+
+    // Runs a section that has a failure text of its own: on failure VErros
+    // becomes texto + the message, one error box is shown and the run goes on
+    // with the next state. Sections without one let the failure reach the
+    // run's general handler.
+    virtual void secaoComTratamento(const QString &texto, const std::function<void()> &corpo) = 0;
+
+    // Probes. Each answers what it read; whether the block runs is the
+    // caller's decision.
+    // Dataset probe on CDSAUX: true when the statement returns a row. CDSAUX
+    // stays open on the result, ready for a ResultadoSonda step.
+    virtual bool existeLinha(const QString &sql) = 0;
+    // Count and occurrence probes on Qrx: the integer field `campo` ("Q",
+    // "Ocorrencias").
+    virtual int contagem(const QString &sql, const QString &campo) = 0;
+    // Existence and row-count probes on Qrx: how many rows the statement
+    // returns.
+    virtual int linhas(const QString &sql) = 0;
+
+    // Clean-up and other statements on the entity connection, inside the
+    // block's transaction.
+    virtual void executa(const QString &sql) = 0;
+    // The same where a failure is to be ignored; answers whether it ran.
+    virtual bool executaIgnorandoFalha(const QString &sql) = 0;
+
+    // Opens a step: CDSAUX closed, opened on sql, indexed on `indice` (may
+    // be empty). A ResultadoSonda step reuses the result the last existeLinha
+    // left open and passes an empty sql.
+    virtual void passo(const QString &sql, const QString &indice,
+                       Conjunto conjunto = Conjunto::TabelaInteira) = 0;
+    // Ends a step: CDSAUX closed and its index cleared.
+    virtual void fechaPasso() = 0;
+
+    // One writer call.
+    virtual void grava(Gravador g, const Linha &l) = 0;
+    void grava(Gravador g, std::span<const Linha> linhas)
+    {
+        for (const Linha &l : linhas)
+            grava(g, l);
+    }
+
+    // An information box (OK button).
+    virtual void informa(const QString &texto) = 0;
+
+    // For the few steps that go beyond writing rows (a group normalisation,
+    // a read of what is missing): the object's working datasets.
+    virtual plat::ClientDataSet &cdsaux() = 0;
+    virtual plat::ClientDataSet &cdsverifica() = 0;
+    virtual plat::SqlQuery &qrx() = 0;
+};
+
+// The state sections, in the order the run tries them. Each looks at
+// exercicio() itself and writes nothing when no block of it applies.
+using Secao = void (*)(Execucao &);
+struct SecaoUF
+{
+    const char *uf;
+    Secao corpo;
+};
+std::span<const SecaoUF> secoes();
+
+void secaoCE(Execucao &e);
+void secaoRN(Execucao &e);
+void secaoRR(Execucao &e);
+void secaoPB(Execucao &e);
+void secaoPI(Execucao &e);
+void secaoTO(Execucao &e);
+void secaoSE(Execucao &e);
+void secaoBA(Execucao &e);
+void secaoAL(Execucao &e);
+void secaoSP2023(Execucao &e);
+void secaoSP2021(Execucao &e);
+void secaoPA(Execucao &e);
+void secaoPE(Execucao &e);
+void secaoMG(Execucao &e);
+void secaoRO(Execucao &e);
+void secaoRS(Execucao &e);
+void secaoGO(Execucao &e);
+void secaoMA(Execucao &e);
+void secaoMT(Execucao &e);
+void secaoMS(Execucao &e);
+
+// The national STN catalogue of an exercise (empty before 2019; the block
+// from 2024 serves later years), in writing order.
+std::span<const Linha> catalogoFonteSTN(int exercicio);
+
+} // namespace catalogo

@@ -1,0 +1,7 @@
+#include "CatalogoFontes.h"
+
+namespace catalogo {
+
+void secaoCE(Execucao &) {}
+
+} // namespace catalogo

@@ -1,0 +1,7 @@
+#include "CatalogoFontes.h"
+
+namespace catalogo {
+
+void secaoMA(Execucao &) {}
+
+} // namespace catalogo

@@ -1,0 +1,7 @@
+#include "CatalogoFontes.h"
+
+namespace catalogo {
+
+void secaoMG(Execucao &) {}
+
+} // namespace catalogo

@@ -1,0 +1,7 @@
+#include "CatalogoFontes.h"
+
+namespace catalogo {
+
+void secaoPB(Execucao &) {}
+
+} // namespace catalogo

@@ -54,9 +54,42 @@ public:
     // empty when the row is missing.
     QString RetornaParametroConfig(const QString &modulo, const QString &parametro);
 
+    // Funding-source catalogues.
+
+    // (catalogue operations)
+
+    // Funding-source detail, use, group, code and application-code rules.
+
+    // (rules)
+
+    // State tables: court sources, compositions, functions, child and
+    // adolescent budget areas, coordinates.
+
+    // (state tables)
+
+    // Revenue-to-source links and consistency reports.
+
+    // (links and reports)
+
 private:
     QString FiltraDBCadastro(const QString &alias, const QString &prefixo) const;
     int exercicioNumero() const;
+
+    // Catalogue internals.
+
+    // (catalogue internals)
+
+    // Rule internals.
+
+    // (rule internals)
+
+    // State-table internals.
+
+    // (state-table internals)
+
+    // Link and report internals.
+
+    // (link and report internals)
 
     void *_Owner;
     std::unique_ptr<plat::SqlConnection> Conexao;

@@ -1,0 +1,105 @@
+#pragma once
+
+// A catalogue writer context that writes nothing: it records every call and
+// answers the probes from a table, so that a section's blocks can be checked
+// (which block runs, its rows, their order) without a database.
+
+#include "CatalogoFontes.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+struct ChamadaGravada
+{
+    catalogo::Gravador gravador;
+    QString a, b, c, d, e;
+    int passo; // index in ExecucaoGravada::passos of the step it was written in (-1: none)
+};
+
+class ExecucaoGravada : public catalogo::Execucao
+{
+public:
+    ExecucaoGravada(const QString &uf, int exercicio)
+        : m_uf(uf)
+        , m_exercicio(exercicio)
+    {}
+
+    // Probe answers by statement text; a statement not listed finds nothing.
+    QMap<QString, bool> existe;
+    QMap<QString, int> contagens;
+    QMap<QString, int> numeroLinhas;
+
+    std::vector<ChamadaGravada> chamadas;
+    QStringList sondas;     // every probe statement, in order
+    QStringList executados; // every executed statement, in order
+    QStringList passos;     // every step statement, in order
+    QStringList informacoes;
+    int blocos = 0;
+
+    int exercicio() const override { return m_exercicio; }
+    const QString &uf() const override { return m_uf; }
+    QString filtro(const QString &) const override { return {}; }
+
+    void bloco(const std::function<void()> &corpo) override
+    {
+        ++blocos;
+        corpo();
+    }
+    void secaoComTratamento(const QString &, const std::function<void()> &corpo) override
+    {
+        corpo();
+    }
+    bool existeLinha(const QString &sql) override
+    {
+        sondas << sql;
+        return existe.value(sql, false);
+    }
+    int contagem(const QString &sql, const QString &) override
+    {
+        sondas << sql;
+        return contagens.value(sql, 0);
+    }
+    int linhas(const QString &sql) override
+    {
+        sondas << sql;
+        return numeroLinhas.value(sql, 0);
+    }
+    void executa(const QString &sql) override { executados << sql; }
+    bool executaIgnorandoFalha(const QString &sql) override
+    {
+        executados << sql;
+        return true;
+    }
+    void passo(const QString &sql, const QString &, catalogo::Conjunto) override { passos << sql; }
+    void fechaPasso() override {}
+    void grava(catalogo::Gravador g, const catalogo::Linha &l) override
+    {
+        chamadas.push_back({g, QString::fromUtf8(l.a), QString::fromUtf8(l.b),
+                            QString::fromUtf8(l.c), QString::fromUtf8(l.d), QString::fromUtf8(l.e),
+                            int(passos.size()) - 1});
+    }
+    using catalogo::Execucao::grava;
+    void informa(const QString &texto) override { informacoes << texto; }
+
+    plat::ClientDataSet &cdsaux() override { throw std::logic_error("cdsaux sem base"); }
+    plat::ClientDataSet &cdsverifica() override { throw std::logic_error("cdsverifica sem base"); }
+    plat::SqlQuery &qrx() override { throw std::logic_error("qrx sem base"); }
+
+    // The calls of one writer, in order.
+    std::vector<ChamadaGravada> de(catalogo::Gravador g) const
+    {
+        std::vector<ChamadaGravada> r;
+        for (const auto &c : chamadas)
+            if (c.gravador == g)
+                r.push_back(c);
+        return r;
+    }
+
+private:
+    QString m_uf;
+    int m_exercicio;
+};

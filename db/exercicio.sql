@@ -851,3 +851,18 @@ SET TERM ; ^
 -- ===================================================================
 ALTER TABLE RECTAB ADD TIPO VARCHAR(1);
 -- ============================================ end of relationship editor
+
+-- ===================================================================
+-- Municipalities: latitude and longitude bounds by IBGE code, in decimal
+-- degrees. MG's rows hold them without sign (south and west positive).
+-- ===================================================================
+CREATE TABLE TABMUNICIPIO (
+    CODIGO VARCHAR(7) NOT NULL PRIMARY KEY,
+    NOME VARCHAR(60),
+    UF VARCHAR(2),
+    LATITUDE_MINIMA DOUBLE PRECISION,
+    LATITUDE_MAXIMA DOUBLE PRECISION,
+    LONGITUDE_MINIMA DOUBLE PRECISION,
+    LONGITUDE_MAXIMA DOUBLE PRECISION
+);
+-- ====================================================== end of municipalities

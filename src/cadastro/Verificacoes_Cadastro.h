@@ -67,6 +67,35 @@ public:
 
     // (state tables)
 
+    // PI: SAGRES auxiliary tables. A refusal names, in MSG, the combinations
+    // the court would accept.
+    bool VALIDA_COMPL_FONTE_SAGRES_PI(const QString &FONGRUPO, const QString &FONRO, QString &MSG);
+    bool VALIDA_VINGRUPO_SAGRES_PI(const QString &FONGRUPO, const QString &VINGRUPO, QString &MSG);
+
+    // MA: the court's valid compositions use.group.code.detail.
+    QStringList Composicoes(const QString &uf);
+    QString Composicao_valida_string(const QString &Desdobro);
+    // Pads the four parts with zeros in place when it checks them.
+    bool Composicao_valida(QString &Foniduso, QString &FONGRUPO, QString &Foncodigo,
+                           QString &FONRO);
+
+    // Government function and subfunction; ANO empty: the entity's exercise.
+    bool VALIDA_FUNCAO(const QString &X);
+    bool VALIDA_SUBFUNCAO(const QString &X, const QString &ANO);
+    bool VALIDA_FUNCAOSUBFUNCAO(const QString &F, const QString &S);
+
+    // Child-and-adolescent budget (OCA) pick lists. Tp "D": "code - name";
+    // "V": codes; anything else: empty. LimpaCampos has no effect.
+    QStringList CarregaComboarea_OCA(const QString &Funcao, const QString &SubFuncao,
+                                     const QString &Tp, bool LimpaCampos);
+    QStringList CarregaComboSubArea_OCA(const QString &Area, const QString &Tp, bool LimpaCampos);
+
+    // Municipal coordinate bounds of TABMUNICIPIO, by IBGE code.
+    QString GetIntervaloLatitude(const QString &CodCidade_IBGE);
+    QString GetIntervaloLongitude(const QString &CodCidade_IBGE);
+    bool LatitudePermitida(const QString &CodCidade_IBGE, const QString &Latitude);
+    bool LongitudePermitida(const QString &CodCidade_IBGE, const QString &Longitude);
+
     // Revenue-to-source links and consistency reports.
 
     // (links and reports)
@@ -86,6 +115,9 @@ private:
     // State-table internals.
 
     // (state-table internals)
+    enum class Coordenada { Latitude, Longitude };
+    QString IntervaloCoordenada(Coordenada c, const QString &codigoIBGE);
+    bool CoordenadaPermitida(Coordenada c, const QString &codigoIBGE, const QString &valor);
 
     // Link and report internals.
 

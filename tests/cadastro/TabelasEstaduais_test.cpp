@@ -8,6 +8,7 @@
 
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "ListaCodigos.h"
 #include "Messages.h"
 #include "Verificacoes_Cadastro.h"
 
@@ -81,6 +82,37 @@ const QString grupoMsg = QStringLiteral(
     "Conforme tabela auxiliar do SAGRES as possíveis combinações corretas para a Fonte ");
 
 } // namespace
+
+// ------------------------------------------------------------- code lists
+
+TEST(ListaCodigos, ReadsNumbersAndRangesAsTheCourtsWriteThem)
+{
+    struct Caso
+    {
+        const char *lista;
+        std::int64_t codigo;
+        bool contem;
+    } casos[] = {
+        {"600-604, 631", 599, false},
+        {"600-604, 631", 600, true},
+        {"600-604, 631", 604, true},
+        {"600-604, 631", 605, false},
+        {"600 - 604", 602, true},
+        {"001, 090", 1, true},
+        {"001, 090", 90, true},
+        {"001, 090", 0, false},
+        {"215, 220 ou 999", 999, true},
+        {"800 e 801", 801, true},
+        {"659,660", 660, true},
+        {"270 , 280", 280, true},
+        {"120, 1501", 150, false},
+        {"000", 0, true},
+        {"", 0, false},
+        {"5", -5, false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(cadastro::listaContem(c.lista, c.codigo), c.contem) << c.lista << " " << c.codigo;
+}
 
 // ---------------------------------------------------------------- PI (SAGRES)
 

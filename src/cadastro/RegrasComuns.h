@@ -32,6 +32,18 @@ inline Valor exercicio(const Contexto &c)
     return cadastro::valor(c.exercicio);
 }
 
+// The value of X in the list (a conversion error when X is not a number).
+inline bool em(const Conjunto &lista, const QString &X)
+{
+    return lista.contem(valor(X));
+}
+
+// No list (an exercise outside every band) holds nothing.
+inline bool em(const Conjunto *lista, const QString &X)
+{
+    return lista && em(*lista, X);
+}
+
 inline bool camaraExcecaoMG(const Contexto &c)
 {
     return c.camaraExcecaoMG && c.camaraExcecaoMG();

@@ -391,11 +391,6 @@ struct Tabelas
     const PorExercicio desde2023BA[1] = {{2023, sempre, &BA_RS}};
 };
 
-bool naLista(const Conjunto *lista, const QString &X)
-{
-    return lista->contem(valor(X));
-}
-
 // PA 2018: a first digit and source, then for first digit 2 the year of
 // origin, which must come before the exercise.
 bool fonroPA2018(const QString &X, Valor ano)
@@ -465,7 +460,7 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
             return fonroPA2018(X, ano);
         if (ano < 2018)
             return true;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     if (uf == QLatin1String("MA")) {
         const Valor ano = exercicio(c);
@@ -477,7 +472,7 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
             return valor(X) == 0;
         if (ano < 2018)
             return true;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     if (uf == QLatin1String("RO")) {
         if (vazio)
@@ -485,12 +480,12 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
         const Valor ano = exercicio(c);
         if (ano <= 2015)
             return false;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     if (uf == QLatin1String("CE") || uf == QLatin1String("MT")) {
         if (vazio)
             return false;
-        return naLista(listaFonro(uf, exercicio(c)), X);
+        return em(listaFonro(uf, exercicio(c)), X);
     }
     if (uf == QLatin1String("PE")) {
         if (vazio)
@@ -498,7 +493,7 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
         const Valor ano = exercicio(c);
         if (ano < 2021)
             return false;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     if (uf == QLatin1String("SE")) {
         if (vazio)
@@ -506,7 +501,7 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
         const Valor ano = exercicio(c);
         if (ano < 2020)
             return true;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     if (uf == QLatin1String("AL")) {
         if (exercicio(c) < 2022)
@@ -521,7 +516,7 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
             return true;
         if (vazio)
             return false;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     if (uf == QLatin1String("RS")) {
         const Valor ano = exercicio(c);
@@ -531,7 +526,7 @@ bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
             return false;
         if (X.size() < 4 && valor(X) != 0)
             return false;
-        return naLista(listaFonro(uf, ano), X);
+        return em(listaFonro(uf, ano), X);
     }
     return true;
 }

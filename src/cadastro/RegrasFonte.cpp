@@ -13,16 +13,6 @@ namespace regras {
 
 namespace {
 
-bool em(const Lista &l, const QString &X)
-{
-    return l.contem(valor(X));
-}
-
-bool emLista(const Conjunto *l, const QString &X)
-{
-    return l->contem(valor(X));
-}
-
 bool textoEm(const QString &X, std::initializer_list<const char *> textos)
 {
     for (const char *t : textos) {
@@ -236,7 +226,7 @@ const Regra regrasGrupo[] = {
              return false;
          if (ano >= 2024)
              return em(S24(), X);
-         return emLista(listaDoExercicio(tabela<ListasGrupo>().PI, ano), X);
+         return em(listaDoExercicio(tabela<ListasGrupo>().PI, ano), X);
      }},
     {"BA",
      [](const Contexto &c, const QString &X) {
@@ -271,7 +261,7 @@ const Regra regrasGrupo[] = {
              return em(S22().sem({711}), X);
          if (ano >= 2023)
              return em(S24(), X);
-         return emLista(listaDoExercicio(tabela<ListasGrupo>().RR, ano), X);
+         return em(listaDoExercicio(tabela<ListasGrupo>().RR, ano), X);
      }},
     {"RO",
      [](const Contexto &c, const QString &X) {
@@ -458,7 +448,7 @@ const Regra regrasCodigo[] = {
          const Valor ano = exercicio(c);
          if (ano < 2018)
              return true;
-         return emLista(listaDoExercicio(tabela<ListasCodigo>().PB, ano), X);
+         return em(listaDoExercicio(tabela<ListasCodigo>().PB, ano), X);
      }},
     {"RO",
      [](const Contexto &c, const QString &X) {
@@ -466,8 +456,7 @@ const Regra regrasCodigo[] = {
              return false;
          const Valor ano = exercicio(c);
          // Up to 2015 no code is accepted.
-         const Conjunto *l = listaDoExercicio(tabela<ListasCodigo>().RO, ano);
-         return l && emLista(l, X);
+         return em(listaDoExercicio(tabela<ListasCodigo>().RO, ano), X);
      }},
     {"RN",
      [](const Contexto &c, const QString &X) {
@@ -504,7 +493,7 @@ const Regra regrasCodigo[] = {
              return true;
          if (ano == 2022)
              return valor(X) == 0;
-         return emLista(listaDoExercicio(tabela<ListasCodigo>().MA, ano), X);
+         return em(listaDoExercicio(tabela<ListasCodigo>().MA, ano), X);
      }},
     {"PA",
      [](const Contexto &, const QString &X) {
@@ -537,13 +526,13 @@ const Regra regrasCodigo[] = {
              return em(ano == 2023 ? tabela<ListasCodigo>().MS2023 : tabela<ListasCodigo>().MS2024,
                        X);
          }
-         return emLista(listaDoExercicio(tabela<ListasCodigo>().MS, ano), X);
+         return em(listaDoExercicio(tabela<ListasCodigo>().MS, ano), X);
      }},
     {"GO",
      [](const Contexto &c, const QString &X) {
          if (X.isEmpty())
              return false;
-         return emLista(listaDoExercicio(tabela<ListasCodigo>().GO, exercicio(c)), X);
+         return em(listaDoExercicio(tabela<ListasCodigo>().GO, exercicio(c)), X);
      }},
     {"MG",
      [](const Contexto &c, const QString &X) {
@@ -573,7 +562,7 @@ const Regra regrasCodigo[] = {
          if (ano == 2022)
              return em(S22().com({662, {712, 714}, 719}), X);
          if (const Conjunto *l = listaDoExercicio(tabela<ListasCodigo>().MT, ano))
-             return emLista(l, X);
+             return em(l, X);
          // Earlier exercises are told apart by their text.
          if (c.exercicio == QLatin1String("2017"))
              return em(tabela<ListasCodigo>().MT2017, X);

@@ -310,6 +310,8 @@ TEST(RegrasFonro, StatesAndExercises)
                 {"MG", "2023", "", N},
                 {"MG", "2023", "7001", S},
                 {"MG", "2023", "7002", N},
+                {"PI", "2022", "abc", S},
+                {"BA", "2022", "abc", S},
                 {"PI", "2023", "9999", S},
                 {"PI", "2023", "7005", N},
                 {"BA", "2023", "2122", N},
@@ -419,6 +421,8 @@ TEST(RegrasFonte, SourceCode)
             {"RS", "2022", "x", S},     {"RS", "2022", " ", N},
         });
     EXPECT_TRUE(regras::VALIDA_CODIGO_FR(contexto("MG", "2017", false, true), "x"));
+    EXPECT_TRUE(regras::VALIDA_IDUSO_FR(contexto("MG", "2017", false, true), "x"));
+    EXPECT_FALSE(regras::VALIDA_IDUSO_FR(contexto("MG", "2017", false, true), ""));
 }
 
 TEST(RegrasFonte, NationalSourceListsHoldTheirCounts)

@@ -427,18 +427,20 @@ TEST(RegrasFonte, SourceCode)
 
 TEST(RegrasFonte, NationalSourceListsHoldTheirCounts)
 {
-    // RO's codes of 2022 to 2024 are the national source lists.
-    auto fontes = [](const char *ano) {
+    // RO's and MT's codes of 2022 on are the national source lists.
+    auto fontes = [](const char *uf, const char *ano) {
         int n = 0;
         for (int v = 0; v < 10000; ++v) {
             const QString t = QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
-            n += regras::VALIDA_CODIGO_FR(contexto("RO", ano), t) ? 1 : 0;
+            n += regras::VALIDA_CODIGO_FR(contexto(uf, ano), t) ? 1 : 0;
         }
         return n;
     };
-    EXPECT_EQ(fontes("2022"), 79);
-    EXPECT_EQ(fontes("2023"), 86);
-    EXPECT_EQ(fontes("2024"), 87); // S24 without 704
+    EXPECT_EQ(fontes("RO", "2022"), 79);
+    EXPECT_EQ(fontes("RO", "2023"), 86);
+    EXPECT_EQ(fontes("RO", "2024"), 87); // S24 without 704
+    EXPECT_EQ(fontes("MT", "2024"), 88);
+    EXPECT_EQ(fontes("MT", "2022"), 79 + 5); // S22 with 662, 712-714, 719
 }
 
 TEST(RegrasAplicacao, ApplicationGroup)

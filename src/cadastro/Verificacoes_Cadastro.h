@@ -61,6 +61,16 @@ public:
     // Funding-source detail, use, group, code and application-code rules.
 
     // (rules)
+    bool VALIDA_FONRO_FR(const QString &X);
+    bool VALIDA_IDUSO_FR(const QString &X);
+    bool VALIDA_GRUPO_FR(const QString &X);
+    bool VALIDA_CODIGO_FR(const QString &X);
+    bool VERIFICA_GRUPO_VINCULO(const QString &X);
+    bool VALIDA_VINGRUPO(const QString &VINGRUPO);
+    bool VALIDA_APLICACAO(const QString &VINGRUPO, const QString &VINCODIGO);
+    // The MG municipal chamber that keeps the rules before 2018: its CNPJ is
+    // "CamaraExcecaoMG" of the installation settings.
+    bool Verifica_CamaraExcecaoMG();
 
     // State tables: court sources, compositions, functions, child and
     // adolescent budget areas, coordinates.

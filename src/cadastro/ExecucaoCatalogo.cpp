@@ -66,6 +66,20 @@ QString codigoVinculo(const QString &texto)
     return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
 }
 
+// A text cut to the column's width would store another code or name: a
+// text that does not fit fails its row instead.
+void poeTexto(plat::Field *f, const QString &texto)
+{
+    const bool textual =
+        f->dataType() == plat::FieldType::String || f->dataType() == plat::FieldType::FixedChar;
+    if (textual && f->size() > 0 && texto.size() > f->size())
+        throw plat::EDatabaseError(
+            QStringLiteral("O texto \"%1\" não cabe na coluna %2 (%3 caracteres).")
+                .arg(texto, f->fieldName())
+                .arg(f->size()));
+    f->setValue(plat::Variant(texto));
+}
+
 } // namespace
 
 QString mensagemDaFalha(std::exception_ptr e)
@@ -403,21 +417,24 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
             preparaNova(QLatin1String(t.nome));
             if (t.buscaSoNaNova)
                 for (size_t i = 0; i < t.busca.size(); ++i)
-                    cds.fieldByName(QLatin1String(t.busca[i].nome))->setValue(chave[i]);
+                    poeTexto(cds.fieldByName(QLatin1String(t.busca[i].nome)), chave[i].toString());
         }
         for (const auto &c : t.colunas) {
             const QString texto = argumento(l, c.argumento);
             plat::Field *f = cds.fieldByName(QLatin1String(c.nome));
             switch (c.valor) {
             case V::Texto:
-                f->setValue(plat::Variant(texto));
+                poeTexto(f, texto);
                 break;
             case V::TextoOuNulo:
-                f->setValue(cadastro::branco(texto) ? plat::Variant() : plat::Variant(texto));
+                if (cadastro::branco(texto))
+                    f->setValue(plat::Variant());
+                else
+                    poeTexto(f, texto);
                 break;
             case V::TextoSeNaoBranco:
                 if (!cadastro::branco(texto))
-                    f->setValue(plat::Variant(texto));
+                    poeTexto(f, texto);
                 break;
             case V::Inteiro64:
                 f->setValue(valorDe(c));
@@ -467,8 +484,8 @@ void ExecucaoCatalogo::gravaVinculo(const Linha &l)
     grava(QStringLiteral("SELECT * FROM VINGRUPO WHERE VINGRUPO= '") + grupo +
               QStringLiteral("'  ") + filtro(QStringLiteral("AND")),
           QStringLiteral("VINGRUPO"), [&] {
-              cds.fieldByName(QStringLiteral("VINGRUPO"))->setValue(plat::Variant(grupo));
-              cds.fieldByName(QStringLiteral("VINGRUPONOME"))->setValue(plat::Variant(nomeGrupo));
+              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
+              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo);
           });
 
     const QString nome = cadastro::branco(nomeCodigo) ? nomeGrupo : nomeCodigo;
@@ -476,11 +493,11 @@ void ExecucaoCatalogo::gravaVinculo(const Linha &l)
               QStringLiteral("' AND VINCODIGO='") + codigo + QStringLiteral("' ") +
               filtro(QStringLiteral("AND")),
           QStringLiteral("VINCODIGO"), [&] {
-              cds.fieldByName(QStringLiteral("VINGRUPO"))->setValue(plat::Variant(grupo));
-              cds.fieldByName(QStringLiteral("VINCODIGO"))->setValue(plat::Variant(codigo));
-              cds.fieldByName(QStringLiteral("VINCODIGONOME"))->setValue(plat::Variant(nome));
-              cds.fieldByName(QStringLiteral("DETALHAMENTO"))
-                  ->setValue(plat::Variant(cadastro::branco(detalhamento) ? nome : detalhamento));
+              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
+              poeTexto(cds.fieldByName(QStringLiteral("VINCODIGO")), codigo);
+              poeTexto(cds.fieldByName(QStringLiteral("VINCODIGONOME")), nome);
+              poeTexto(cds.fieldByName(QStringLiteral("DETALHAMENTO")),
+                       cadastro::branco(detalhamento) ? nome : detalhamento);
               cds.fieldByName(QStringLiteral("PADRAO"))->setValue(plat::Variant("S"));
           });
 }

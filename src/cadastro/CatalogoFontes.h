@@ -97,7 +97,8 @@ public:
     // Ends a step: CDSAUX closed and its index cleared.
     virtual void fechaPasso() = 0;
 
-    // One writer call.
+    // One writer call. Rows belong inside bloco(): a row the database
+    // refuses, or a text that does not fit its column, fails the block.
     virtual void grava(Gravador g, const Linha &l) = 0;
     void grava(Gravador g, std::span<const Linha> linhas)
     {
@@ -149,5 +150,9 @@ void secaoMS(Execucao &e);
 // The national STN catalogue of an exercise (empty before 2019; the block
 // from 2024 serves later years), in writing order.
 std::span<const Linha> catalogoFonteSTN(int exercicio);
+
+// Writes the national catalogue block of the exercise when it is still
+// missing, with its clean-up, as one block.
+void atualizaFonteSTN(Execucao &e);
 
 } // namespace catalogo

@@ -6,12 +6,14 @@
 #include "ReportFiles.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 namespace rpt {
@@ -45,6 +47,11 @@ ReportPreview::ReportPreview(const Report &report, QWidget *parent)
     preparePageLayout(*m_printer, m_layout);
 
     m_dialog = new QPrintPreviewDialog(m_printer.get(), parent);
+    // Most of the screen, so that a page's width and the whole toolbar show.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize area = screen->availableGeometry().size();
+        m_dialog->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    }
     m_dialog->setWindowTitle(report.title.isEmpty() ? QStringLiteral("Visualização do relatório")
                                                     : report.title);
     m_preview = m_dialog->findChild<QPrintPreviewWidget *>();

@@ -25,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -107,7 +109,12 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     iniciaRecursosSIOPSUI();
     setObjectName(QStringLiteral("frmPrincipalSIOPS2022"));
     setWindowTitle(CaptionDesign());
-    resize(1024, 700);
+    // As large as a small screen at most (the status bar and the side bar
+    // must stay on it when no window manager maximises the window).
+    QSize tamanho(1024, 700);
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+    resize(tamanho);
 
     // FormCreate: the window's own context refreshes the exercise values.
     FDmSIOPS = std::make_unique<TdmSIOPS>();
@@ -129,8 +136,11 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/imagens/banner.jpg")));
-    htopo->addWidget(Image1);
-    htopo->addStretch(1);
+    // On a narrow screen the banner's right end goes, not the window's.
+    Image1->setMinimumWidth(1);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    htopo->addWidget(Image1, 1);
     LBLENTIDADE = new QLabel;
     LBLENTIDADE->setObjectName(QStringLiteral("LBLENTIDADE"));
     LBLENTIDADE->hide();

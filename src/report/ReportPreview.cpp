@@ -1,11 +1,14 @@
 #include "ReportPreview.h"
 
+#include "Configuracao.h"
 #include "Exceptions.h"
 #include "Messages.h"
 #include "PagePainter.h"
 #include "ReportFiles.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEngine>
@@ -32,6 +35,19 @@ QString suggestedName(const Report &report, const QString &suffix)
     if (name.isEmpty())
         name = QStringLiteral("Relatorio");
     return name + QLatin1Char('.') + suffix;
+}
+
+// The suggested file in the folder a report was last saved in.
+QString startPath(const Report &report, const QString &suffix)
+{
+    const QString folder = Configuracao::PastaRelatorios();
+    const QString name = suggestedName(report, suffix);
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+void rememberFolder(const QString &savedFile)
+{
+    Configuracao::GuardaPastaRelatorios(QFileInfo(savedFile).absolutePath());
 }
 
 } // namespace
@@ -162,7 +178,7 @@ void ReportPreview::savePdfAs()
 {
     plat::FileDialogRequest request;
     request.caption = QStringLiteral("Salvar como PDF");
-    request.directory = suggestedName(m_report, QStringLiteral("pdf"));
+    request.directory = startPath(m_report, QStringLiteral("pdf"));
     request.filter = QStringLiteral("Arquivos PDF (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
     const auto path = plat::messages().saveFile(request);
@@ -170,6 +186,7 @@ void ReportPreview::savePdfAs()
         return;
     try {
         savePdf(m_report, m_layout, *path);
+        rememberFolder(*path);
     } catch (const plat::Exception &e) {
         plat::showMessage(QStringLiteral("Erro"), e.message(), plat::MsgIcon::Error);
     }
@@ -179,7 +196,7 @@ void ReportPreview::saveXlsxAs()
 {
     plat::FileDialogRequest request;
     request.caption = QStringLiteral("Salvar como planilha");
-    request.directory = suggestedName(m_report, QStringLiteral("xlsx"));
+    request.directory = startPath(m_report, QStringLiteral("xlsx"));
     request.filter = QStringLiteral("Planilhas do Excel (*.xlsx)");
     request.defaultSuffix = QStringLiteral("xlsx");
     const auto path = plat::messages().saveFile(request);
@@ -187,6 +204,7 @@ void ReportPreview::saveXlsxAs()
         return;
     try {
         saveXlsx(m_report, *path);
+        rememberFolder(*path);
     } catch (const plat::Exception &e) {
         plat::showMessage(QStringLiteral("Erro"), e.message(), plat::MsgIcon::Error);
     }

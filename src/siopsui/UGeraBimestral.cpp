@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "Configuracao.h"
 #include "EGauge.h"
 #include "EGrad.h"
 #include "ElementosJanela.h"
@@ -245,8 +246,7 @@ TfrmGerarBimestral::~TfrmGerarBimestral()
 
 QString TfrmGerarBimestral::ArquivoIni()
 {
-    return ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("D")) +
-                               QStringLiteral("SIOPSZELT.INI"));
+    return Configuracao::ArquivoSIOPS();
 }
 
 QString TfrmGerarBimestral::CaminhoArquivos(const QString &digitado)

@@ -108,6 +108,19 @@ TEST_F(Telas, EveryWindowOpensInsideTheAvailableArea)
     EXPECT_GE(w->GTodos->width(), mdi.width() - 40);
     EXPECT_TRUE(principal.isVisible());
 
+    // The name of the file being written goes on to a second line rather
+    // than past the edge.
+    const QString longo = QStringLiteral(
+        "Previsão e Execução das Despesas Orçamentárias_Fonte - Outras Fontes_Subfunção - 302 "
+        "Assistência Hospitalar e Ambulatorial - Previsão e Execução das Despesas");
+    w->defineTextoGerando(longo + longo);
+    QCoreApplication::processEvents();
+    const QRect ocupado = w->lblStatus->fontMetrics().boundingRect(
+        QRect(0, 0, w->lblStatus->width(), 0), Qt::TextWordWrap, longo + longo);
+    EXPECT_LE(ocupado.width(), w->lblStatus->width());
+    EXPECT_GE(w->lblStatus->height(), ocupado.height());
+    EXPECT_LE(w->lblStatus->geometry().right(), w->width());
+
     // The wait window of a run sits in the middle of the generation window.
     w->mostraAguarde();
     TfrmAguardeVista *espera = nullptr;

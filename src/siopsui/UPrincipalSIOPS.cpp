@@ -385,7 +385,7 @@ QWidget *TfrmPrincipalSIOPS2022::ABRE(const std::function<QWidget *()> &cria)
     // would cover it.
     if (!FechaFilhaAtiva())
         return nullptr;
-    const auto espera = MostraAguarde();
+    const auto espera = MostraAguarde(this);
     setUpdatesEnabled(false);
     struct Retoma
     {
@@ -447,7 +447,7 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
 {
     if (FilhaOcupada())
         return;
-    auto espera = MostraAguarde();
+    auto espera = MostraAguarde(this);
     if (TdmPrincipalSIOPS::TOT_FONT() > 0) {
         Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN. Relacione "
                                 "primeiro para continuar."),

@@ -1,8 +1,11 @@
 #include "Configuracao.h"
 
 #include "Application.h"
+#include "Exceptions.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "RegistroErros.h"
+#include "TrataErros.h"
 
 #include <QFile>
 #include <QSet>
@@ -113,6 +116,39 @@ QString AnalyticsBaseURL()
 QString AnalyticsAppName()
 {
     return valor(QStringLiteral("AnalyticsAppName"));
+}
+
+QString ArquivoSIOPS()
+{
+    return ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("D")) +
+                               QStringLiteral("SIOPSZELT.INI"));
+}
+
+namespace {
+
+const QString kSecaoSIOPS = QStringLiteral("SIOPS");
+const QString kPastaRelatorios = QStringLiteral("PASTA_RELATORIOS");
+
+} // namespace
+
+QString PastaRelatorios()
+{
+    try {
+        return plat::IniFile(ArquivoSIOPS()).readString(kSecaoSIOPS, kPastaRelatorios);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void GuardaPastaRelatorios(const QString &pasta)
+{
+    try {
+        plat::IniFile(ArquivoSIOPS()).writeString(kSecaoSIOPS, kPastaRelatorios, pasta);
+    } catch (const plat::Exception &e) {
+        RegistraErro(QStringLiteral("Pasta dos relatórios"), e.message());
+    } catch (const std::exception &e) {
+        RegistraErro(QStringLiteral("Pasta dos relatórios"), QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace Configuracao

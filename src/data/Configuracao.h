@@ -14,18 +14,28 @@ namespace Configuracao {
 QString arquivo(); // path of GeradorSIOPS.ini
 QString valor(const QString &chave, const QString &padrao = {});
 
-QString UsuarioBanco();          // default "OWJTHZU6"
-QString SenhaBanco();            // default empty (the embedded engine needs none)
-QString ProgramaServidor();      // the family's server program, default "qmr_servidor"
-QString DominioInstalacao();     // USERDOMAIN that adds a folder level, default empty
-QString AutorRelatorios();       // author of PDF and spreadsheet output
-QString ContatoSuporte();        // support contact of the corruption message
-QString ProgramaBackup();        // the family's backup program, default "zeltbackup"
+QString UsuarioBanco();      // default "OWJTHZU6"
+QString SenhaBanco();        // default empty (the embedded engine needs none)
+QString ProgramaServidor();  // the family's server program, default "qmr_servidor"
+QString DominioInstalacao(); // USERDOMAIN that adds a folder level, default empty
+QString AutorRelatorios();   // author of PDF and spreadsheet output
+QString ContatoSuporte();    // support contact of the corruption message
+QString ProgramaBackup();    // the family's backup program, default "zeltbackup"
 
 // Usage analytics, all empty by default: without a property id no hit is
 // built, without a base URL none is sent.
-QString AnalyticsPropertyID();   // measurement property id ("G-" and ten letters or digits)
-QString AnalyticsBaseURL();      // scheme and host of the collection endpoint, no trailing "/"
-QString AnalyticsAppName();      // application name the hits carry
+QString AnalyticsPropertyID(); // measurement property id ("G-" and ten letters or digits)
+QString AnalyticsBaseURL();    // scheme and host of the collection endpoint, no trailing "/"
+QString AnalyticsAppName();    // application name the hits carry
+
+// The program's own settings file, which it writes: SIOPSZELT.INI in the
+// program data folder (section [SIOPS]: the generation window's entity and
+// output folder, the folder the reports were last saved in).
+QString ArquivoSIOPS();
+// The folder a report was last saved in (empty until then, or when the file
+// cannot be read), and keeping it; a folder that cannot be kept goes to the
+// error log, as it only spares the user a search.
+QString PastaRelatorios();
+void GuardaPastaRelatorios(const QString &pasta);
 
 } // namespace Configuracao

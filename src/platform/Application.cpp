@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 #include <QtGlobal>
 
 #include <atomic>
@@ -164,6 +165,8 @@ void guarded(const std::function<void()> &f)
 
 void processMessages()
 {
+    if (offMainThread())
+        return;
     if (g_processMessagesHook) {
         const auto hook = g_processMessagesHook;
         hook();
@@ -173,6 +176,33 @@ void processMessages()
 void setProcessMessagesHook(std::function<void()> hook)
 {
     g_processMessagesHook = std::move(hook);
+}
+
+bool offMainThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
+
+void runOnMainThread(const std::function<void()> &f)
+{
+    if (!offMainThread()) {
+        f();
+        return;
+    }
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            try {
+                f();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace plat::Application

@@ -40,9 +40,17 @@ void handleException(const std::exception &e);
 // Runs f and hands whatever it throws to handleException.
 void guarded(const std::function<void()> &f);
 
-// Lets the window repaint during long work (no-op without a GUI).
+// Lets the window repaint during long work (no-op without a GUI, and on any
+// thread but the main one, which alone owns the windows).
 void processMessages();
 void setProcessMessagesHook(std::function<void()> hook);
+
+// True on a thread other than the application object's (false without one).
+bool offMainThread();
+// Runs f on the main thread and waits for it (at once when already there);
+// what f throws is thrown again here. The main thread must be running its
+// event loop meanwhile, not waiting for the caller.
+void runOnMainThread(const std::function<void()> &f);
 
 } // namespace Application
 } // namespace plat

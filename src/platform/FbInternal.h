@@ -11,6 +11,7 @@
 #include <firebird/Interface.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace plat {
@@ -26,8 +27,7 @@ Firebird::IUtil *util();
 [[noreturn]] void raise(const Firebird::FbException &e);
 
 // Runs f with a throwing status wrapper and converts Firebird's exception.
-template<typename F>
-auto call(F &&f)
+template <typename F> auto call(F &&f)
 {
     Firebird::ThrowStatusWrapper status(master()->getStatus());
     struct Dispose
@@ -113,6 +113,11 @@ struct SqlConnection::Impl
     int lockTimeout = 30;
     bool wait = true;
     std::set<SqlQuery *> openQueries;
+    // An attachment serves the thread that made it only: a statement from
+    // another is a fault of the program, stopped before it reaches the engine.
+    std::thread::id owner;
+    QString name;
+    void checkThread() const;
 
     // A transaction for one statement: the explicit one, or a fresh one the
     // caller must end (owned = true).

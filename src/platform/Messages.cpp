@@ -36,6 +36,39 @@ public:
 DefaultMessageService g_default;
 IMessageService *g_service = nullptr;
 
+// A box or dialog asked for on another thread is shown by the main thread,
+// which owns the windows; the asking thread waits for the answer.
+class MainThreadMessageService : public IMessageService
+{
+public:
+    IMessageService *target = nullptr;
+
+    MsgResult show(const MessageBox &box) override
+    {
+        return onMain([&] { return target->show(box); });
+    }
+    std::optional<QString> chooseFolder(const QString &caption, const QString &start) override
+    {
+        return onMain([&] { return target->chooseFolder(caption, start); });
+    }
+    std::optional<QString> openFile(const FileDialogRequest &req) override
+    {
+        return onMain([&] { return target->openFile(req); });
+    }
+    std::optional<QString> saveFile(const FileDialogRequest &req) override
+    {
+        return onMain([&] { return target->saveFile(req); });
+    }
+
+private:
+    template <class F> static auto onMain(F f) -> decltype(f())
+    {
+        decltype(f()) result{};
+        Application::runOnMainThread([&] { result = f(); });
+        return result;
+    }
+};
+
 } // namespace
 
 QString msgDlgCaption(MsgDlgType t)
@@ -74,7 +107,12 @@ MsgIcon msgDlgIcon(MsgDlgType t)
 
 IMessageService &messages()
 {
-    return g_service ? *g_service : g_default;
+    IMessageService &service = g_service ? *g_service : g_default;
+    if (!Application::offMainThread())
+        return service;
+    thread_local MainThreadMessageService forward;
+    forward.target = &service;
+    return forward;
 }
 
 void setMessageService(IMessageService *service)

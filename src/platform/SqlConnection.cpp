@@ -162,12 +162,10 @@ QByteArray databasePath(const QString &name, ThrowStatusWrapper *st, IXpbBuilder
 
 std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds)
 {
-    std::vector<unsigned char> tpb{isc_tpb_version3,
-                                   static_cast<unsigned char>(readOnly ? isc_tpb_read
-                                                                       : isc_tpb_write),
-                                   isc_tpb_read_committed, isc_tpb_rec_version,
-                                   static_cast<unsigned char>(wait ? isc_tpb_wait
-                                                                   : isc_tpb_nowait)};
+    std::vector<unsigned char> tpb{
+        isc_tpb_version3, static_cast<unsigned char>(readOnly ? isc_tpb_read : isc_tpb_write),
+        isc_tpb_read_committed, isc_tpb_rec_version,
+        static_cast<unsigned char>(wait ? isc_tpb_wait : isc_tpb_nowait)};
     if (wait && lockTimeoutSeconds > 0) {
         tpb.push_back(isc_tpb_lock_timeout);
         tpb.push_back(4);
@@ -182,8 +180,18 @@ std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockT
 
 // ---------------------------------------------------------------- Impl
 
+void SqlConnection::Impl::checkThread() const
+{
+    if (att && owner != std::this_thread::get_id())
+        throw EDatabaseError(
+            QStringLiteral("Connection %1 used by a thread other than the one that opened it")
+                .arg(name),
+            DbErrorKind::General);
+}
+
 ITransaction *SqlConnection::Impl::beginStatement(bool readOnly, bool &owned)
 {
+    checkThread();
     if (explicitTra) {
         owned = false;
         return explicitTra;
@@ -295,7 +303,8 @@ void SqlConnection::open()
             if (!pass.isEmpty())
                 dpb->insertString(st, isc_dpb_password, pass.constData());
             const QString role = param(QStringLiteral("RoleName")).trimmed();
-            if (!role.isEmpty() && role.compare(QLatin1String("RoleName"), Qt::CaseInsensitive) != 0)
+            if (!role.isEmpty() &&
+                role.compare(QLatin1String("RoleName"), Qt::CaseInsensitive) != 0)
                 dpb->insertString(st, isc_dpb_sql_role_name, role.toUtf8().constData());
             dpb->insertString(st, isc_dpb_lc_ctype,
                               charset.isEmpty() ? "NONE" : charset.toUpper().toUtf8().constData());
@@ -310,6 +319,8 @@ void SqlConnection::open()
             const QByteArray path = fb::databasePath(db, st, dpb);
             d->att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
                                           dpb->getBuffer(st));
+            d->owner = std::this_thread::get_id();
+            d->name = m_name;
             return 0;
         });
     } catch (...) {
@@ -354,6 +365,7 @@ bool SqlConnection::inTransaction() const
 void SqlConnection::startTransaction()
 {
     open();
+    d->checkThread();
     if (d->explicitTra)
         throw EDatabaseError(QStringLiteral("Transaction is already active"));
     const auto tpb = fb::transactionParams(false, d->wait, d->lockTimeout);
@@ -450,11 +462,11 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
 QStringList SqlConnection::primaryKeyColumns(const QString &table)
 {
     SqlQuery q(this);
-    q.setSql(QStringLiteral(
-        "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-        "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND C.RDB$RELATION_NAME = :T "
-        "ORDER BY S.RDB$FIELD_POSITION"));
+    q.setSql(
+        QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND C.RDB$RELATION_NAME = :T "
+                       "ORDER BY S.RDB$FIELD_POSITION"));
     q.setParam(QStringLiteral("T"), table.trimmed().toUpper());
     q.open();
     QStringList cols;
@@ -533,8 +545,8 @@ void createDatabase(const QString &databaseName, const QString &user, const QStr
                 ~P() { p->release(); }
             } pg{prov};
             const QByteArray path = fb::databasePath(databaseName, st, dpb);
-            IAttachment *att = prov->createDatabase(st, path.constData(),
-                                                    dpb->getBufferLength(st), dpb->getBuffer(st));
+            IAttachment *att = prov->createDatabase(st, path.constData(), dpb->getBufferLength(st),
+                                                    dpb->getBuffer(st));
             att->detach(st);
             return 0;
         });
@@ -608,10 +620,10 @@ void executeScript(SqlConnection &connection, const QString &script)
 {
     for (const QString &stmt : splitScript(script)) {
         const QString up = stmt.toUpper();
-        if (up == QLatin1String("COMMIT") || up == QLatin1String("COMMIT WORK")
-            || up.startsWith(QLatin1String("SET SQL DIALECT"))
-            || up.startsWith(QLatin1String("SET NAMES"))
-            || up.startsWith(QLatin1String("SET AUTODDL")))
+        if (up == QLatin1String("COMMIT") || up == QLatin1String("COMMIT WORK") ||
+            up.startsWith(QLatin1String("SET SQL DIALECT")) ||
+            up.startsWith(QLatin1String("SET NAMES")) ||
+            up.startsWith(QLatin1String("SET AUTODDL")))
             continue;
         connection.executeDirect(stmt);
     }

@@ -1,17 +1,22 @@
 #include "ReportPreview.h"
 
+#include "Configuracao.h"
 #include "Exceptions.h"
 #include "Messages.h"
 #include "PagePainter.h"
 #include "ReportFiles.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 namespace rpt {
@@ -32,6 +37,19 @@ QString suggestedName(const Report &report, const QString &suffix)
     return name + QLatin1Char('.') + suffix;
 }
 
+// The suggested file in the folder a report was last saved in.
+QString startPath(const Report &report, const QString &suffix)
+{
+    const QString folder = Configuracao::PastaRelatorios();
+    const QString name = suggestedName(report, suffix);
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+void rememberFolder(const QString &savedFile)
+{
+    Configuracao::GuardaPastaRelatorios(QFileInfo(savedFile).absolutePath());
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(const Report &report, QWidget *parent)
@@ -45,6 +63,11 @@ ReportPreview::ReportPreview(const Report &report, QWidget *parent)
     preparePageLayout(*m_printer, m_layout);
 
     m_dialog = new QPrintPreviewDialog(m_printer.get(), parent);
+    // Most of the screen, so that a page's width and the whole toolbar show.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize area = screen->availableGeometry().size();
+        m_dialog->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    }
     m_dialog->setWindowTitle(report.title.isEmpty() ? QStringLiteral("Visualização do relatório")
                                                     : report.title);
     m_preview = m_dialog->findChild<QPrintPreviewWidget *>();
@@ -155,7 +178,7 @@ void ReportPreview::savePdfAs()
 {
     plat::FileDialogRequest request;
     request.caption = QStringLiteral("Salvar como PDF");
-    request.directory = suggestedName(m_report, QStringLiteral("pdf"));
+    request.directory = startPath(m_report, QStringLiteral("pdf"));
     request.filter = QStringLiteral("Arquivos PDF (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
     const auto path = plat::messages().saveFile(request);
@@ -163,6 +186,7 @@ void ReportPreview::savePdfAs()
         return;
     try {
         savePdf(m_report, m_layout, *path);
+        rememberFolder(*path);
     } catch (const plat::Exception &e) {
         plat::showMessage(QStringLiteral("Erro"), e.message(), plat::MsgIcon::Error);
     }
@@ -172,7 +196,7 @@ void ReportPreview::saveXlsxAs()
 {
     plat::FileDialogRequest request;
     request.caption = QStringLiteral("Salvar como planilha");
-    request.directory = suggestedName(m_report, QStringLiteral("xlsx"));
+    request.directory = startPath(m_report, QStringLiteral("xlsx"));
     request.filter = QStringLiteral("Planilhas do Excel (*.xlsx)");
     request.defaultSuffix = QStringLiteral("xlsx");
     const auto path = plat::messages().saveFile(request);
@@ -180,6 +204,7 @@ void ReportPreview::saveXlsxAs()
         return;
     try {
         saveXlsx(m_report, *path);
+        rememberFolder(*path);
     } catch (const plat::Exception &e) {
         plat::showMessage(QStringLiteral("Erro"), e.message(), plat::MsgIcon::Error);
     }

@@ -94,15 +94,21 @@ void TdmGeraBimestral::CALCULA_ARQUIVO()
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Parte, 0, -99, false);
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Todos, -99, 3, false);
         m_tempos = {};
-        QElapsedTimer relogio;
-        relogio.start();
         CARREGA_PARAMETROS();
-        PREPARA_DADOS();
-        m_tempos.cargaMs = relogio.restart();
-        aguardando = false;
-        t().fechaAguarde();
-        GERA_ARQUIVOS();
-        m_tempos.arquivosMs = relogio.elapsed();
+        const auto parte = [this, &aguardando] {
+            QElapsedTimer relogio;
+            relogio.start();
+            PREPARA_DADOS();
+            m_tempos.cargaMs = relogio.restart();
+            aguardando = false;
+            t().fechaAguarde();
+            GERA_ARQUIVOS();
+            m_tempos.arquivosMs = relogio.elapsed();
+        };
+        if (executor)
+            executor(parte);
+        else
+            parte();
         MensagemOK(QStringLiteral("Arquivos Gerados Com Sucesso!"), plat::MsgDlgType::Information);
         if (t().imprimirRelatorios())
             imprimeRelatorios();
@@ -120,6 +126,16 @@ void TdmGeraBimestral::CALCULA_ARQUIVO()
         }
         TrataErro(mensagemDe(e));
     }
+}
+
+plat::SqlConnection &TdmGeraBimestral::con() const
+{
+    return conexao ? *conexao : dm->Conexao;
+}
+
+plat::SqlConnection &TdmGeraBimestral::conSeg() const
+{
+    return conexaoSeg ? *conexaoSeg : dm->ConexaoSeg;
 }
 
 void TdmGeraBimestral::imprimeRelatorios()

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace plat {
+class SqlConnection;
+}
 class TdmSIOPS;
 
 // The generation engine: for one bimester it loads the exercise's figures,
@@ -37,6 +40,16 @@ public:
     // One whole generation. Never lets an exception out: a failure ends the
     // run and is shown through TrataErro.
     void CALCULA_ARQUIVO();
+
+    // Runs the long part of a run (loading the figures and writing the
+    // files), which talks to the window only through `tela`; whatever it
+    // throws must come out of the executor. Without one it runs in place.
+    // Parameters, the closing message and the reports stay with the caller.
+    std::function<void(const std::function<void()> &parte)> executor;
+    // The attachments that long part reads through; null: the main data
+    // module's connections.
+    plat::SqlConnection *conexao = nullptr;
+    plat::SqlConnection *conexaoSeg = nullptr;
 
     // Where the last run spent its time: loading the figures (the database's
     // statements and the rows they return) and writing the files.
@@ -181,4 +194,6 @@ private:
     QString PARAMETRO_FONTE = QStringLiteral("_");
 
     ITelaGeracao &t();
+    plat::SqlConnection &con() const;
+    plat::SqlConnection &conSeg() const;
 };

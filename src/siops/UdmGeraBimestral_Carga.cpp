@@ -417,12 +417,12 @@ void TdmGeraBimestral::CARREGA_RECEITA()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
     CarregaCatalogo(cdsXMLReceita, QStringLiteral("SIOPS_RECEITA_2021.XML"));
-    abre(cdsReceita, dm->Conexao, SQL_RECEITA());
+    abre(cdsReceita, con(), SQL_RECEITA());
     cdsReceita.setIndexFieldNames(QStringLiteral("CODRE"));
     cdsReceita.first();
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
     if (sextoBimestre() && EXISTE_BASE_SEGUINTE) {
-        abre(cdsReceitaSEG, dm->ConexaoSeg, SQL_RECEITA_SEG());
+        abre(cdsReceitaSEG, conSeg(), SQL_RECEITA_SEG());
         cdsReceitaSEG.setIndexFieldNames(QStringLiteral("CODRE"));
         cdsReceitaSEG.first();
     }
@@ -431,11 +431,11 @@ void TdmGeraBimestral::CARREGA_RECEITA()
 void TdmGeraBimestral::CARREGA_DESPESA()
 {
     CarregaCatalogo(cdsXMLDespesa, QStringLiteral("SIOPS_DESPESA_2023.XML"));
-    abre(cdsDespesa, dm->Conexao, SQL_DESPESA());
+    abre(cdsDespesa, con(), SQL_DESPESA());
     if (sextoBimestre()) {
-        abre(cdsRestos, dm->Conexao, SQL_RESTOS());
+        abre(cdsRestos, con(), SQL_RESTOS());
         if (EXISTE_BASE_SEGUINTE)
-            abre(cdsDespesaSEG, dm->ConexaoSeg, SQL_DESPESA_SEG());
+            abre(cdsDespesaSEG, conSeg(), SQL_DESPESA_SEG());
     }
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
@@ -444,10 +444,10 @@ namespace {
 
 // One query per year into a working table of tables 52 and 53.
 template <typename Sql>
-void carregaPorAno(plat::ClientDataSet &destino, int anoInicial, int linhas,
-                   const std::vector<int> &numeros, Sql sql)
+void carregaPorAno(plat::SqlConnection &con, plat::ClientDataSet &destino, int anoInicial,
+                   int linhas, const std::vector<int> &numeros, Sql sql)
 {
-    plat::SqlQuery q(&dm->Conexao);
+    plat::SqlQuery q(&con);
     for (int i = 1; i <= linhas; ++i) {
         const int ano = anoInicial - (i - 1);
         q.close();
@@ -467,7 +467,7 @@ void carregaPorAno(plat::ClientDataSet &destino, int anoInicial, int linhas,
 void TdmGeraBimestral::CARREGA_RAP_CANCELADOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorAno(cdsRAPCancelados, ANO_EXERCICIO, 10,
+    carregaPorAno(con(), cdsRAPCancelados, ANO_EXERCICIO, 10,
                   {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786},
                   [this](const QString &ano) { return SQL_RAP_CANCELADOS(ano); });
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
@@ -476,7 +476,7 @@ void TdmGeraBimestral::CARREGA_RAP_CANCELADOS()
 void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorAno(cdsRAPNaoCumprido, ANO_EXERCICIO - 1, 9,
+    carregaPorAno(con(), cdsRAPNaoCumprido, ANO_EXERCICIO - 1, 9,
                   {2133, 1623, 785, 784, 783, 782, 781, 780, 779},
                   [this](const QString &ano) { return SQL_RAP_NAO_CUMPRIDO(ano); });
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
@@ -485,14 +485,14 @@ void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO()
 void TdmGeraBimestral::CARREGA_DISP_CAIXA()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    abre(cdsDispCaixa, dm->Conexao, SQL_DISP_CAIXA());
+    abre(cdsDispCaixa, con(), SQL_DISP_CAIXA());
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_FONTE_CONSORCIO()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    plat::SqlQuery q(&dm->Conexao);
+    plat::SqlQuery q(&con());
     for (int linha : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
         q.close();
         q.setSql(SQL_FONTE_CONSORCIO(linha));
@@ -514,13 +514,14 @@ namespace {
 
 // Thirteen source lines, each one query whose columns are named after the
 // working table's value fields.
-template <typename Sql> void carregaPorLinha(plat::ClientDataSet &destino, Sql sql)
+template <typename Sql>
+void carregaPorLinha(plat::SqlConnection &con, plat::ClientDataSet &destino, Sql sql)
 {
     QStringList campos;
     for (int i = 0; i < destino.fieldCount(); ++i)
         if (destino.field(i)->fieldName() != QLatin1String("CODIGO"))
             campos << destino.field(i)->fieldName();
-    plat::SqlQuery q(&dm->Conexao);
+    plat::SqlQuery q(&con);
     for (int linha = 1; linha <= 13; ++linha) {
         q.close();
         q.setSql(sql(linha));
@@ -537,20 +538,20 @@ template <typename Sql> void carregaPorLinha(plat::ClientDataSet &destino, Sql s
 void TdmGeraBimestral::CARREGA_RAP_INSCRITOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+    carregaPorLinha(con(), cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_PAGOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
+    carregaPorLinha(con(), cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
+    carregaPorLinha(con(), cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }

@@ -3,10 +3,12 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "Configuracao.h"
 #include "EGauge.h"
 #include "EGrad.h"
 #include "ElementosJanela.h"
 #include "Exceptions.h"
+#include "ExecucaoGeracao.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "LocalizaEmpresa.h"
@@ -77,6 +79,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     // FormCreate: the window's context, then its generation engine.
     FDmSIOPS = std::make_unique<TdmSIOPS>();
     _dmGera = std::make_unique<TdmGeraBimestral>();
+    m_execucao = std::make_unique<ExecucaoGeracao>(*_dmGera, this);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -85,15 +88,13 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     auto *titulo = FaixaTitulo(QStringLiteral("SIOPS - BIMESTRAL"), this, 34, 3);
     raiz->addWidget(titulo);
 
+    // The content takes the whole width the frame gives: long file names
+    // need it.
     auto *conteudo = new QWidget(this);
-    conteudo->setMaximumWidth(600);
     auto *lay = new QVBoxLayout(conteudo);
     lay->setContentsMargins(12, 10, 12, 12);
     lay->setSpacing(8);
-    auto *linhaConteudo = new QHBoxLayout;
-    linhaConteudo->addWidget(conteudo, 1);
-    linhaConteudo->addStretch(0);
-    raiz->addLayout(linhaConteudo, 1);
+    raiz->addWidget(conteudo, 1);
 
     // Bimester and print option.
     auto *grpRef = new QGroupBox(QStringLiteral(" Selecione o Bimestre"), conteudo);
@@ -104,7 +105,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     cboReferencia->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
     cboReferencia->setCurrentIndex(-1);
     cboReferencia->setMaxVisibleItems(12);
-    cboReferencia->setMinimumWidth(300);
+    cboReferencia->setMinimumWidth(240);
     cboReferencia->installEventFilter(this);
     cboReferencia->view()->installEventFilter(this);
     hRef->addWidget(cboReferencia, 1);
@@ -157,6 +158,9 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     lblStatus = new QLabel(QStringLiteral("..."), conteudo);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setStyleSheet(QStringLiteral("color: #6E6E6E; font-weight: bold;"));
+    // A long name goes on to a second line rather than past the edge.
+    lblStatus->setWordWrap(true);
+    lblStatus->setMinimumWidth(1);
     lay->addWidget(lblStatus);
     lstStatus = new QTreeWidget(conteudo);
     lstStatus->setObjectName(QStringLiteral("lstStatus"));
@@ -171,7 +175,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     lstStatus->header()->resizeSection(1, 80);
     lstStatus->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstStatus->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    lstStatus->setMinimumHeight(240);
+    lstStatus->setMinimumHeight(100);
     lay->addWidget(lstStatus, 1);
 
     GTodos = new TQxGauge(conteudo);
@@ -233,14 +237,24 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
 TfrmGerarBimestral::~TfrmGerarBimestral()
 {
     m_aguarde.reset();
+    // The engine before its executor: its datasets name the executor's
+    // connections.
     _dmGera.reset();
+    m_execucao.reset();
     FDmSIOPS.reset();
 }
 
 QString TfrmGerarBimestral::ArquivoIni()
 {
-    return ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("D")) +
-                               QStringLiteral("SIOPSZELT.INI"));
+    return Configuracao::ArquivoSIOPS();
+}
+
+QString TfrmGerarBimestral::CaminhoArquivos(const QString &digitado)
+{
+    if (!digitado.isEmpty() && !digitado.endsWith(QLatin1Char('/')) &&
+        QFileInfo(ResolveCaminhoLocal(digitado)).isDir())
+        return digitado + QLatin1Char('/');
+    return digitado;
 }
 
 std::pair<QString, QString> TfrmGerarBimestral::Periodo(int bimestre, int ano)
@@ -344,7 +358,7 @@ bool TfrmGerarBimestral::eventFilter(QObject *obj, QEvent *event)
 
 void TfrmGerarBimestral::btnGeraArqClick()
 {
-    // processMessages during a run delivers clicks too.
+    // The event loop keeps running during a run: clicks come through.
     if (m_executando)
         return;
     GeraArquivos();
@@ -403,7 +417,7 @@ void TfrmGerarBimestral::GeraArquivos()
     const auto [inicio, fim] = Periodo(item.left(1).toInt(), ano);
     TdmGeraBimestral &g = *_dmGera;
     g.BIMESTRE_REF = item.left(2) + QStringLiteral("_Bimestre_");
-    g.CAMINHO_ARQUIVO = caminho;
+    g.CAMINHO_ARQUIVO = CaminhoArquivos(caminho);
     g.DATA_INICIAL = inicio;
     g.DATA_FINAL = fim;
     g.tela = this;
@@ -522,6 +536,8 @@ void TfrmGerarBimestral::mostraTextoGerando(bool visivel)
 void TfrmGerarBimestral::adicionaStatus(const QString &arquivo, int imagem)
 {
     ilst = new QTreeWidgetItem(lstStatus, {arquivo, QString()});
+    // The column may cut a long name: the whole of it on hovering.
+    ilst->setToolTip(0, arquivo);
     ilst->setIcon(0, imagemStatus(imagem));
     lstStatus->scrollToItem(ilst);
 }
@@ -556,7 +572,12 @@ void TfrmGerarBimestral::defineMaximo(Medidor m, int maximo)
 
 void TfrmGerarBimestral::mostraAguarde()
 {
-    m_aguarde = MostraAguarde();
+    const QString bimestre = cboReferencia->currentText().left(2);
+    m_aguarde = MostraAguarde(
+        this, QStringLiteral("Carregando receitas, despesas, restos a pagar e caixa do %1 "
+                             "Bimestre de %2...")
+                  .arg(bimestre)
+                  .arg(ANO_EXERCICIO));
 }
 
 void TfrmGerarBimestral::fechaAguarde()

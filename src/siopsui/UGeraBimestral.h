@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ExecucaoGeracao;
 class TQxGauge;
 class TdmGeraBimestral;
 class TdmSIOPS;
@@ -40,6 +41,10 @@ public:
     static QString ArquivoIni();
     // DATA_INICIAL and DATA_FINAL ("dd.mm.yyyy") of bimester 1 to 6 of a year.
     static std::pair<QString, QString> Periodo(int bimestre, int ano);
+    // Where the files go for the folder text as typed: into the folder when
+    // the whole text names one (a closing "/" forgotten), else the text is
+    // the files' path prefix (folder and the start of their names).
+    static QString CaminhoArquivos(const QString &digitado);
     // The picture of a status row's state (1 written, 2 being written,
     // 3 wrong data, 4 nothing found).
     static QIcon imagemStatus(int imagem);
@@ -110,6 +115,7 @@ private:
 
     std::unique_ptr<TdmSIOPS> FDmSIOPS;
     std::unique_ptr<TdmGeraBimestral> _dmGera;
+    std::unique_ptr<ExecucaoGeracao> m_execucao;
     std::unique_ptr<TfrmAguardeVista> m_aguarde;
     bool m_executando = false;
 };

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -108,7 +110,12 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     iniciaRecursosSIOPSUI();
     setObjectName(QStringLiteral("frmPrincipalSIOPS2022"));
     setWindowTitle(CaptionDesign());
-    resize(1024, 700);
+    // As large as a small screen at most (the status bar and the side bar
+    // must stay on it when no window manager maximises the window).
+    QSize tamanho(1024, 700);
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+    resize(tamanho);
 
     // FormCreate: the window's own context refreshes the exercise values.
     FDmSIOPS = std::make_unique<TdmSIOPS>();
@@ -130,8 +137,11 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/imagens/banner.jpg")));
-    htopo->addWidget(Image1);
-    htopo->addStretch(1);
+    // On a narrow screen the banner's right end goes, not the window's.
+    Image1->setMinimumWidth(1);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    htopo->addWidget(Image1, 1);
     LBLENTIDADE = new QLabel;
     LBLENTIDADE->setObjectName(QStringLiteral("LBLENTIDADE"));
     LBLENTIDADE->hide();
@@ -382,7 +392,7 @@ QWidget *TfrmPrincipalSIOPS2022::ABRE(const std::function<QWidget *()> &cria)
     // would cover it.
     if (!FechaFilhaAtiva())
         return nullptr;
-    const auto espera = MostraAguarde();
+    const auto espera = MostraAguarde(this);
     setUpdatesEnabled(false);
     struct Retoma
     {
@@ -444,7 +454,7 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
 {
     if (FilhaOcupada())
         return;
-    auto espera = MostraAguarde();
+    auto espera = MostraAguarde(this);
     if (TdmPrincipalSIOPS::TOT_FONT() > 0) {
         Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN. Relacione "
                                 "primeiro para continuar."),

@@ -95,7 +95,7 @@ void TfrmRelatorio::BtnImprimirClick()
     const QDate fim(ano, 2 * bimestre,
                     UltimoDiaMes(std::uint16_t(2 * bimestre), std::uint16_t(ano)));
 
-    auto aguarde = MostraAguarde();
+    auto aguarde = MostraAguarde(this);
     TdmRelatorio &r = *FDmRelatorio;
     r.relatorio =
         TipoRelatorio->checkedId() == 1 ? QStringLiteral("Despesa") : QStringLiteral("Receita");

@@ -1,5 +1,6 @@
 #include "AplicacaoSiops.h"
 
+#include "AjusteTela.h"
 #include "Application.h"
 
 #include <QLibraryInfo>
@@ -41,6 +42,8 @@ AplicacaoSiops::AplicacaoSiops(int &argc, char **argv)
 {
     plat::Application::setProcessMessagesHook([] { QCoreApplication::processEvents(); });
     instalaTraducoesDoQt(*this);
+    // Small and scaled screens: no window opens larger than the screen.
+    AjustaJanelasNaTela(*this);
 }
 
 bool AplicacaoSiops::instalaTraducoesDoQt(QCoreApplication &app)

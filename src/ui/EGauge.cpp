@@ -21,6 +21,19 @@ int divideParaCima(int a, int b)
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
+// A text colour that reads on a background: the given one when their
+// lightness differs enough, else black or white, whichever differs more.
+QColor legivelSobre(const QColor &texto, const QColor &fundo)
+{
+    const auto luz = [](const QColor &c) {
+        return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
+    };
+    const double claridade = luz(fundo);
+    if (std::abs(luz(texto) - claridade) >= 0.4)
+        return texto;
+    return claridade > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 } // namespace
 
 TQxGauge::TQxGauge(QWidget *parent)
@@ -309,11 +322,31 @@ void TQxGauge::PintaProgresso(QPainter &p)
         if (FShowPercent) {
             const QString texto = TextoPercentual();
             q.setFont(font());
-            q.setPen(palette().color(QPalette::WindowText));
             const QFontMetrics fm(font());
             const int x = (w - fm.horizontalAdvance(texto)) / 2;
             const int y = (h - fm.height()) / 2;
-            q.drawText(x, y + fm.ascent(), texto);
+            // The font colour where it reads against what lies beneath (the
+            // white default over the bar), black or white where it would not
+            // (over the empty part).
+            const QColor fonte = palette().color(QPalette::WindowText);
+            int cheia = 0;
+            if (FGaugeStyle == gsBar)
+                cheia = LarguraBarra(w);
+            else if (FGaugeStyle == gsBoxes)
+                cheia = std::min(w, CaixasCheias() * (BoxWidth() + FBoxSpace));
+            const struct
+            {
+                QRect parte;
+                QColor fundo;
+            } partes[] = {{QRect(0, 0, cheia, h), FBoxColor},
+                          {QRect(cheia, 0, w - cheia, h), FColor}};
+            for (const auto &p : partes) {
+                if (p.parte.isEmpty())
+                    continue;
+                q.setClipRect(p.parte);
+                q.setPen(FGaugeStyle == gsImage ? fonte : legivelSobre(fonte, p.fundo));
+                q.drawText(x, y + fm.ascent(), texto);
+            }
         }
     }
     p.drawImage(area.topLeft(), quadro);

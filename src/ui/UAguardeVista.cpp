@@ -14,26 +14,16 @@
 
 TfrmAguardeVista *frmAguardeVista = nullptr;
 
-std::unique_ptr<TfrmAguardeVista> MostraAguarde()
+std::unique_ptr<TfrmAguardeVista> MostraAguarde(QWidget *sobre, const QString &mensagem)
 {
-    auto espera = std::make_unique<TfrmAguardeVista>();
+    auto espera = std::make_unique<TfrmAguardeVista>(sobre ? sobre->window() : nullptr);
+    if (!mensagem.isEmpty())
+        espera->Lmens1->setText(mensagem);
+    espera->centraSobre(sobre);
     espera->show();
     espera->repaint();
     return espera;
 }
-
-namespace {
-
-void centraNaTela(QWidget *w)
-{
-    if (QScreen *tela = QGuiApplication::primaryScreen()) {
-        QRect r = w->frameGeometry();
-        r.moveCenter(tela->availableGeometry().center());
-        w->move(r.topLeft());
-    }
-}
-
-} // namespace
 
 TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
     : TForm(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -65,8 +55,9 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
 
     Lmens1 = new QLabel(QStringLiteral("..."), this);
     Lmens1->setObjectName(QStringLiteral("Lmens1"));
-    Lmens1->setGeometry(76, 42, 310, 22);
+    Lmens1->setGeometry(76, 40, 310, 30);
     Lmens1->setPalette(pal);
+    Lmens1->setWordWrap(true);
 
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
@@ -74,7 +65,27 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
     Progress->setTextVisible(false);
     Progress->hide();
 
-    centraNaTela(this);
+    centra();
+}
+
+void TfrmAguardeVista::centraSobre(QWidget *janela)
+{
+    m_sobre = janela;
+    centra();
+}
+
+void TfrmAguardeVista::centra()
+{
+    QRect alvo;
+    if (m_sobre && m_sobre->isVisible())
+        alvo = QRect(m_sobre->mapToGlobal(QPoint(0, 0)), m_sobre->size());
+    else if (QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        alvo = tela->availableGeometry();
+    if (alvo.isEmpty())
+        return;
+    QRect r = frameGeometry();
+    r.moveCenter(alvo.center());
+    move(r.topLeft());
 }
 
 TfrmAguardeVista::~TfrmAguardeVista()
@@ -100,7 +111,7 @@ void TfrmAguardeVista::FormShow()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FCursorDeEspera = true;
     }
-    centraNaTela(this);
+    centra();
     if (Tag == 99) {
         Progress->setVisible(Progress->maximum() > 1);
         lblCaption->setText(QStringLiteral("Aguarde..."));

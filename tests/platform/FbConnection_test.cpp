@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 using namespace plat;
 using testsupport::TempDir;
@@ -260,8 +261,9 @@ TEST(ParseSqlParams, MarkersOutsideQuotesAndComments)
     const ParsedSql p = parseSqlParams(
         "SELECT ':X', \":Y\" FROM T /* :Z */ WHERE A = :A AND B = :b -- :C\n AND C = :A");
     EXPECT_EQ(p.markerNames, (QStringList{"A", "b", "A"}));
-    EXPECT_EQ(p.sql, QStringLiteral(
-                         "SELECT ':X', \":Y\" FROM T /* :Z */ WHERE A = ? AND B = ? -- :C\n AND C = ?"));
+    EXPECT_EQ(p.sql,
+              QStringLiteral(
+                  "SELECT ':X', \":Y\" FROM T /* :Z */ WHERE A = ? AND B = ? -- :C\n AND C = ?"));
     EXPECT_EQ(quotedSql("D'Ávila"), QStringLiteral("'D''Ávila'"));
 }
 
@@ -530,4 +532,44 @@ TEST_F(FbFixture, WritesRefuseTextTheConnectionCannotCarry)
     q.setSql("SELECT ID FROM T WHERE NOME = :X");
     q.setParam("X", QStringLiteral("≥"));
     EXPECT_NO_THROW(q.open());
+}
+
+// An attachment serves the thread that opened it: a statement from another
+// thread is refused before it reaches the engine; closed, it opens again on
+// whichever thread uses it next.
+TEST_F(FbFixture, AConnectionServesTheThreadThatOpenedIt)
+{
+    auto conn = testsupport::connectTo(db);
+    conn->executeDirect("INSERT INTO T (ID) VALUES (1)");
+    QString recusa;
+    int linhas = -1;
+    std::thread([&] {
+        try {
+            conn->executeDirect("INSERT INTO T (ID) VALUES (2)");
+        } catch (const EDatabaseError &e) {
+            recusa = e.message();
+        }
+        try {
+            SqlQuery q(conn.get());
+            q.setSql("SELECT COUNT(*) AS N FROM T");
+            q.open();
+        } catch (const EDatabaseError &e) {
+            recusa += QLatin1Char('|') + e.message();
+        }
+    }).join();
+    EXPECT_TRUE(recusa.contains("thread other than the one that opened it") &&
+                recusa.contains(QLatin1Char('|')))
+        << recusa.toStdString();
+
+    conn->close();
+    std::thread([&] {
+        conn->executeDirect("INSERT INTO T (ID) VALUES (3)");
+        SqlQuery q(conn.get());
+        q.setSql("SELECT COUNT(*) AS N FROM T");
+        q.open();
+        linhas = q.fieldByName("N")->asInteger();
+        q.close();
+        conn->close();
+    }).join();
+    EXPECT_EQ(linhas, 2);
 }

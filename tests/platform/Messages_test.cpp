@@ -1,6 +1,11 @@
 #include "Messages.h"
 
 #include "Application.h"
+#include "Exceptions.h"
+
+#include <QEventLoop>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,58 @@ TEST(Messages, ScriptedServiceAnswersAndRecordsDialogs)
     EXPECT_EQ(s.dialogs[1].filter, "Arquivos XML (*.xml)");
     EXPECT_EQ(s.dialogs[2].defaultSuffix, "xml");
     EXPECT_TRUE(s.shown.empty());
+}
+
+// A box asked for on another thread is shown by the main thread (whose event
+// loop runs meanwhile) and its answer goes back; so does a failure of the
+// service, and processMessages does nothing there.
+TEST(Messages, AnotherThreadsBoxesAreShownByTheMainThread)
+{
+    struct Servico : ScriptedMessageService
+    {
+        bool foraDaPrincipal = false;
+        std::optional<QString> saveFile(const FileDialogRequest &) override
+        {
+            throw Exception(QStringLiteral("sem diálogo"));
+        }
+        MsgResult show(const MessageBox &box) override
+        {
+            foraDaPrincipal = foraDaPrincipal || Application::offMainThread();
+            return ScriptedMessageService::show(box);
+        }
+    } servico;
+    servico.answers = {MsgResult::No};
+    ScopedMessageService guard(&servico);
+    int ganchos = 0;
+    Application::setProcessMessagesHook([&] { ++ganchos; });
+
+    MsgResult resposta = MsgResult::Ok;
+    QString falha;
+    bool foraNaOutra = false;
+    QEventLoop laco;
+    std::thread outra([&] {
+        foraNaOutra = Application::offMainThread();
+        Application::processMessages();
+        resposta = showMessage("Atenção", "Continua?", MsgIcon::Question, MsgButtons::YesNo);
+        try {
+            messages().saveFile({});
+        } catch (const Exception &e) {
+            falha = e.message();
+        }
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec();
+    outra.join();
+    Application::setProcessMessagesHook({});
+
+    EXPECT_TRUE(foraNaOutra);
+    EXPECT_FALSE(Application::offMainThread());
+    EXPECT_EQ(resposta, MsgResult::No);
+    ASSERT_EQ(servico.shown.size(), 1u);
+    EXPECT_EQ(servico.shown[0].text, "Continua?");
+    EXPECT_FALSE(servico.foraDaPrincipal);
+    EXPECT_EQ(falha, "sem diálogo");
+    EXPECT_EQ(ganchos, 0);
 }
 
 } // namespace

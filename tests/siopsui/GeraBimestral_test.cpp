@@ -27,11 +27,14 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using testsupport::arquivosDe;
 
@@ -288,6 +291,41 @@ TEST_F(Gera, AFolderTypedInAnotherCaseIsValid)
     EXPECT_FALSE(arquivosDe(saida.path() + "Saida SIOPS").empty());
 }
 
+// Typed without its closing "/", a text that names a whole folder is that
+// folder; otherwise its last part starts the files' names in the folder
+// before it.
+TEST_F(Gera, AFolderTypedWithoutItsClosingSlash)
+{
+    prepara("MG", false);
+    const QString destino = saida.path() + "destino";
+    ASSERT_TRUE(QDir().mkpath(destino));
+    TfrmGerarBimestral w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(1);
+    struct Caso
+    {
+        QString digitado;
+        QString prefixo;
+    } casos[] = {{destino, "2º_Bimestre_"},
+                 {destino + "/", "2º_Bimestre_"},
+                 {destino + "/SIOPS", "SIOPS2º_Bimestre_"}};
+    for (const Caso &c : casos) {
+        for (const auto &[nome, _] : arquivosDe(destino))
+            QFile::remove(destino + "/" + nome);
+        msgs.clear();
+        w.edCaminho->setText(c.digitado);
+        w.btnGeraArq->click();
+        EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"})
+            << c.digitado.toStdString();
+        EXPECT_EQ(ini("CAMINHO"), c.digitado) << "kept as typed";
+        const auto feitos = arquivosDe(destino);
+        EXPECT_GE(feitos.size(), 9u) << c.digitado.toStdString();
+        for (const auto &[nome, _] : feitos)
+            EXPECT_TRUE(nome.startsWith(c.prefixo)) << nome.toStdString();
+        EXPECT_TRUE(arquivosDe(saida.path()).empty()) << c.digitado.toStdString();
+    }
+}
+
 TEST_F(Gera, AWholeRunFromTheMainWindow)
 {
     prepara("MG", true);
@@ -311,13 +349,24 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     EXPECT_FALSE(w->chDespesas->isEnabled());
     EXPECT_TRUE(w->chDespesas->isChecked());
 
-    // While it runs the window repaints, and neither a second click nor the
-    // main window can start another run or take the window away.
-    int passos = 0;
-    bool botaoDesligado = true;
-    plat::Application::setProcessMessagesHook([&] {
-        QCoreApplication::processEvents();
-        if (++passos != 3)
+    // The run goes on off the main thread, whose event loop keeps turning:
+    // timers fire and the window repaints, and neither a second click nor the
+    // main window can start another run or take the window away. Only the
+    // main thread touches the window.
+    int voltas = 0;
+    bool tentou = false;
+    bool botaoDesligado = false;
+    bool foraDaPrincipal = false;
+    QObject::connect(w->lstStatus->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+        foraDaPrincipal = foraDaPrincipal || QThread::currentThread() != qApp->thread();
+    });
+    QTimer relogio;
+    relogio.setInterval(1);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (!w->EmExecucao())
+            return;
+        ++voltas;
+        if (std::exchange(tentou, true))
             return;
         botaoDesligado = !w->btnGeraArq->isEnabled();
         w->btnGeraArqClick();
@@ -325,12 +374,15 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
         principal.spGeraBim->click();
         principal.close();
     });
+    relogio.start();
     w->btnGeraArq->click();
-    plat::Application::setProcessMessagesHook(nullptr);
+    relogio.stop();
     liberaFechadas();
 
-    EXPECT_GT(passos, 3);
+    EXPECT_TRUE(tentou);
+    EXPECT_GT(voltas, 1);
     EXPECT_TRUE(botaoDesligado);
+    EXPECT_FALSE(foraDaPrincipal);
     EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
     ASSERT_EQ(principal.filhaAtiva(), w);
     EXPECT_TRUE(principal.isVisible());
@@ -346,8 +398,11 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
     EXPECT_EQ(linhasStatus(*w->lstStatus, 1), QStringList(QList<QString>(arquivos.size(), hoje)));
     const QImage feito = TfrmGerarBimestral::imagemStatus(1).pixmap(16, 16).toImage();
-    for (int i = 0; i < w->lstStatus->topLevelItemCount(); ++i)
+    for (int i = 0; i < w->lstStatus->topLevelItemCount(); ++i) {
         EXPECT_EQ(w->lstStatus->topLevelItem(i)->icon(0).pixmap(16, 16).toImage(), feito) << i;
+        // The column may cut a long name; its tooltip holds all of it.
+        EXPECT_EQ(w->lstStatus->topLevelItem(i)->toolTip(0), arquivos[i]) << i;
+    }
     EXPECT_EQ(w->lblStatus->text(), arquivos.last());
     EXPECT_EQ(w->GTodos->MaxValue(), 3);
     EXPECT_EQ(w->GTodos->Progress(), 3);

@@ -1,5 +1,7 @@
 #include "../siops/GeracaoFixture.h"
 
+#include "Configuracao.h"
+#include "IniFile.h"
 #include "OutputFiles.h"
 #include "ReportFiles.h"
 #include "UAguardeVista.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -205,4 +208,42 @@ TEST_F(TelaRelatorio, FecharClosesTheWindow)
     }
     EXPECT_EQ(resultado, QDialog::Rejected);
     EXPECT_TRUE(msgs.shown.empty());
+}
+
+// The save dialogs start in the folder a report was last saved in, kept in
+// the program's settings file from one window (and run) to the next.
+TEST_F(TelaRelatorio, SaveDialogsStartInTheFolderLastSavedIn)
+{
+    prepara(false);
+    rpt::setOpenFileHook([](const QString &) {});
+    const QString pasta = saida.path() + QStringLiteral("relatorios");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const auto imprime = [](bool xlsx) {
+        QTimer::singleShot(0, [xlsx] {
+            auto *previa = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!previa)
+                return;
+            for (QAction *a : previa->findChildren<QAction *>())
+                if (a->text() == QLatin1String(xlsx ? "Salvar planilha" : "Salvar PDF"))
+                    a->trigger();
+            previa->reject();
+        });
+        TfrmRelatorio janela;
+        janela.cboReferencia->setCurrentIndex(1);
+        janela.BtnImprimir->click();
+    };
+
+    msgs.fileAnswers = {pasta + QStringLiteral("/receita.pdf")};
+    imprime(false);
+    msgs.fileAnswers = {std::nullopt};
+    imprime(true);
+    ASSERT_EQ(msgs.dialogs.size(), 2u) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(msgs.dialogs[0].directory, "Receitas de 01_01_2025 a 30_04_2025.pdf")
+        << "nothing saved yet: the dialog's own folder";
+    EXPECT_EQ(msgs.dialogs[1].directory, pasta + "/Receitas de 01_01_2025 a 30_04_2025.xlsx");
+    EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/receita.pdf")));
+    EXPECT_EQ(plat::IniFile(Configuracao::ArquivoSIOPS())
+                  .readString(QStringLiteral("SIOPS"), QStringLiteral("PASTA_RELATORIOS")),
+              pasta);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }

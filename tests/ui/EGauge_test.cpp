@@ -165,11 +165,24 @@ TEST(TQxGauge, PaintsABarWithThePercentAndAPicture)
     EXPECT_TRUE(mesmaCor(img.pixel(2 + 10, 9), QColor(0, 0, 128)));
     EXPECT_TRUE(mesmaCor(img.pixel(2 + 49, 3), QColor(0, 0, 128)));
     EXPECT_TRUE(mesmaCor(img.pixel(2 + 50, 3), QColor(200, 200, 200)));
-    int brancos = 0;
-    for (int x = 80; x < 120; ++x)
-        for (int y = 2; y < 16; ++y)
-            brancos += QColor(img.pixel(x, y)).lightness() > 240;
-    EXPECT_GT(brancos, 5) << "\"25%\" in white in the middle";
+    // The percentage reads wherever it lies: the white font colour over the
+    // dark bar, black over the light empty part, where white would not show.
+    const auto pontos = [](const QImage &i, bool claros) {
+        int n = 0;
+        for (int x = 80; x < 120; ++x)
+            for (int y = 2; y < 16; ++y)
+                n += claros ? QColor(i.pixel(x, y)).lightness() > 240
+                            : QColor(i.pixel(x, y)).lightness() < 80;
+        return n;
+    };
+    EXPECT_GT(pontos(img, false), 5) << "\"25%\" in black over the empty part";
+    EXPECT_EQ(pontos(img, true), 0);
+    barra.setProgress(100);
+    img = Imagem(barra);
+    EXPECT_GT(pontos(img, true), 5) << "\"100%\" in white over the bar";
+    barra.setProgress(0);
+    img = Imagem(barra);
+    EXPECT_GT(pontos(img, false), 5) << "\"0%\" in black over the empty gauge";
 
     QImage figura(10, 10, QImage::Format_RGB32);
     figura.fill(Qt::red);

@@ -1,0 +1,161 @@
+#include "ExecucaoGeracao.h"
+
+#include "BaseDados.h"
+#include "Exceptions.h"
+#include "SqlConnection.h"
+#include "UdmGeraBimestral.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <exception>
+#include <thread>
+
+namespace {
+
+// The window as the worker thread sees it: every call is queued to the main
+// thread, in the order made; a call that answers waits for the answer.
+class TelaEncaminhada : public ITelaGeracao
+{
+public:
+    TelaEncaminhada(ITelaGeracao *alvo, QObject *contexto)
+        : m_alvo(alvo)
+        , m_contexto(contexto)
+    {}
+
+    bool imprimirRelatorios() const override
+    {
+        return pergunta([a = m_alvo] { return a->imprimirRelatorios(); });
+    }
+    void defineTextoGerando(const QString &texto) override
+    {
+        envia([a = m_alvo, texto] { a->defineTextoGerando(texto); });
+    }
+    void mostraTextoGerando(bool visivel) override
+    {
+        envia([a = m_alvo, visivel] { a->mostraTextoGerando(visivel); });
+    }
+    void adicionaStatus(const QString &arquivo, int imagem) override
+    {
+        envia([a = m_alvo, arquivo, imagem] { a->adicionaStatus(arquivo, imagem); });
+    }
+    void concluiStatus(const QString &data, int imagem) override
+    {
+        envia([a = m_alvo, data, imagem] { a->concluiStatus(data, imagem); });
+    }
+    int posicao(Medidor m) const override
+    {
+        return pergunta([a = m_alvo, m] { return a->posicao(m); });
+    }
+    void definePosicao(Medidor m, int posicao) override
+    {
+        envia([a = m_alvo, m, posicao] { a->definePosicao(m, posicao); });
+    }
+    void defineMaximo(Medidor m, int maximo) override
+    {
+        envia([a = m_alvo, m, maximo] { a->defineMaximo(m, maximo); });
+    }
+    void mostraAguarde() override
+    {
+        envia([a = m_alvo] { a->mostraAguarde(); });
+    }
+    void fechaAguarde() override
+    {
+        envia([a = m_alvo] { a->fechaAguarde(); });
+    }
+
+private:
+    template <class F> void envia(F f) const
+    {
+        if (m_alvo)
+            QMetaObject::invokeMethod(m_contexto, std::move(f), Qt::QueuedConnection);
+    }
+    template <class F> auto pergunta(F f) const -> decltype(f())
+    {
+        decltype(f()) resposta{};
+        if (m_alvo)
+            QMetaObject::invokeMethod(
+                m_contexto, [&] { resposta = f(); }, Qt::BlockingQueuedConnection);
+        return resposta;
+    }
+
+    ITelaGeracao *m_alvo;
+    QObject *m_contexto;
+};
+
+} // namespace
+
+ExecucaoGeracao::ExecucaoGeracao(TdmGeraBimestral &motor, QObject *janela)
+    : m_motor(motor)
+    , m_janela(janela)
+    , m_conexao(std::make_unique<plat::SqlConnection>(QStringLiteral("ConexaoGeracao")))
+    , m_conexaoSeg(std::make_unique<plat::SqlConnection>(QStringLiteral("ConexaoSegGeracao")))
+{
+    m_motor.executor = [this](const std::function<void()> &parte) { executa(parte); };
+}
+
+// The engine went first (its datasets may still name these connections).
+ExecucaoGeracao::~ExecucaoGeracao() = default;
+
+void ExecucaoGeracao::preparaConexoes()
+{
+    if (!dm)
+        throw plat::Exception(QStringLiteral("O módulo de dados principal não foi criado."));
+    // The same databases, login and settings as the program's own
+    // connections; the next exercise's is found as the program finds it,
+    // when first used.
+    const auto copia = [](plat::SqlConnection &nova, const plat::SqlConnection &modelo) {
+        ConfiguraConexao(nova, modelo.databaseName(),
+                         modelo.param(QStringLiteral("ServerCharSet")));
+        nova.setParam(QStringLiteral("VendorLib"), modelo.param(QStringLiteral("VendorLib")));
+        nova.beforeConnect = modelo.beforeConnect;
+        nova.afterConnect = modelo.afterConnect;
+    };
+    dm->Conexao.open();
+    copia(*m_conexao, dm->Conexao);
+    // Its database is known now: the start-up checks need not run again.
+    m_conexao->beforeConnect = nullptr;
+    copia(*m_conexaoSeg, dm->ConexaoSeg);
+}
+
+void ExecucaoGeracao::executa(const std::function<void()> &parte)
+{
+    if (m_executando || !m_janela)
+        throw plat::Exception(QStringLiteral("Já há uma geração de arquivos em andamento."));
+    preparaConexoes();
+
+    ITelaGeracao *const tela = m_motor.tela;
+    TelaEncaminhada encaminhada(tela, m_janela);
+    m_motor.tela = &encaminhada;
+    m_motor.conexao = m_conexao.get();
+    m_motor.conexaoSeg = m_conexaoSeg.get();
+    m_executando = true;
+
+    QEventLoop laco;
+    std::exception_ptr erro;
+    std::thread trabalho([&] {
+        try {
+            parte();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        // The attachments end on the thread that used them.
+        for (plat::SqlConnection *c : {m_conexao.get(), m_conexaoSeg.get()}) {
+            try {
+                c->close();
+            } catch (...) {
+            }
+        }
+        // Queued after everything the run sent to the window.
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec();
+    trabalho.join();
+
+    m_executando = false;
+    m_motor.tela = tela;
+    m_motor.conexao = nullptr;
+    m_motor.conexaoSeg = nullptr;
+    if (erro)
+        std::rethrow_exception(erro);
+}

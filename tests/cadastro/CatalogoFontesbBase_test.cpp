@@ -210,7 +210,7 @@ TEST(CatalogoFontesBBase, FiltroDaEntidade)
     EXPECT_EQ(b.conta("VINGRUPO", "DB = 1"), 49);
 }
 
-TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioNaoDeixaNada)
+TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioDeixaAsTabelasComoEstavam)
 {
     const struct
     {
@@ -218,7 +218,7 @@ TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioNaoDeixaNada)
         int ano;
         const char *recusa; // a check that refuses one row of the block
         const char *texto;  // start of Erros
-        int fonCodigo;      // FONCODIGO rows left (a block before the failing one)
+        int fonCodigo;      // FONCODIGO rows left by a block before the failing one
     } casos[] = {
         {"CE", 2021, "ALTER TABLE FONRO ADD CONSTRAINT RECUSA CHECK (FONRO <> 2990000003)",
          "Atualizando Fontes \rErro: ", 0},
@@ -239,6 +239,11 @@ TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioNaoDeixaNada)
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.uf) + ' ' + std::to_string(c.ano));
         prepara(b, c.uf, c.ano);
+        // Rows the block updates before it fails.
+        b.sql(
+            "INSERT INTO FONINDUSO (PK_FONINDUSO, FONINDUSO, DESCRICAO) VALUES (7, '1', 'Meu');"
+            "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (7, '500', 'Meu');");
+        const Foto antes = foto(b);
         const QString recusa = QString::fromLatin1(c.recusa);
         b.sql(recusa + ';');
         EXPECT_FALSE(b.atualiza());
@@ -247,7 +252,12 @@ TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioNaoDeixaNada)
         EXPECT_TRUE(b.erros.startsWith(QString::fromUtf8(c.texto))) << b.erros.toStdString();
         ASSERT_EQ(b.mensagens.shown.size(), 1u);
         EXPECT_EQ(b.mensagens.texts().value(0), b.erros);
-        for (int t = 0; t < nTabelas; ++t)
-            EXPECT_EQ(b.conta(kTabelas[t]), t == Foncodigo ? c.fonCodigo : 0) << kTabelas[t];
+        const Foto depois = foto(b);
+        for (int t = 0; t < nTabelas; ++t) {
+            if (t == Foncodigo)
+                EXPECT_EQ(int(depois.tabelas[t].size()), c.fonCodigo);
+            else
+                EXPECT_EQ(depois.tabelas[t], antes.tabelas[t]) << kTabelas[t];
+        }
     }
 }

@@ -16,7 +16,7 @@ namespace catalogo::listas {
 
 using Chaves = std::span<const char *const>;
 
-// Source groups of the exercises up to 2021.
+// Source groups of the exercises up to 2021, and RR's of 2018.
 extern const char *const kGrupos2021[57];
 extern const char *const kGruposRR2018[43];
 // Source groups from 2022, in the national form.
@@ -82,6 +82,7 @@ Rol grupos2021();
 Rol grupos88();
 Rol codigos28();
 
+// RR's text of the use identifier "1" up to 2021 and of the detail "0000".
 extern const char *const kComprometidos;
 
 // The source codes of RR 2022, which PB repeats in 2022.

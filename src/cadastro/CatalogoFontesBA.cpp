@@ -1,7 +1,68 @@
 #include "CatalogoFontes.h"
+#include "CatalogoFontesListas.h"
 
 namespace catalogo {
 
-void secaoBA(Execucao &) {}
+using namespace listas;
+
+// The detail codes from 2023 ("0" and 27 codes from "1001" to "3220") are not
+// included: our copy of the court's table gives only their number and first
+// and last codes, and a part of the table in a user's database would be
+// worse than none.
+
+namespace {
+
+const Linha kEmendas[1] = {{"55", "P", "TRANSFERÊNCIA ESPECIAL DA UNIÃO - EMENDAS", "N"}};
+
+void bloco2020(Execucao &e)
+{
+    passoSondado(e, QStringLiteral("select * from foncodigo where foncodigo = '55'"), QString(),
+                 QString(), Gravador::Foncodigo, kEmendas);
+}
+
+// The groups are written when the last marker looked for is missing: "605",
+// and from 2024 also "704" and "721".
+bool faltaGrupo(Execucao &e, int ano)
+{
+    bool falta = true;
+    fechando(e, [&] {
+        falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where fongrupo = "
+                                                "'605' "));
+        if (!falta && ano >= 2024) {
+            falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where "
+                                                    "fongrupo = '704' "));
+            if (!falta)
+                falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where "
+                                                        "fongrupo = '721' "));
+        }
+    });
+    return falta;
+}
+
+void bloco2023(Execucao &e, int ano)
+{
+    passoSondado(e, QStringLiteral("select * from foninduso where foninduso = 9"),
+                 QStringLiteral("select * from foninduso"), QString(), Gravador::Foninduso,
+                 kUsosCondicionados);
+    if (faltaGrupo(e, ano)) {
+        // Groups "720" and "721" exist from 2024.
+        Rol grupos = grupos88();
+        if (ano < 2024)
+            grupos.sem({"720", "721"});
+        passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::Fongrupo,
+                    grupos.linhas(Gravador::Fongrupo));
+    }
+}
+
+} // namespace
+
+void secaoBA(Execucao &e)
+{
+    const int ano = e.exercicio();
+    if (ano >= 2020)
+        e.bloco([&] { bloco2020(e); });
+    if (ano >= 2023)
+        e.bloco([&] { bloco2023(e, ano); });
+}
 
 } // namespace catalogo

@@ -73,6 +73,9 @@ int main(int argc, char **argv)
     RegistraJanelasFonteSTNParametros();
     // The relationship editor of the menu.
     RegistraJanelasRelacionamento();
+    TfrmPrincipalSIOPS2022::atualizaFontes = [] {
+        return dm->clVerificacoesCadastro().ATUALIZA_FONTES();
+    };
 
     TfrmPrincipalSIOPS2022 principal;
     frmPrincipalSIOPS2022 = &principal;

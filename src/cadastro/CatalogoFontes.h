@@ -150,4 +150,8 @@ void secaoMS(Execucao &e);
 // from 2024 serves later years), in writing order.
 std::span<const Linha> catalogoFonteSTN(int exercicio);
 
+// Writes the national catalogue block of the exercise when it is still
+// missing, with its clean-up, as one block.
+void atualizaFonteSTN(Execucao &e);
+
 } // namespace catalogo

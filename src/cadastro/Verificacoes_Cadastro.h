@@ -58,6 +58,35 @@ public:
 
     // (catalogue operations)
 
+    // Extra-budget funding source (SP from 2021): whether it exists, whether
+    // the entity made it obligatory (module parameter CONTAS/CONTROLE_EXTRA,
+    // cached once read non-empty), the extra value of a part kind and the
+    // two validations with their messages.
+    bool Existe_Fonte_Extra();
+    bool Obriga_fonte_extra_tce();
+    QString Retorna_Fonte_Extra(const QString &AtpFonte);
+    bool Fonte_Extra_Valida(const QString &AtpFonte, const QString &AFonte);
+    bool Valida_Fonte_Extra(const QString &Foninduso, const QString &FONGRUPO,
+                            const QString &Foncodigo, const QString &FONRO, const QString &VINGRUPO,
+                            const QString &VINCODIGO, const QString &TipoValidacao,
+                            QString &MsgErro);
+    bool Valida_Fonte_Orcam(const QString &Foninduso, const QString &FONGRUPO,
+                            const QString &Foncodigo, const QString &FONRO, const QString &VINGRUPO,
+                            const QString &VINCODIGO, const QString &TipoValidacao,
+                            QString &MsgErro);
+
+    // Whether the entity's copy of the state court's chart (CONPLA_TCE) is
+    // empty or older than the rules of its state and exercise. Raises what a
+    // statement raises; leaves Qrx open on its last statement.
+    bool VERIFICA_SE_ATUALIZA_PLANO();
+
+    // Writes the national STN catalogue of the exercise, then the section of
+    // the entity's state. Each block is all-or-nothing; a failure is shown
+    // in an error box and kept in Erros(). True when nothing failed.
+    bool ATUALIZA_FONTES();
+    // The national catalogue alone; failures reach the caller.
+    void ATUALIZA_FONTE_STN();
+
     // Funding-source detail, use, group, code and application-code rules.
 
     // (rules)
@@ -78,6 +107,8 @@ private:
     // Catalogue internals.
 
     // (catalogue internals)
+    friend class ExecucaoCatalogo;
+    QString RetornaParametroControleExtra(const QString &modulo, const QString &parametro);
 
     // Rule internals.
 

@@ -38,6 +38,7 @@ static void iniciaRecursosSIOPSUI()
 TfrmPrincipalSIOPS2022 *frmPrincipalSIOPS2022 = nullptr;
 
 std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreRelatorio;
+std::function<bool()> TfrmPrincipalSIOPS2022::atualizaFontes;
 std::function<QWidget *()> TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN;
 std::function<void(QWidget *, const QString &, TfrmPrincipalSIOPS2022::PaginaRelacionamento, bool)>
     TfrmPrincipalSIOPS2022::abreRelacionar;
@@ -233,6 +234,10 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     RelacionamentodaFONTSTN1 =
         RelacionamentodasTabelas1->addAction(QStringLiteral("Relacionamento da FONTE STN"));
     RelacionamentodaFONTSTN1->setObjectName(QStringLiteral("RelacionamentodaFONTSTN1"));
+    RelacionamentodasTabelas1->addSeparator();
+    AtualizarFontes1 =
+        RelacionamentodasTabelas1->addAction(QStringLiteral("Atualizar Tabelas de Fontes"));
+    AtualizarFontes1->setObjectName(QStringLiteral("AtualizarFontes1"));
     Relatrios1 = menuBar()->addAction(QStringLiteral("Relatório"));
     Relatrios1->setObjectName(QStringLiteral("Relatrios1"));
     parametros = menuBar()->addMenu(QStringLiteral("Configurações"));
@@ -263,6 +268,7 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     liga(ConfiguraesdosArquivos1, &QAction::triggered,
          &TfrmPrincipalSIOPS2022::ConfiguraesdosArquivos1Click);
     liga(ParmetroFONTESTN1, &QAction::triggered, &TfrmPrincipalSIOPS2022::ParmetroFONTESTN1Click);
+    liga(AtualizarFontes1, &QAction::triggered, &TfrmPrincipalSIOPS2022::AtualizarFontes1Click);
 }
 
 TfrmPrincipalSIOPS2022::~TfrmPrincipalSIOPS2022()
@@ -284,6 +290,7 @@ void TfrmPrincipalSIOPS2022::AtualizaMenu()
     Relatrios1->setEnabled(bool(abreRelatorio));
     ConfiguraesdosArquivos1->setEnabled(bool(abreConfiguracoesArquivos));
     ParmetroFONTESTN1->setEnabled(bool(abreParametrosModulo));
+    AtualizarFontes1->setEnabled(bool(atualizaFontes));
 }
 
 void TfrmPrincipalSIOPS2022::showEvent(QShowEvent *event)
@@ -524,6 +531,20 @@ void TfrmPrincipalSIOPS2022::ParmetroFONTESTN1Click()
 {
     if (!FilhaOcupada() && abreParametrosModulo)
         abreParametrosModulo(this);
+}
+
+void TfrmPrincipalSIOPS2022::AtualizarFontes1Click()
+{
+    if (FilhaOcupada() || !atualizaFontes)
+        return;
+    bool ok = false;
+    {
+        const auto espera = MostraAguarde();
+        ok = atualizaFontes();
+    }
+    // A failure has shown its own box.
+    if (ok)
+        MensagemOK(QStringLiteral("Tabelas de fontes atualizadas."), plat::MsgDlgType::Information);
 }
 
 void FECHA_FORM(QWidget *T)

@@ -34,6 +34,9 @@ public:
         abreRelacionar;
     static std::function<void(QWidget *parent)> abreConfiguracoesArquivos;
     static std::function<void(QWidget *parent)> abreParametrosModulo;
+    // Writes the built-in funding-source catalogues into the exercise's
+    // database; false when a failure was shown.
+    static std::function<bool()> atualizaFontes;
 
     explicit TfrmPrincipalSIOPS2022(QWidget *parent = nullptr);
     ~TfrmPrincipalSIOPS2022() override;
@@ -64,6 +67,7 @@ public:
     void RelacionamentodaDespesaAdmDireta1Click();
     void ConfiguraesdosArquivos1Click();
     void ParmetroFONTESTN1Click();
+    void AtualizarFontes1Click();
 
     // Closes the active child, asking first about unsaved edits; false when
     // it stays (the user's edits could not be saved, or it is busy).
@@ -84,6 +88,7 @@ public:
     QAction *RelacionamentodaReceitadeDeduoAdmDireta1;
     QAction *RelacionamentodaDespesaAdmDireta1;
     QAction *RelacionamentodaFONTSTN1;
+    QAction *AtualizarFontes1;
     QAction *Relatrios1;
     QMenu *parametros;
     QAction *ConfiguraesdosArquivos1;

@@ -1,0 +1,29 @@
+#include "ExecucaoCatalogo.h"
+#include "Verificacoes_Cadastro.h"
+#include "funcoes.h"
+
+bool TVerificacoesCadastro::ATUALIZA_FONTES()
+{
+    ExecucaoCatalogo e(*this);
+    bool ok = true;
+    try {
+        catalogo::atualizaFonteSTN(e);
+        for (const catalogo::SecaoUF &s : catalogo::secoes())
+            if (UF == QLatin1String(s.uf))
+                s.corpo(e);
+    } catch (...) {
+        ok = false;
+        VErros = QStringLiteral("Atualizando Fontes ") + QChar(13) + QStringLiteral("Erro: ") +
+                 mensagemDaFalha(std::current_exception());
+        MensagemOK(VErros, plat::MsgDlgType::Error);
+    }
+    CDSAUX->close();
+    CDSAUX->setIndexFieldNames(QString());
+    return ok && !e.falhou();
+}
+
+void TVerificacoesCadastro::ATUALIZA_FONTE_STN()
+{
+    ExecucaoCatalogo e(*this);
+    catalogo::atualizaFonteSTN(e);
+}

@@ -1,0 +1,503 @@
+#include "ExecucaoCatalogo.h"
+
+#include "ClientDataSet.h"
+#include "Exceptions.h"
+#include "SqlConnection.h"
+#include "SqlQuery.h"
+#include "ValorInteiro.h"
+#include "Verificacoes_Cadastro.h"
+#include "funcoes.h"
+
+#include <limits>
+#include <optional>
+
+using catalogo::Gravador;
+using catalogo::Linha;
+
+// What a writer needs of its table: the key column, the lookup columns and
+// the columns it sets from the call's texts.
+struct ExecucaoCatalogo::Tabela
+{
+    enum class Valor { Texto, TextoOuNulo, TextoSeNaoBranco, Inteiro64 };
+    struct Coluna
+    {
+        const char *nome;
+        int argumento; // 0..4: a..e of the call
+        Valor valor = Valor::Texto;
+    };
+
+    const char *nome;
+    const char *chave;
+    std::vector<Coluna> busca;   // lookup columns
+    std::vector<Coluna> colunas; // set on every row written, in this order
+    bool buscaSoNaNova = false;  // lookup columns written on a new row only
+    bool insereNaPosicao = false;
+};
+
+namespace {
+
+QString argumento(const Linha &l, int i)
+{
+    const char *const args[] = {l.a, l.b, l.c, l.d, l.e};
+    return QString::fromUtf8(args[i] ? args[i] : "");
+}
+
+// The first table named after FROM: the one a dataset probe or a step reads.
+QString tabelaDoComando(const QString &sql)
+{
+    const QStringList partes = sql.simplified().split(QLatin1Char(' '));
+    for (qsizetype i = 0; i + 1 < partes.size(); ++i)
+        if (partes[i].compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0) {
+            QString t = partes[i + 1];
+            t.remove(QLatin1Char(';'));
+            return t.toUpper();
+        }
+    return {};
+}
+
+// A group or code of the application codes: the text read as a whole number
+// written with at least three digits ("1" gives "001").
+QString codigoVinculo(const QString &texto)
+{
+    const std::int64_t v = cadastro::valor(texto);
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
+        throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+}
+
+// A text cut to the column's width would store another code or name: a
+// text that does not fit fails its row instead.
+void poeTexto(plat::Field *f, const QString &texto)
+{
+    const bool textual =
+        f->dataType() == plat::FieldType::String || f->dataType() == plat::FieldType::FixedChar;
+    if (textual && f->size() > 0 && texto.size() > f->size())
+        throw plat::EDatabaseError(
+            QStringLiteral("O texto \"%1\" não cabe na coluna %2 (%3 caracteres).")
+                .arg(texto, f->fieldName())
+                .arg(f->size()));
+    f->setValue(plat::Variant(texto));
+}
+
+} // namespace
+
+QString mensagemDaFalha(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const plat::Exception &x) {
+        return x.message();
+    } catch (const std::exception &x) {
+        return QString::fromLocal8Bit(x.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+ExecucaoCatalogo::ExecucaoCatalogo(TVerificacoesCadastro &verificacoes)
+    : v(verificacoes)
+{}
+
+ExecucaoCatalogo::~ExecucaoCatalogo() = default;
+
+const ExecucaoCatalogo::Tabela &ExecucaoCatalogo::tabelaDe(Gravador g)
+{
+    using V = Tabela::Valor;
+    static const Tabela foninduso{
+        "FONINDUSO", "PK_FONINDUSO", {{"FONINDUSO", 0}}, {{"FONINDUSO", 0}, {"DESCRICAO", 1}}};
+    static const Tabela fongrupo{
+        "FONGRUPO",
+        "PK_FONGRUPO",
+        {{"FONGRUPO", 0}},
+        {{"FONGRUPO", 0}, {"FONGRUPODESC", 2}, {"FONTIPO", 1, V::TextoOuNulo}}};
+    static const Tabela foncodigo{
+        "FONCODIGO",
+        "PK_FONCODIGO",
+        {{"FONCODIGO", 0}},
+        {{"FONCODIGO", 0}, {"TIPO", 1}, {"FONCODIGODESC", 2}, {"VINCULADO", 3}}};
+    static const Tabela fonro{"FONRO",
+                              "PK_FONRO",
+                              {{"FONRO", 0, V::Inteiro64}},
+                              {{"FONRO", 0, V::Inteiro64}, {"DESCRICAO", 1}}};
+    static const Tabela vincodigo{"VINCODIGO",
+                                  "PK_VINCODIGO",
+                                  {{"VINGRUPO", 0}, {"VINCODIGO", 1}},
+                                  {{"VINCODIGONOME", 2}},
+                                  true,
+                                  true};
+    static const Tabela fonteStn{
+        "FONTE_STN",
+        "PK_FONTE_STN",
+        {{"FONTE_STN", 0}},
+        {{"FONTE_STN", 0}, {"NOME", 1}, {"FUNCAO", 2, V::TextoSeNaoBranco}}};
+    switch (g) {
+    case Gravador::Foninduso:
+        return foninduso;
+    case Gravador::Fongrupo:
+        return fongrupo;
+    case Gravador::Foncodigo:
+        return foncodigo;
+    case Gravador::Fonro:
+        return fonro;
+    case Gravador::Vincodigo:
+        return vincodigo;
+    case Gravador::FonteStn:
+    case Gravador::Vinculo:
+        break;
+    }
+    return fonteStn;
+}
+
+int ExecucaoCatalogo::exercicio() const
+{
+    return v.exercicioNumero();
+}
+
+const QString &ExecucaoCatalogo::uf() const
+{
+    return v.UF;
+}
+
+QString ExecucaoCatalogo::filtro(const QString &prefixo) const
+{
+    return v.FiltraDBCadastro(QString(), prefixo);
+}
+
+void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
+{
+    // A block inside a block belongs to the outer one's transaction.
+    if (m_profundidade > 0) {
+        corpo();
+        return;
+    }
+    plat::SqlConnection &c = *v.Conexao;
+    v.Qrx->close();
+    // Another user of the connection may hold a transaction of its own:
+    // then the block is undone alone, back to a savepoint.
+    const bool propria = !c.inTransaction();
+    std::optional<plat::Transaction> tx;
+    if (propria)
+        tx.emplace(c);
+    else
+        c.executeDirect(QStringLiteral("SAVEPOINT CATALOGO_BLOCO"));
+    ++m_profundidade;
+    m_chaves.clear();
+    try {
+        corpo();
+        --m_profundidade;
+        v.Qrx->close();
+        if (propria)
+            tx->commit();
+        else
+            c.executeDirect(QStringLiteral("RELEASE SAVEPOINT CATALOGO_BLOCO ONLY"));
+    } catch (...) {
+        m_profundidade = 0;
+        m_chaves.clear();
+        // What the working datasets hold is what the rollback undoes.
+        v.Qrx->close();
+        v.CDSAUX->close();
+        v.CDSAUX->setIndexFieldNames(QString());
+        v.CDSVERIFICA->close();
+        if (!propria) {
+            try {
+                c.executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT CATALOGO_BLOCO"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void ExecucaoCatalogo::secaoComTratamento(const QString &texto, const std::function<void()> &corpo)
+{
+    try {
+        corpo();
+    } catch (...) {
+        m_falhou = true;
+        v.VErros = texto + mensagemDaFalha(std::current_exception());
+        MensagemOK(v.VErros, plat::MsgDlgType::Error);
+    }
+}
+
+void ExecucaoCatalogo::abre(const QString &sql)
+{
+    plat::ClientDataSet &cds = *v.CDSAUX;
+    cds.close();
+    cds.setIndexFieldNames(QString());
+    cds.setCommandText(sql);
+    cds.open();
+    // The interceptor keeps the key column of the first table the dataset
+    // was opened on; the writers need the key of the table at hand.
+    const QString tabela = tabelaDoComando(sql);
+    if (plat::Field *f = cds.findField(QStringLiteral("PK_") + tabela))
+        f->setProviderFlags(plat::pfInUpdate | plat::pfInWhere | plat::pfInKey);
+}
+
+bool ExecucaoCatalogo::existeLinha(const QString &sql)
+{
+    abre(sql);
+    return !v.CDSAUX->isEmpty();
+}
+
+int ExecucaoCatalogo::contagem(const QString &sql, const QString &campo)
+{
+    plat::SqlQuery &q = *v.Qrx;
+    q.close();
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? 0 : q.fieldByName(campo)->asInteger();
+}
+
+int ExecucaoCatalogo::linhas(const QString &sql)
+{
+    plat::SqlQuery &q = *v.Qrx;
+    q.close();
+    q.setSql(sql);
+    q.open();
+    int n = 0;
+    for (; !q.eof(); q.next())
+        ++n;
+    return n;
+}
+
+void ExecucaoCatalogo::executa(const QString &sql)
+{
+    v.Qrx->close();
+    v.Conexao->executeDirect(sql);
+}
+
+bool ExecucaoCatalogo::executaIgnorandoFalha(const QString &sql)
+{
+    // A failed statement is undone alone; the block's transaction goes on.
+    try {
+        executa(sql);
+        return true;
+    } catch (const plat::Exception &) {
+        return false;
+    }
+}
+
+void ExecucaoCatalogo::passo(const QString &sql, const QString &indice, catalogo::Conjunto conjunto)
+{
+    plat::ClientDataSet &cds = *v.CDSAUX;
+    m_conjunto = conjunto;
+    if (conjunto == catalogo::Conjunto::ResultadoSonda && sql.isEmpty()) {
+        if (!cds.active())
+            throw plat::Exception(
+                QStringLiteral("Passo sobre o resultado de uma sonda sem sonda aberta."));
+        // An empty result may lack columns the writers set (a probe that
+        // selects the code only): the same empty set with every column.
+        if (cds.isEmpty())
+            abre(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
+                     .arg(tabelaDoComando(cds.commandText())));
+    } else {
+        abre(sql);
+    }
+    cds.setIndexFieldNames(indice);
+}
+
+void ExecucaoCatalogo::fechaPasso()
+{
+    v.CDSAUX->close();
+    v.CDSAUX->setIndexFieldNames(QString());
+}
+
+void ExecucaoCatalogo::informa(const QString &texto)
+{
+    MensagemOK(texto, plat::MsgDlgType::Information);
+}
+
+plat::ClientDataSet &ExecucaoCatalogo::cdsaux()
+{
+    return *v.CDSAUX;
+}
+
+plat::ClientDataSet &ExecucaoCatalogo::cdsverifica()
+{
+    return *v.CDSVERIFICA;
+}
+
+plat::SqlQuery &ExecucaoCatalogo::qrx()
+{
+    return *v.Qrx;
+}
+
+int ExecucaoCatalogo::novaChave(const QString &tabela)
+{
+    // Keys below the lowest negative key in use: the family's own programs
+    // key their rows from generators (positive), so these never meet theirs,
+    // and a database that replaces negative keys on insert loses nothing.
+    auto it = m_chaves.find(tabela);
+    if (it == m_chaves.end()) {
+        plat::SqlQuery q(v.Conexao.get(), QStringLiteral("QChave"));
+        q.setSql(QStringLiteral("SELECT MIN(PK_%1) FROM %1").arg(tabela));
+        q.open();
+        const std::int64_t menor = q.field(0)->isNull() ? 0 : q.field(0)->asLargeInt();
+        it = m_chaves.emplace(tabela, int(std::min<std::int64_t>(menor, 0)) - 1).first;
+    }
+    if (it->second == std::numeric_limits<int>::min())
+        throw plat::Exception(QStringLiteral("Não há chave livre na tabela %1.").arg(tabela));
+    return it->second--;
+}
+
+void ExecucaoCatalogo::preparaNova(const QString &tabela)
+{
+    plat::ClientDataSet &cds = *v.CDSAUX;
+    cds.fieldByName(QStringLiteral("PK_") + tabela)->setValue(plat::Variant(novaChave(tabela)));
+    // A row written for an entity carries its number, or the entity's
+    // filtered working set would never find it again.
+    if (v.FDB >= 0)
+        if (plat::Field *db = cds.findField(QStringLiteral("DB")))
+            db->setValue(plat::Variant(v.FDB));
+}
+
+void ExecucaoCatalogo::aplica()
+{
+    plat::ClientDataSet &cds = *v.CDSAUX;
+    cds.post();
+    std::vector<plat::ClientDataSet::UpdateError> erros;
+    if (cds.applyUpdates(-1, &erros) > 0) {
+        cds.cancelUpdates();
+        throw plat::EDatabaseError(erros.empty() ? QStringLiteral("Registro recusado pelo banco.")
+                                                 : erros.front().message);
+    }
+}
+
+bool ExecucaoCatalogo::tabelaContem(const Tabela &t, const std::vector<plat::Variant> &valores)
+{
+    QStringList condicoes;
+    plat::SqlQuery q(v.Conexao.get(), QStringLiteral("QContem"));
+    for (size_t i = 0; i < t.busca.size(); ++i)
+        condicoes << QStringLiteral("%1 = :V%2").arg(QLatin1String(t.busca[i].nome)).arg(i);
+    q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(QLatin1String(t.nome)) +
+             condicoes.join(QStringLiteral(" AND ")) + filtro(QStringLiteral("AND")));
+    for (size_t i = 0; i < valores.size(); ++i)
+        q.setParam(QStringLiteral("V%1").arg(i), valores[i]);
+    q.open();
+    return !q.eof();
+}
+
+void ExecucaoCatalogo::grava(Gravador g, const Linha &l)
+{
+    if (g == Gravador::Vinculo)
+        gravaVinculo(l);
+    else
+        gravaLinha(tabelaDe(g), l);
+}
+
+void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
+{
+    using V = Tabela::Valor;
+    plat::ClientDataSet &cds = *v.CDSAUX;
+    if (!cds.active())
+        throw plat::Exception(QStringLiteral("Gravação em %1 sem passo aberto.").arg(t.nome));
+
+    auto valorDe = [&](const Tabela::Coluna &c) {
+        const QString texto = argumento(l, c.argumento);
+        return c.valor == V::Inteiro64 ? plat::Variant(cadastro::valor(texto))
+                                       : plat::Variant(texto);
+    };
+    std::vector<plat::Variant> chave;
+    QStringList campos;
+    for (const auto &c : t.busca) {
+        chave.push_back(valorDe(c));
+        campos << QLatin1String(c.nome);
+    }
+
+    try {
+        if (cds.locate(campos.join(QLatin1Char(';')), chave)) {
+            cds.edit();
+        } else {
+            // A row the table already holds outside the probe's result stays
+            // as stored.
+            if (m_conjunto == catalogo::Conjunto::ResultadoSonda && tabelaContem(t, chave))
+                return;
+            t.insereNaPosicao ? cds.insert() : cds.append();
+            preparaNova(QLatin1String(t.nome));
+            if (t.buscaSoNaNova)
+                for (size_t i = 0; i < t.busca.size(); ++i)
+                    poeTexto(cds.fieldByName(QLatin1String(t.busca[i].nome)), chave[i].toString());
+        }
+        for (const auto &c : t.colunas) {
+            const QString texto = argumento(l, c.argumento);
+            plat::Field *f = cds.fieldByName(QLatin1String(c.nome));
+            switch (c.valor) {
+            case V::Texto:
+                poeTexto(f, texto);
+                break;
+            case V::TextoOuNulo:
+                if (cadastro::branco(texto))
+                    f->setValue(plat::Variant());
+                else
+                    poeTexto(f, texto);
+                break;
+            case V::TextoSeNaoBranco:
+                if (!cadastro::branco(texto))
+                    poeTexto(f, texto);
+                break;
+            case V::Inteiro64:
+                f->setValue(valorDe(c));
+                break;
+            }
+        }
+        aplica();
+    } catch (...) {
+        if (cds.active() && cds.state() != plat::DataSet::State::Browse)
+            cds.cancel();
+        throw;
+    }
+}
+
+void ExecucaoCatalogo::gravaVinculo(const Linha &l)
+{
+    const QString grupo = codigoVinculo(argumento(l, 0));
+    const QString nomeGrupo = argumento(l, 1);
+    const QString nomeCodigo = argumento(l, 2);
+    const QString codigoTexto = argumento(l, 3);
+    const QString detalhamento = argumento(l, 4);
+    const QString codigo =
+        cadastro::branco(codigoTexto) ? QStringLiteral("000") : codigoVinculo(codigoTexto);
+    plat::ClientDataSet &cds = *v.CDSAUX;
+
+    auto grava = [&](const QString &sql, const QString &tabela,
+                     const std::function<void()> &preenche) {
+        abre(sql);
+        try {
+            if (!cds.isEmpty()) {
+                cds.first();
+                cds.edit();
+            } else {
+                cds.append();
+                preparaNova(tabela);
+            }
+            preenche();
+            aplica();
+        } catch (...) {
+            if (cds.active() && cds.state() != plat::DataSet::State::Browse)
+                cds.cancel();
+            throw;
+        }
+    };
+
+    // The codes are digits only once formatted, so they stand as literals.
+    grava(QStringLiteral("SELECT * FROM VINGRUPO WHERE VINGRUPO= '") + grupo +
+              QStringLiteral("'  ") + filtro(QStringLiteral("AND")),
+          QStringLiteral("VINGRUPO"), [&] {
+              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
+              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo);
+          });
+
+    const QString nome = cadastro::branco(nomeCodigo) ? nomeGrupo : nomeCodigo;
+    grava(QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO='") + grupo +
+              QStringLiteral("' AND VINCODIGO='") + codigo + QStringLiteral("' ") +
+              filtro(QStringLiteral("AND")),
+          QStringLiteral("VINCODIGO"), [&] {
+              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
+              poeTexto(cds.fieldByName(QStringLiteral("VINCODIGO")), codigo);
+              poeTexto(cds.fieldByName(QStringLiteral("VINCODIGONOME")), nome);
+              poeTexto(cds.fieldByName(QStringLiteral("DETALHAMENTO")),
+                       cadastro::branco(detalhamento) ? nome : detalhamento);
+              cds.fieldByName(QStringLiteral("PADRAO"))->setValue(plat::Variant("S"));
+          });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CatalogoFontes.h"
+#include "Variant.h"
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class TVerificacoesCadastro;
+
+// The catalogue writer context over the registration-rules object: its
+// entity connection, Qrx, CDSAUX and CDSVERIFICA. Each block is one
+// transaction on the entity connection; a row the database refuses, a
+// statement that fails or a bad code fails the whole block, which then
+// leaves nothing behind.
+class ExecucaoCatalogo : public catalogo::Execucao
+{
+public:
+    explicit ExecucaoCatalogo(TVerificacoesCadastro &v);
+    ~ExecucaoCatalogo() override;
+
+    int exercicio() const override;
+    const QString &uf() const override;
+    QString filtro(const QString &prefixo) const override;
+
+    void bloco(const std::function<void()> &corpo) override;
+    void secaoComTratamento(const QString &texto, const std::function<void()> &corpo) override;
+
+    bool existeLinha(const QString &sql) override;
+    int contagem(const QString &sql, const QString &campo) override;
+    int linhas(const QString &sql) override;
+
+    void executa(const QString &sql) override;
+    bool executaIgnorandoFalha(const QString &sql) override;
+
+    void passo(const QString &sql, const QString &indice,
+               catalogo::Conjunto conjunto = catalogo::Conjunto::TabelaInteira) override;
+    void fechaPasso() override;
+
+    void grava(catalogo::Gravador g, const catalogo::Linha &l) override;
+    using catalogo::Execucao::grava;
+
+    void informa(const QString &texto) override;
+
+    plat::ClientDataSet &cdsaux() override;
+    plat::ClientDataSet &cdsverifica() override;
+    plat::SqlQuery &qrx() override;
+
+    // Whether a section handler caught a failure during this run.
+    bool falhou() const { return m_falhou; }
+
+private:
+    struct Tabela;
+    static const Tabela &tabelaDe(catalogo::Gravador g);
+    void abre(const QString &sql);
+    void gravaLinha(const Tabela &t, const catalogo::Linha &l);
+    void gravaVinculo(const catalogo::Linha &l);
+    bool tabelaContem(const Tabela &t, const std::vector<plat::Variant> &valores);
+    void preparaNova(const QString &tabela);
+    int novaChave(const QString &tabela);
+    void aplica();
+
+    TVerificacoesCadastro &v;
+    catalogo::Conjunto m_conjunto = catalogo::Conjunto::TabelaInteira;
+    int m_profundidade = 0;
+    bool m_falhou = false;
+    // Next key to hand out per table within the current block.
+    std::map<QString, int> m_chaves;
+};
+
+// The message of the exception being handled, as the boxes show it.
+QString mensagemDaFalha(std::exception_ptr e);

@@ -1,0 +1,314 @@
+#include "CatalogoBase.h"
+#include "CatalogoFontes.h"
+#include "ExecucaoGravada.h"
+#include "FontesSTN.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using catalogo::Linha;
+
+namespace {
+
+QString texto(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+struct Faixa
+{
+    int ano;
+    int linhas;
+    const char *primeira;
+    const char *ultima;
+    const char *marcador; // the row whose presence ends the block ("" none)
+};
+
+const Faixa kFaixas[] = {
+    {2019, 186, "1.001.0000", "2.990.0000", ""},
+    {2020, 130, "1.001.0000", "2.990.0000", "1.214.2100"},
+    {2021, 142, "1.001.0000", "2.990.0000", "1.129.0040"},
+    {2022, 237, "9.715", "9.899", "9.715"},
+    {2023, 258, "1.500", "9.899", "9.605"},
+    {2024, 264, "1.500", "9.899", "9.721"},
+    {2027, 264, "1.500", "9.899", "9.721"},
+};
+
+QString sufixo(int ano, QChar prefixo)
+{
+    if (ano <= 2020)
+        return prefixo == '1' ? texto(" - Recursos do Exercício Corrente")
+                              : texto(" - Recursos de Exercícios Anteriores");
+    if (ano == 2021)
+        return {};
+    return prefixo == '1'   ? texto(" (Exerc.Corrente)")
+           : prefixo == '2' ? texto(" (Exerc.Anterior)")
+                            : texto(" (Recursos Condicionados)");
+}
+
+} // namespace
+
+TEST(CatalogoFonteSTN, EachBlockHoldsTheCodesOfItsExerciseWithTheirSuffixes)
+{
+    EXPECT_TRUE(catalogo::catalogoFonteSTN(2018).empty());
+    for (const Faixa &f : kFaixas) {
+        SCOPED_TRACE(f.ano);
+        const auto linhas = catalogo::catalogoFonteSTN(f.ano);
+        ASSERT_EQ(int(linhas.size()), f.linhas);
+        EXPECT_EQ(texto(linhas.front().a), texto(f.primeira));
+        EXPECT_EQ(texto(linhas.back().a), texto(f.ultima));
+
+        // Exactly the codes of the exercise's list, 2019 with two more.
+        std::set<QString> codigos, esperados;
+        for (const Linha &l : linhas)
+            codigos.insert(texto(l.a));
+        for (const QString &c : FontesSTN::codigos(f.ano))
+            esperados.insert(c);
+        if (f.ano == 2019)
+            esperados.insert({"1.410.0391", "2.410.0391"});
+        EXPECT_EQ(codigos, esperados);
+        EXPECT_EQ(int(codigos.size()), f.linhas); // each code once
+        if (*f.marcador) {
+            EXPECT_TRUE(codigos.count(texto(f.marcador)));
+        }
+
+        // Groups in prefix order (2022: its marker first), each ascending;
+        // every name ends with its prefix's suffix; FUNCAO from 2022.
+        QString anterior;
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            const QString codigo = texto(linhas[i].a);
+            if (!(f.ano == 2022 && i == 0)) {
+                EXPECT_LT(anterior, codigo);
+                anterior = codigo;
+            }
+            const QString nome = texto(linhas[i].b);
+            const QString suf = sufixo(f.ano, codigo[0]);
+            EXPECT_TRUE(nome.endsWith(suf)) << codigo.toStdString() << " " << nome.toStdString();
+            EXPECT_GT(nome.size(), suf.size());
+            EXPECT_LE(nome.size(), 249);
+            EXPECT_EQ(f.ano >= 2022, !texto(linhas[i].c).isEmpty()) << codigo.toStdString();
+        }
+    }
+}
+
+TEST(CatalogoFonteSTN, TellingRows)
+{
+    struct Caso
+    {
+        int ano;
+        const char *codigo, *nome, *funcao;
+    };
+    const Caso casos[] = {
+        {2019, "1.001.0000", "Recursos Ordinários - Recursos do Exercício Corrente", ""},
+        {2019, "2.001.0000", "Recursos Ordinários - Recursos de Exercícios Anteriores", ""},
+        {2020, "2.990.0000", "Outros Recursos Vinculados - Recursos de Exercícios Anteriores", ""},
+        {2021, "1.001.0000", "Recursos Ordinários", ""},
+        {2021, "2.001.0000", "Recursos Ordinários", ""},
+        {2022, "9.898", "Recursos não classificados – a classificar (Recursos Condicionados)",
+         "Classificação temporária enquanto não se identifica a correta vinculação."},
+        {2022, "1.501", "Outros Recursos não Vinculados (Exerc.Corrente)",
+         "Outros recursos não vinculados que não se enquadrem na especificação acima"},
+        {2023, "9.898", "Recursos a Classificar (Recursos Condicionados)",
+         "Classificação temporária enquanto não se identifica a correta vinculação."},
+        {2025, "1.501", "Outros Recursos não Vinculados (Exerc.Corrente)",
+         "Outros recursos não vinculados que não se enquadram na especificação acima."},
+        {2024, "9.899", "Outros Recursos Vinculados (Recursos Condicionados)", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        bool achou = false;
+        for (const Linha &l : catalogo::catalogoFonteSTN(c.ano))
+            if (texto(l.a) == texto(c.codigo)) {
+                achou = true;
+                EXPECT_EQ(texto(l.b), texto(c.nome));
+                if (c.funcao) {
+                    EXPECT_EQ(texto(l.c), texto(c.funcao));
+                }
+            }
+        EXPECT_TRUE(achou);
+    }
+
+    // 2024: the current and previous 721 carry one blank more than 9.721.
+    QString n1, n9;
+    for (const Linha &l : catalogo::catalogoFonteSTN(2024)) {
+        if (texto(l.a) == "1.721")
+            n1 = texto(l.b);
+        if (texto(l.a) == "9.721")
+            n9 = texto(l.b);
+    }
+    EXPECT_EQ(n1.left(n1.indexOf('(')), n9.left(n9.indexOf('(')) + ' ');
+}
+
+TEST(CatalogoFonteSTN, GuardsAndCleanUpsByExercise)
+{
+    struct Caso
+    {
+        int ano;
+        QStringList existentes; // probes that find a row
+        bool escreve;
+        QStringList executados;
+    };
+    const QString curto = "select * from fonte_stn where substring(fonte_stn from 10 for 1) = ''";
+    const QString alonga = "UPDATE FONTE_STN SET FONTE_STN = FONTE_STN||'.0000' where "
+                           "substring(fonte_stn from 10 for 1) = ''";
+    const QString apaga1941 = "DELETE FROM FONTE_STN WHERE FONTE_STN = '1.941.0000'";
+    const QString m1941 = "SELECT * FROM FONTE_STN WHERE FONTE_STN = '1.941.0000'";
+    const QString m2020 = "SELECT * FROM FONTE_STN WHERE FONTE_STN = '1.214.2100'";
+    const QString m2022 = "SELECT FONTE_STN FROM FONTE_STN WHERE FONTE_STN = '9.715'";
+    const QString m2023 = "SELECT * FROM FONTE_STN WHERE FONTE_STN = '9.605' ";
+    const QString m2024 = "SELECT FONTE_STN FROM FONTE_STN WHERE FONTE_STN = '9.721' ";
+    const Caso casos[] = {
+        {2018, {}, false, {}},
+        {2019, {}, false, {}},
+        {2019, {m1941}, true, {apaga1941}},
+        {2019, {curto}, true, {alonga, apaga1941}},
+        {2020, {}, true, {}},
+        {2020, {m2020}, false, {}},
+        {2020, {m2020, curto}, true, {alonga}},
+        {2022, {}, true, {}},
+        {2022, {m2022}, false, {}},
+        {2023, {m2023}, false, {}},
+        {2026, {m2024}, false, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.ano).arg(c.existentes.join('|')).toStdString());
+        ExecucaoGravada e("SC", c.ano);
+        for (const QString &s : c.existentes)
+            e.existe[s] = true;
+        catalogo::atualizaFonteSTN(e);
+        EXPECT_EQ(!e.chamadas.empty(), c.escreve);
+        EXPECT_EQ(e.executados, c.executados);
+        if (c.escreve) {
+            EXPECT_EQ(e.passos, QStringList{"SELECT * FROM FONTE_STN"});
+        }
+    }
+    // 2023 and later delete the sources no movement table uses first.
+    ExecucaoGravada e("SC", 2023);
+    catalogo::atualizaFonteSTN(e);
+    ASSERT_EQ(e.executados.size(), 1);
+    EXPECT_TRUE(e.executados[0].startsWith("DELETE FROM FONTE_STN A WHERE NOT EXISTS"));
+    EXPECT_EQ(e.blocos, 1);
+}
+
+TEST(CatalogoFonteSTNBase, EveryBandOnAnEmptyTableThenOnAnUpdatedOne)
+{
+    for (const Faixa &f : kFaixas) {
+        SCOPED_TRACE(f.ano);
+        CatalogoBase b("SC", f.ano);
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        // 2019 converts an older catalogue only: an empty table stays empty.
+        const int esperadas = f.ano == 2019 ? 0 : f.linhas;
+        EXPECT_EQ(b.conta("FONTE_STN"), esperadas);
+        if (esperadas == 0)
+            continue;
+        EXPECT_EQ(b.conta("FONTE_STN", "FUNCAO IS NOT NULL"), f.ano >= 2022 ? f.linhas : 0);
+        EXPECT_EQ(
+            b.coluna(QString("SELECT NOME FROM FONTE_STN WHERE FONTE_STN = '%1'").arg(f.ultima)),
+            QStringList{texto(catalogo::catalogoFonteSTN(f.ano).back().b)});
+        // New keys: negative, one each.
+        EXPECT_EQ(b.linhas("SELECT COUNT(DISTINCT PK_FONTE_STN), MAX(PK_FONTE_STN), "
+                           "MIN(PK_FONTE_STN) FROM FONTE_STN"),
+                  (std::vector<QStringList>{
+                      {QString::number(f.linhas), "-1", QString::number(-f.linhas)}}));
+
+        // A second run finds its marker and writes nothing: a name changed
+        // meanwhile stays.
+        b.sql(QString("UPDATE FONTE_STN SET NOME = 'MUDADO' WHERE FONTE_STN = '%1';")
+                  .arg(f.primeira));
+        ASSERT_TRUE(b.atualiza());
+        EXPECT_EQ(b.conta("FONTE_STN"), f.linhas);
+        EXPECT_EQ(b.conta("FONTE_STN", "NOME = 'MUDADO'"), 1);
+        EXPECT_TRUE(b.mensagens.shown.empty());
+    }
+}
+
+TEST(CatalogoFonteSTNBase, Exercise2019ConvertsTheOldCatalogue)
+{
+    CatalogoBase b("SC", 2019);
+    b.sql("INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.941.0000', 'VELHA');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.001', 'CURTA');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.777', 'FORA DA LISTA');");
+    ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+    EXPECT_EQ(b.conta("FONTE_STN", "FONTE_STN = '1.941.0000'"), 0);
+    // The short codes got their detail; the one in the list took its name.
+    EXPECT_EQ(b.coluna("SELECT NOME FROM FONTE_STN WHERE FONTE_STN = '1.001.0000'"),
+              QStringList{"Recursos Ordinários - Recursos do Exercício Corrente"});
+    EXPECT_EQ(b.conta("FONTE_STN", "FONTE_STN = '1.777.0000'"), 1);
+    EXPECT_EQ(b.conta("FONTE_STN"), 186 + 1);
+    ASSERT_TRUE(b.atualiza());
+    EXPECT_EQ(b.conta("FONTE_STN"), 186 + 1);
+}
+
+TEST(CatalogoFonteSTNBase, Exercise2020WithItsMarkerAndNoShortCodeWritesNothing)
+{
+    CatalogoBase b("SC", 2020);
+    b.sql("INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.214.2100', 'JA');");
+    ASSERT_TRUE(b.atualiza());
+    EXPECT_EQ(b.conta("FONTE_STN"), 1);
+}
+
+TEST(CatalogoFonteSTNBase, Exercise2022KeepsRowsOutsideTheBlock)
+{
+    CatalogoBase b("SC", 2022);
+    b.sql("INSERT INTO FONTE_STN (FONTE_STN, NOME, FUNCAO) VALUES ('1.501', 'VELHO', 'USO');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.999', 'OUTRA');");
+    ASSERT_TRUE(b.atualiza());
+    EXPECT_EQ(b.conta("FONTE_STN"), 237 + 1);
+    EXPECT_EQ(b.linhas("SELECT NOME, FUNCAO FROM FONTE_STN WHERE FONTE_STN = '1.501'"),
+              (std::vector<QStringList>{
+                  {"Outros Recursos não Vinculados (Exerc.Corrente)",
+                   "Outros recursos não vinculados que não se enquadrem na especificação acima"}}));
+}
+
+TEST(CatalogoFonteSTNBase, From2023SourcesNoMovementUsesAreDeletedFirst)
+{
+    for (int ano : {2023, 2025}) {
+        SCOPED_TRACE(ano);
+        CatalogoBase b("SC", ano);
+        b.sql("INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.990', 'SEM USO');"
+              "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.991', 'EMPENHADA');"
+              "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.992', 'NA CONTA');"
+              "INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (1, NULL);"
+              "INSERT INTO DESPES (PKEMP, FICHA, VADEM, DATAE, FONTE_STN) "
+              "VALUES (1, 1, 10, '2023-01-02', '1.991');"
+              "INSERT INTO DESCON_DETALHE (CONTA, CONTAD, FONTE_STN) VALUES (1, 1, '1.992');");
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_EQ(b.conta("FONTE_STN", "FONTE_STN = '1.990'"), 0);
+        EXPECT_EQ(b.conta("FONTE_STN", "FONTE_STN IN ('1.991', '1.992')"), 2);
+        EXPECT_EQ(b.conta("FONTE_STN"), (ano == 2023 ? 258 : 264) + 2);
+    }
+}
+
+TEST(CatalogoFonteSTNBase, ABlockThatFailsHalfWayLeavesTheTableAsItWas)
+{
+    CatalogoBase b("SC", 2023);
+    // A row the database refuses in the middle of the block.
+    b.sql("ALTER TABLE FONTE_STN ADD CONSTRAINT CK_TESTE CHECK (FONTE_STN <> '2.540');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.990', 'SEM USO');");
+    EXPECT_FALSE(b.atualiza());
+    EXPECT_EQ(b.coluna("SELECT FONTE_STN FROM FONTE_STN"), QStringList{"1.990"});
+    ASSERT_EQ(b.mensagens.shown.size(), 1u);
+    EXPECT_EQ(b.mensagens.shown[0].icon, plat::MsgIcon::Error);
+    EXPECT_TRUE(b.erros.startsWith(QString("Atualizando Fontes ") + QChar(13) + "Erro: "))
+        << b.erros.toStdString();
+    EXPECT_TRUE(b.erros.contains("CK_TESTE")) << b.erros.toStdString();
+    EXPECT_EQ(b.mensagens.shown[0].text, b.erros);
+
+    // Once the database takes the row, the block is written whole.
+    b.sql("ALTER TABLE FONTE_STN DROP CONSTRAINT CK_TESTE;");
+    b.mensagens.clear();
+    EXPECT_TRUE(b.atualiza());
+    EXPECT_EQ(b.conta("FONTE_STN"), 258);
+    EXPECT_TRUE(b.mensagens.shown.empty());
+}
+
+TEST(CatalogoFonteSTNBase, CalledAloneAFailureReachesTheCaller)
+{
+    CatalogoBase b("SC", 2023);
+    b.sql("DROP TABLE CADCONV_DETALHE;");
+    auto v = b.objeto();
+    EXPECT_THROW(v->ATUALIZA_FONTE_STN(), plat::Exception);
+    EXPECT_EQ(b.conta("FONTE_STN"), 0);
+    EXPECT_TRUE(b.mensagens.shown.empty());
+}

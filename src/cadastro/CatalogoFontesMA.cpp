@@ -23,10 +23,7 @@ struct Bloco
     const char *sonda;
 };
 
-const Bloco kBlocos2022[] = {
-    {2022, 2022,
-     "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE FONGRUPO='717' AND "
-     "UPPER(FONGRUPODESC) like '%FINANCEIRA%' "},
+const Bloco kBlocos2023[] = {
     {2023, 2023, "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE FONGRUPO='605' "},
     {2024, 9999, "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE FONGRUPO='721' "},
 };
@@ -50,10 +47,11 @@ void corpo(Execucao &e)
     // to "93") and details are given only by count and ends, and each
     // block's marker is one of them, so the block could never complete.
     // 2018 would realign the bank accounts and delete the unused codes on
-    // every call.
-    if (exercicio >= 2018 && exercicio <= 2021)
+    // every call. Nor is 2022: its marker is group "717" with a description
+    // that speaks of "FINANCEIRA", a text not known here.
+    if (exercicio >= 2018 && exercicio <= 2022)
         return;
-    for (const Bloco &b : kBlocos2022)
+    for (const Bloco &b : kBlocos2023)
         if (exercicio >= b.desde && exercicio <= b.ate) {
             e.bloco([&] { escreve(e, b, exercicio); });
             return;

@@ -59,7 +59,10 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     e.grava(Gravador::Fongrupo, kGruposPorExercicio);
     e.passo(QStringLiteral("SELECT * FROM FONCODIGO"), {});
     e.grava(Gravador::Foncodigo,
-            codigosSTN(exercicio, "", nullptr, {{"500", "Recursos não Vinculados de Impostos"}})
+            codigosSTN(exercicio, "", nullptr,
+                       {{"500", "Recursos não Vinculados de Impostos"},
+                        // The marker of 2023 reads this text.
+                        {"502", "Recursos não Vinculados da Compensação de Impostos"}})
                 .linhas());
     // The FONRO step ("0000000" to "3220000", 30 rows in 2023 and 32 from
     // 2024) is not included: only its count and ends are known.

@@ -89,8 +89,6 @@ const char *const kRO2022 = "SELECT COUNT(0) Ocorrencias FROM foncodigo WHERE fo
 const char *const kRS0502 = "SELECT FONCODIGO FROM FONCODIGO WHERE FONCODIGO = '0502' ";
 const char *const kRS0605 = "SELECT FONCODIGO FROM FONCODIGO WHERE FONCODIGO = '0605' ";
 const char *const kRS0720 = "SELECT FONCODIGO FROM FONCODIGO WHERE FONCODIGO = '0720' ";
-const char *const kMA2022 = "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE "
-                            "FONGRUPO='717' AND UPPER(FONGRUPODESC) like '%FINANCEIRA%' ";
 const char *const kMA2023 =
     "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE FONGRUPO='605' ";
 const char *const kMA2024 =
@@ -120,197 +118,96 @@ const char *const kMG088 =
     "SELECT CAST(COUNT(VINCODIGO) AS INTEGER) Q FROM VINCODIGO WHERE VINGRUPO='088' ";
 
 // One row per exercise band: counts and ends derived from the state tables.
+// clang-format off
 const Caso kCasos[] = {
     // RO: source codes are the STN groups of the exercise, details "0000"
     // and the national complements (from 2024 also 7001 to 7006).
     {"RO", 2021, 0, {}, 0, {}, {}},
-    {"RO",
-     2022,
-     1,
-     {kRO2022},
-     4,
-     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo",
-      "select * from FONRO"},
-     {{Gravador::Foninduso, 7, "0", "6"},
-      {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 79, "500", "899"},
-      {Gravador::Fonro, 26, "0000", "3120"}}},
-    {"RO",
-     2023,
-     1,
-     {kRO2023},
-     4,
-     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo",
-      "select * from FONRO"},
-     {{Gravador::Foninduso, 7, "0", "6"},
-      {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 86, "500", "899"},
-      {Gravador::Fonro, 28, "0000", "3220"}}},
-    {"RO",
-     2026,
-     1,
-     {kRO2024},
-     4,
-     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo",
-      "select * from FONRO"},
-     {{Gravador::Foninduso, 5, "0", "70"},
-      {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 88, "500", "899"},
-      {Gravador::Fonro, 34, "0000", "7006"}}},
+    {"RO", 2022, 1, {kRO2022}, 4,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo", "select * from FONRO"},
+     {{Gravador::Foninduso, 7, "0", "6"}, {Gravador::Fongrupo, 3, "1", "9"},
+      {Gravador::Foncodigo, 79, "500", "899"}, {Gravador::Fonro, 26, "0000", "3120"}}},
+    {"RO", 2023, 1, {kRO2023}, 4,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo", "select * from FONRO"},
+     {{Gravador::Foninduso, 7, "0", "6"}, {Gravador::Fongrupo, 3, "1", "9"},
+      {Gravador::Foncodigo, 86, "500", "899"}, {Gravador::Fonro, 28, "0000", "3220"}}},
+    {"RO", 2026, 1, {kRO2024}, 4,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo", "select * from FONRO"},
+     {{Gravador::Foninduso, 5, "0", "70"}, {Gravador::Fongrupo, 3, "1", "9"},
+      {Gravador::Foncodigo, 88, "500", "899"}, {Gravador::Fonro, 34, "0000", "7006"}}},
     // RS
     {"RS", 2022, 0, {}, 0, {}, {}},
-    {"RS",
-     2023,
-     1,
-     {kRS0502},
-     0,
+    {"RS", 2023, 1, {kRS0502}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
-     {{Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 86, "0500", "0899"},
+     {{Gravador::Fongrupo, 3, "1", "9"}, {Gravador::Foncodigo, 86, "0500", "0899"},
       {Gravador::Fonro, 28, "0000", "3220"}}},
-    {"RS",
-     2024,
-     1,
-     {kRS0720},
-     0,
+    {"RS", 2024, 1, {kRS0720}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
-     {{Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 88, "0500", "0899"},
+     {{Gravador::Fongrupo, 3, "1", "9"}, {Gravador::Foncodigo, 88, "0500", "0899"},
       {Gravador::Fonro, 28, "0000", "3220"}}},
     // GO: only 2021's groups are written (no probe).
     {"GO", 2020, 0, {}, 0, {}, {}},
     {"GO", 2021, 1, {}, 0, {"SELECT * FROM FONGRUPO"}, {{Gravador::Fongrupo, 2, "1", "2"}}},
     {"GO", 2022, 0, {}, 0, {}, {}},
     {"GO", 2023, 0, {}, 0, {}, {}},
-    // MA: from 2022 only.
+    // MA: from 2023 only.
     {"MA", 2017, 0, {}, 0, {}, {}},
     {"MA", 2018, 0, {}, 0, {}, {}},
     {"MA", 2019, 0, {}, 0, {}, {}},
     {"MA", 2020, 0, {}, 0, {}, {}},
     {"MA", 2021, 0, {}, 0, {}, {}},
-    {"MA",
-     2022,
-     1,
-     {kMA2022},
-     0,
-     {"select * from foninduso", "select * from fongrupo"},
-     {{Gravador::Foninduso, 3, "1", "9"}, {Gravador::Fongrupo, 79, "500", "899"}}},
-    {"MA",
-     2023,
-     1,
-     {kMA2023},
-     0,
-     {"select * from foninduso", "select * from fongrupo"},
+    {"MA", 2022, 0, {}, 0, {}, {}},
+    {"MA", 2023, 1, {kMA2023}, 0, {"select * from foninduso", "select * from fongrupo"},
      {{Gravador::Foninduso, 3, "1", "9"}, {Gravador::Fongrupo, 86, "500", "899"}}},
-    {"MA",
-     2025,
-     1,
-     {kMA2024},
-     0,
-     {"select * from foninduso", "select * from fongrupo"},
+    {"MA", 2025, 1, {kMA2024}, 0, {"select * from foninduso", "select * from fongrupo"},
      {{Gravador::Foninduso, 3, "1", "9"}, {Gravador::Fongrupo, 88, "500", "899"}}},
     // MT: from 2023 only.
     {"MT", 2015, 0, {}, 0, {}, {}},
     {"MT", 2019, 0, {}, 0, {}, {}},
     {"MT", 2020, 0, {}, 0, {}, {}},
     {"MT", 2022, 0, {}, 0, {}, {}},
-    {"MT",
-     2023,
-     1,
-     {kMT502},
-     0,
+    {"MT", 2023, 1, {kMT502}, 0,
      {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO"},
-     {{Gravador::Foninduso, 9, "1", "9"},
-      {Gravador::Fongrupo, 3, "1", "9"},
+     {{Gravador::Foninduso, 9, "1", "9"}, {Gravador::Fongrupo, 3, "1", "9"},
       {Gravador::Foncodigo, 86, "500", "899"}}},
-    {"MT",
-     2024,
-     1,
-     {kMT720},
-     0,
+    {"MT", 2024, 1, {kMT720}, 0,
      {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO"},
-     {{Gravador::Foninduso, 9, "1", "9"},
-      {Gravador::Fongrupo, 3, "1", "9"},
+     {{Gravador::Foninduso, 9, "1", "9"}, {Gravador::Fongrupo, 3, "1", "9"},
       {Gravador::Foncodigo, 88, "500", "899"}}},
     // MS
     {"MS", 2018, 0, {}, 0, {}, {}},
-    {"MS",
-     2019,
-     1,
-     {kMSa},
-     0,
+    {"MS", 2019, 1, {kMSa}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
      {{Gravador::Fongrupo, 2, "1", "2"}}},
-    {"MS",
-     2020,
-     1,
-     {kMSa, kMSd, kMSg},
-     0,
+    {"MS", 2020, 1, {kMSa, kMSd, kMSg}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::Fongrupo, 2, "1", "2"},
-      {Gravador::Foncodigo, 6, "07", "68"},
+     {{Gravador::Fongrupo, 2, "1", "2"}, {Gravador::Foncodigo, 6, "07", "68"},
       {Gravador::Vinculo, 23, "002", "339"}}},
-    {"MS",
-     2021,
-     1,
-     {kMSa, kMSe},
-     0,
+    {"MS", 2021, 1, {kMSa, kMSe}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
      {{Gravador::Fongrupo, 2, "1", "2"}, {Gravador::Foncodigo, 6, "18", "53"}}},
-    {"MS",
-     2022,
-     1,
-     {kMSa},
-     0,
+    {"MS", 2022, 1, {kMSa}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
      {{Gravador::Fongrupo, 2, "1", "2"}}},
-    {"MS",
-     2023,
-     1,
-     {kMS605},
-     0,
+    {"MS", 2023, 1, {kMS605}, 0,
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
-     {{Gravador::Foninduso, 2, "1", "2"},
-      {Gravador::Fongrupo, 86, "500", "899"},
+     {{Gravador::Foninduso, 2, "1", "2"}, {Gravador::Fongrupo, 86, "500", "899"},
       {Gravador::Foncodigo, 17, "1001", "0000"}}},
-    {"MS",
-     2024,
-     1,
-     {kMS720},
-     0,
+    {"MS", 2024, 1, {kMS720}, 0,
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
-     {{Gravador::Foninduso, 2, "1", "2"},
-      {Gravador::Fongrupo, 88, "500", "899"},
+     {{Gravador::Foninduso, 2, "1", "2"}, {Gravador::Fongrupo, 88, "500", "899"},
       {Gravador::Foncodigo, 16, "1001", "0000"}}},
-    // MG: the "060" row up to 2019, the blocks of 2020 to 2022.
+    // MG: the "060" row up to 2019 (no probe), the blocks of 2020 to 2022.
     {"MG", 2017, 1, {}, 0, {}, {{Gravador::Vinculo, 1, "060", "060"}}},
     {"MG", 2019, 1, {}, 0, {}, {{Gravador::Vinculo, 1, "060", "060"}}},
-    {"MG",
-     2020,
-     1,
-     {kMG2020, kMG088},
-     4,
-     {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::Foninduso, 5, "0", "4"},
-      {Gravador::Foncodigo, 2, "01", "02"},
+    {"MG", 2020, 1, {kMG2020, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
+     {{Gravador::Foninduso, 5, "0", "4"}, {Gravador::Foncodigo, 2, "01", "02"},
       {Gravador::Vinculo, 40, "000", "093"}}},
-    {"MG",
-     2021,
-     1,
-     {kMG2021, kMG088},
-     4,
-     {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::Foninduso, 5, "0", "4"},
-      {Gravador::Foncodigo, 2, "01", "02"},
+    {"MG", 2021, 1, {kMG2021, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
+     {{Gravador::Foninduso, 5, "0", "4"}, {Gravador::Foncodigo, 2, "01", "02"},
       {Gravador::Vinculo, 47, "000", "093"}}},
-    {"MG",
-     2022,
-     1,
-     {kMG2022, kMG088},
-     4,
-     {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::Foninduso, 5, "0", "4"},
-      {Gravador::Foncodigo, 2, "01", "02"},
+    {"MG", 2022, 1, {kMG2022, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
+     {{Gravador::Foninduso, 5, "0", "4"}, {Gravador::Foncodigo, 2, "01", "02"},
       {Gravador::Vinculo, 75, "000", "093"}}},
     {"MG", 2023, 0, {}, 0, {}, {}},
     // Not included at all.
@@ -320,6 +217,7 @@ const Caso kCasos[] = {
     {"PA", 2023, 0, {}, 0, {}, {}},
     {"PE", 2021, 0, {}, 0, {}, {}},
 };
+// clang-format on
 
 QStringList textos(const std::vector<const char *> &v)
 {
@@ -364,10 +262,9 @@ TEST(CatalogoFontesc, EachExerciseBandRunsItsBlockWithItsProbesAndRows)
 TEST(CatalogoFontesc, AFoundMarkerWritesNothing)
 {
     // Every probe of every band answers "present".
-    const QStringList sondas =
-        textos({kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2022,
-                kMA2023, kMA2024, kMT502,  kMT501,  kMT720,  kMS605,  kMS720,
-                kMSa,    kMSd,    kMSe,    kMSg,    kMG2020, kMG2021, kMG2022});
+    const QStringList sondas = textos(
+        {kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2023, kMA2024, kMT502,  kMT501,
+         kMT720,  kMS605,  kMS720,  kMSa,    kMSd,    kMSe,    kMSg,    kMG2020, kMG2021, kMG2022});
     for (const Caso &c : kCasos) {
         if (c.sondas.empty())
             continue;
@@ -419,7 +316,7 @@ TEST(CatalogoFontesc, FailureTextsOfTheSectionsWithAHandlerOfTheirOwn)
         {"RO", 2022,
          "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO e CODIGO DE APLICAÇÃO "
          "de acordo com o SIGAP! \r\rERRO:"},
-        {"MA", 2022,
+        {"MA", 2023,
          "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com a tabela "
          "do TCE-MA em conformidade com PORTARIA Nº 1107, DE 05 DE SETEMBRO DE 2018!\r\rERRO:"},
         {"MT", 2023,
@@ -625,11 +522,12 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
         EXPECT_EQ(codigos[2].d, "");
     }
 
-    // MA 2022: the first group's own text; FONTIPO blank.
+    // MA from 2023: FONTIPO blank.
     {
-        Gravada e(QStringLiteral("MA"), 2022);
+        Gravada e(QStringLiteral("MA"), 2023);
         roda(e);
-        EXPECT_EQ(e.de(Gravador::Fongrupo).front().c, "Recursos não vinculados de Impostos");
+        for (const auto &g : e.de(Gravador::Fongrupo))
+            EXPECT_TRUE(g.b.isEmpty());
         EXPECT_EQ(e.de(Gravador::Foninduso).front().b, "Recursos do Exercício Corrente");
     }
 

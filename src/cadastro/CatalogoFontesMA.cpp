@@ -35,9 +35,7 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     e.passo(QStringLiteral("select * from foninduso"), {});
     e.grava(Gravador::Foninduso, kUsos);
     e.passo(QStringLiteral("select * from fongrupo"), {});
-    e.grava(
-        Gravador::Fongrupo,
-        gruposSTNComoGrupos(exercicio, {{"500", "Recursos não vinculados de Impostos"}}).linhas());
+    e.grava(Gravador::Fongrupo, gruposSTNComoGrupos(exercicio).linhas());
 }
 
 void corpo(Execucao &e)

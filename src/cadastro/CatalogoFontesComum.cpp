@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 namespace catalogo {
 
@@ -161,10 +162,6 @@ QString textoFalha(const QString &texto)
     return texto + QStringLiteral("\r\rERRO:");
 }
 
-} // namespace catalogo
-
-namespace catalogo {
-
 const Linha kGruposPorExercicio[3] = {
     {"1", "", "Recursos do Exercício Corrente"},
     {"2", "", "Recursos de Exercícios Anteriores"},
@@ -175,10 +172,6 @@ const Linha kUsosPorExercicio[2] = {
     {"1", "Recursos do Exercício Corrente"},
     {"2", "Recursos de Exercícios Anteriores"},
 };
-
-} // namespace catalogo
-
-namespace catalogo {
 
 QString limpezaOitoTabelas(const char *tabela, const char *where)
 {
@@ -195,10 +188,6 @@ QString limpezaOitoTabelas(const char *tabela, const char *where)
     }
     return sql;
 }
-
-} // namespace catalogo
-
-namespace catalogo {
 
 LinhasMontadas codigosSTN(int exercicio, const char *prefixo, const char *naoVinculados,
                           Nomes proprios)

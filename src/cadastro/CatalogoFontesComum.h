@@ -69,28 +69,16 @@ bool todasExistem(Execucao &e, std::initializer_list<const char *> sondas);
 // The failure text of a section: the text, two line breaks and "ERRO:".
 QString textoFalha(const QString &texto);
 
-} // namespace catalogo
-
-namespace catalogo {
-
 // The groups by exercise of the national codes' first digit ("1", "2",
 // "9"), FONTIPO blank, as several states write them (FONGRUPO writer).
 extern const Linha kGruposPorExercicio[3];
 // The same as use identifiers (FONINDUSO writer), without "9".
 extern const Linha kUsosPorExercicio[2];
 
-} // namespace catalogo
-
-namespace catalogo {
-
 // The code-table clean-up of `tabela` (FONINDUSO, FONGRUPO or FONCODIGO) over
 // PPA_ACOES, DESCON, DESCON_DETALHE, DESDIS, DESORC, EXTRA, RECDIS and RECORC,
 // with the keyword as written ("where" for MG, "WHERE" for RO).
 QString limpezaOitoTabelas(const char *tabela, const char *where);
-
-} // namespace catalogo
-
-namespace catalogo {
 
 // A guarded block: CDSAUX closed and its index cleared however it ends.
 class PassoFechadoAoFim

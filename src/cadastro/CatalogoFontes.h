@@ -97,7 +97,8 @@ public:
     // Ends a step: CDSAUX closed and its index cleared.
     virtual void fechaPasso() = 0;
 
-    // One writer call.
+    // One writer call. Rows belong inside bloco(): a row the database
+    // refuses, or a text that does not fit its column, fails the block.
     virtual void grava(Gravador g, const Linha &l) = 0;
     void grava(Gravador g, std::span<const Linha> linhas)
     {

@@ -172,7 +172,10 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
         return;
     }
     plat::SqlConnection &c = *v.Conexao;
-    v.Qrx->close();
+    // Qrx open before the block reads in a transaction of its own and may
+    // go on; one opened inside must be closed before the commit ends it.
+    const bool qrxAntes = v.Qrx->active();
+    const QString sqlAntes = v.Qrx->sql();
     // Another user of the connection may hold a transaction of its own:
     // then the block is undone alone, back to a savepoint.
     const bool propria = !c.inTransaction();
@@ -186,7 +189,8 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
     try {
         corpo();
         --m_profundidade;
-        v.Qrx->close();
+        if (!qrxAntes || v.Qrx->sql() != sqlAntes)
+            v.Qrx->close();
         if (propria)
             tx->commit();
         else
@@ -263,7 +267,6 @@ int ExecucaoCatalogo::linhas(const QString &sql)
 
 void ExecucaoCatalogo::executa(const QString &sql)
 {
-    v.Qrx->close();
     v.Conexao->executeDirect(sql);
 }
 

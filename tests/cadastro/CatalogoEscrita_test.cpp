@@ -257,3 +257,23 @@ TEST(CatalogoEscrita, ProbesStatementsAndTheSectionHandler)
     EXPECT_EQ(t.base.mensagens.shown[0].icon, plat::MsgIcon::Error);
     EXPECT_EQ(t.base.conta("FONCODIGO"), 1);
 }
+
+TEST(CatalogoEscrita, AQueryOpenBeforeTheBlocksGoesOnAcrossThem)
+{
+    Escrita t(-1, "INSERT INTO FONCODIGO (FONCODIGO) VALUES ('101');"
+                  "INSERT INTO FONCODIGO (FONCODIGO) VALUES ('102');"
+                  "INSERT INTO FONCODIGO (FONCODIGO) VALUES ('103');");
+    plat::SqlQuery &q = t.e->qrx();
+    q.close();
+    q.setSql("SELECT FONCODIGO FROM FONCODIGO ORDER BY FONCODIGO");
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QByteArray codigo = q.field(0)->asString().toUtf8();
+        t.bloco([&] {
+            t.e->passo("select * from fongrupo", "FONGRUPO");
+            t.e->grava(Gravador::Fongrupo, Linha{codigo.constData(), "", "Do código"});
+        });
+    }
+    EXPECT_EQ(t.base.coluna("SELECT FONGRUPO FROM FONGRUPO ORDER BY FONGRUPO"),
+              (QStringList{"101", "102", "103"}));
+}

@@ -248,6 +248,30 @@ TEST(CatalogoFonteSTNBase, Exercise2020WithItsMarkerAndNoShortCodeWritesNothing)
     EXPECT_EQ(b.conta("FONTE_STN"), 1);
 }
 
+TEST(CatalogoFonteSTNBase, AShortCodeBringsTheBlockBackDespiteItsMarker)
+{
+    CatalogoBase b("SC", 2021);
+    b.sql("INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.129.0040', 'JA');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('2.001', 'CURTA');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.777', 'FORA DA LISTA');");
+    ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+    EXPECT_EQ(b.conta("FONTE_STN"), 142 + 1);
+    EXPECT_EQ(b.coluna("SELECT NOME FROM FONTE_STN WHERE FONTE_STN IN ('2.001.0000', "
+                       "'1.777.0000') ORDER BY FONTE_STN"),
+              (QStringList{"FORA DA LISTA", "Recursos Ordinários"}));
+    EXPECT_EQ(b.conta("FONTE_STN", "CHAR_LENGTH(FONTE_STN) < 10"), 0);
+}
+
+TEST(CatalogoFonteSTNBase, AnExerciseThatIsNotANumberIsReported)
+{
+    CatalogoBase b("SC", 2023);
+    b.sql("UPDATE CADCLI SET MEXER = 'XX';");
+    EXPECT_FALSE(b.atualiza());
+    EXPECT_EQ(b.erros, QString("Atualizando Fontes ") + QChar(13) +
+                           "Erro: 'XX' is not a valid integer value");
+    EXPECT_EQ(b.mensagens.texts(), QStringList{b.erros});
+}
+
 TEST(CatalogoFonteSTNBase, Exercise2022KeepsRowsOutsideTheBlock)
 {
     CatalogoBase b("SC", 2022);

@@ -460,6 +460,19 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
         EXPECT_EQ(livres, v.livres);
     }
 
+    // The STN groups carry the national name of their source without the
+    // suffix of the current exercise.
+    for (int ano : {2022, 2023, 2024}) {
+        Gravada e(QStringLiteral("RO"), ano);
+        roda(e);
+        for (const auto &c : e.de(Gravador::Foncodigo)) {
+            EXPECT_FALSE(c.c.isEmpty()) << c.a.toStdString();
+            EXPECT_FALSE(c.c.contains("Exerc.")) << c.c.toStdString();
+            EXPECT_EQ(c.c, c.c.trimmed());
+        }
+        EXPECT_EQ(e.de(Gravador::Foncodigo).front().c, "Recursos não Vinculados de Impostos");
+    }
+
     // RO details: "0000", then the national complements in order.
     {
         Gravada e(QStringLiteral("RO"), 2022);

@@ -10,6 +10,7 @@
 #include "UAguardeVista.h"
 #include "UGeraBimestral.h"
 #include "UJanelaFilha.h"
+#include "UVerificacoes.h"
 #include "UdmPrincipalSIOPS.h"
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
@@ -235,6 +236,9 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     RelacionamentodaFONTSTN1->setObjectName(QStringLiteral("RelacionamentodaFONTSTN1"));
     Relatrios1 = menuBar()->addAction(QStringLiteral("Relatório"));
     Relatrios1->setObjectName(QStringLiteral("Relatrios1"));
+    VerificacoesConsistencia1 =
+        menuBar()->addAction(QStringLiteral("Verificações de consistência"));
+    VerificacoesConsistencia1->setObjectName(QStringLiteral("VerificacoesConsistencia1"));
     parametros = menuBar()->addMenu(QStringLiteral("Configurações"));
     parametros->setObjectName(QStringLiteral("parametros"));
     parametros->menuAction()->setVisible(false);
@@ -263,6 +267,8 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     liga(ConfiguraesdosArquivos1, &QAction::triggered,
          &TfrmPrincipalSIOPS2022::ConfiguraesdosArquivos1Click);
     liga(ParmetroFONTESTN1, &QAction::triggered, &TfrmPrincipalSIOPS2022::ParmetroFONTESTN1Click);
+    liga(VerificacoesConsistencia1, &QAction::triggered,
+         &TfrmPrincipalSIOPS2022::VerificacoesConsistencia1Click);
 }
 
 TfrmPrincipalSIOPS2022::~TfrmPrincipalSIOPS2022()
@@ -524,6 +530,12 @@ void TfrmPrincipalSIOPS2022::ParmetroFONTESTN1Click()
 {
     if (!FilhaOcupada() && abreParametrosModulo)
         abreParametrosModulo(this);
+}
+
+void TfrmPrincipalSIOPS2022::VerificacoesConsistencia1Click()
+{
+    if (!FilhaOcupada())
+        ABRE(CriaTelaVerificacoes);
 }
 
 void FECHA_FORM(QWidget *T)

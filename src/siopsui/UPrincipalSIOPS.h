@@ -64,6 +64,7 @@ public:
     void RelacionamentodaDespesaAdmDireta1Click();
     void ConfiguraesdosArquivos1Click();
     void ParmetroFONTESTN1Click();
+    void VerificacoesConsistencia1Click();
 
     // Closes the active child, asking first about unsaved edits; false when
     // it stays (the user's edits could not be saved, or it is busy).
@@ -85,6 +86,7 @@ public:
     QAction *RelacionamentodaDespesaAdmDireta1;
     QAction *RelacionamentodaFONTSTN1;
     QAction *Relatrios1;
+    QAction *VerificacoesConsistencia1;
     QMenu *parametros;
     QAction *ConfiguraesdosArquivos1;
     QAction *ParmetroFONTESTN1;

@@ -61,6 +61,9 @@ public:
     // Funding-source detail, use, group, code and application-code rules.
 
     // (rules)
+    // The MG municipal chamber that keeps the rules before 2018: its CNPJ is
+    // "CamaraExcecaoMG" of the installation settings.
+    bool Verifica_CamaraExcecaoMG();
 
     // State tables: court sources, compositions, functions, child and
     // adolescent budget areas, coordinates.

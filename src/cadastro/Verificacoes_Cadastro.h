@@ -86,15 +86,6 @@ public:
                                            const QString &CampoFonteRetorno,
                                            const QStringList *Filtros = nullptr);
     bool UtilizaVinculoReceitaFonte();
-    bool Verifica_CamaraExcecaoMG();
-    // CNPJ (as CADCLI.CGC holds it) of the MG municipal chamber that keeps
-    // the rules before 2018; unset, "CamaraExcecaoMG" of the installation
-    // settings; empty: none.
-    void setCamaraExcecaoMG(const QString &cnpj)
-    {
-        m_camaraExcecaoMG = cnpj;
-        m_camaraExcecaoMGDefinida = true;
-    }
 
     // The consistency reports: message lines, none when every check passed.
     // A check the database refuses leaves a line saying so and the others
@@ -125,8 +116,6 @@ private:
     QString VerificaDivergenciaFichaExtra(const QString &ficha, const QString &fichaExtra);
     bool ConectaBancoAnterior(const QString &caminho);
     void ConfereEmpenhosExtras(QStringList &lista);
-    QString m_camaraExcecaoMG;
-    bool m_camaraExcecaoMGDefinida = false;
 
     void *_Owner;
     std::unique_ptr<plat::SqlConnection> Conexao;

@@ -4,7 +4,6 @@
 
 #include "Verificacoes_Cadastro.h"
 
-#include "Configuracao.h"
 #include "Exceptions.h"
 #include "ValorInteiro.h"
 #include "funcoes.h"
@@ -151,16 +150,6 @@ QString TVerificacoesCadastro::RetornaFongrupo_SICOMMG(const QString &VINGRUPO)
 {
     const GrupoSICOM *g = grupoSICOM(VINGRUPO, exercicioVinculo());
     return g ? QString::fromLatin1(g->fongrupo) : QString();
-}
-
-bool TVerificacoesCadastro::Verifica_CamaraExcecaoMG()
-{
-    const long long ano = exercicioVinculo();
-    if (!m_camaraExcecaoMGDefinida) {
-        m_camaraExcecaoMG = Configuracao::valor(QStringLiteral("CamaraExcecaoMG")).trimmed();
-        m_camaraExcecaoMGDefinida = true;
-    }
-    return !m_camaraExcecaoMG.isEmpty() && CGC == m_camaraExcecaoMG && ano <= 2017;
 }
 
 bool TVerificacoesCadastro::UtilizaVinculoReceitaFonte()

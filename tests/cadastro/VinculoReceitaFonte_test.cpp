@@ -4,9 +4,12 @@
 
 #include "DbFixture.h"
 
+#include "Application.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "Verificacoes_Cadastro.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -67,9 +70,24 @@ struct Bases
         auto v = std::make_unique<TVerificacoesCadastro>(
             nullptr, QString(), exercicio, caminhoPcasp.isEmpty() ? pcasp : caminhoPcasp, false,
             -1);
-        v->setCamaraExcecaoMG(cnpjCamara);
         return v;
     }
+};
+
+// The chamber's CNPJ in the installation settings beside the program, for
+// as long as it lives.
+struct CamaraConfigurada
+{
+    TempDir dir;
+    CamaraConfigurada()
+    {
+        QFile ini(dir.file("GeradorSIOPS.ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[Configuracao]\r\nCamaraExcecaoMG=" + cnpjCamara.toUtf8() + "\r\n");
+        ini.close();
+        plat::Application::setExeFilePath(dir.file("siops"));
+    }
+    ~CamaraConfigurada() { plat::Application::setExeFilePath(QString()); }
 };
 
 } // namespace
@@ -236,6 +254,11 @@ TEST(VinculoReceitaFonte, ValidationAndFilterFromTheList)
 TEST(VinculoReceitaFonte, WhoUsesTheLinksAndTheSpecialChamber)
 {
     TempDir vazio;
+    // Without a configured chamber no entity is it, not even one without a CNPJ.
+    EXPECT_FALSE(Bases::uma().objeto("MG", "2017", cnpjCamara)->Verifica_CamaraExcecaoMG());
+    EXPECT_FALSE(Bases::uma().objeto("MG", "2017", "")->Verifica_CamaraExcecaoMG());
+
+    const CamaraConfigurada camaraConfigurada;
     struct Caso
     {
         const char *uf, *ano, *cgc;
@@ -261,11 +284,6 @@ TEST(VinculoReceitaFonte, WhoUsesTheLinksAndTheSpecialChamber)
     EXPECT_EQ(camara->RetornaFiltroVincReceita("4.1.1.2.5.0.0.1.0.1", "FRG", "FRG"), "");
     auto seguinte = Bases::uma().objeto("MG", "2018", cnpjCamara);
     EXPECT_EQ(seguinte->RetornaFiltroVincReceita("4.1.1.2.5.0.0.1.0.1", "FRG", "FRG"), "");
-
-    // Without a configured chamber no entity is it, not even one without a CNPJ.
-    auto semCnpj = Bases::uma().objeto("MG", "2017", "");
-    semCnpj->setCamaraExcecaoMG("");
-    EXPECT_FALSE(semCnpj->Verifica_CamaraExcecaoMG());
 
     EXPECT_THROW(Bases::uma().objeto("MG", "2O22")->UtilizaVinculoReceitaFonte(),
                  plat::EConvertError);

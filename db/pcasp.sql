@@ -92,3 +92,21 @@ CREATE TABLE ARQ_AUX (
     NOMEARQ VARCHAR(100) NOT NULL,
     DADOS BLOB SUB_TYPE 0
 );
+
+-- ===================================================================
+-- Revenue-to-source links of the state courts (MG's SICOM, GO): the
+-- sources, source groups and application groups a revenue code may be
+-- linked to, by exercise and state. FONTE_ORIGEM 'S' marks rows that the
+-- link rules leave out.
+-- ===================================================================
+CREATE TABLE TABRECEITA_FONTE (
+    CODRE VARCHAR(30) NOT NULL,
+    EXERCICIO VARCHAR(4) NOT NULL,
+    UF VARCHAR(2) NOT NULL,
+    FONTE_ORIGEM VARCHAR(1),
+    FRG VARCHAR(3),
+    FRC VARCHAR(4),
+    VINGRUPO VARCHAR(3)
+);
+CREATE INDEX IX_TABRECEITA_FONTE ON TABRECEITA_FONTE (UF, EXERCICIO, CODRE);
+-- ============================================ end of revenue-to-source links

@@ -138,6 +138,25 @@ public:
     // Revenue-to-source links and consistency reports.
 
     // (links and reports)
+    QString RetornaFoniduso_SICOMMG(const QString &VINGRUPO);
+    QString RetornaFongrupo_SICOMMG(const QString &VINGRUPO);
+    // Filtros: NAME=VALUE pairs (FRG, FRC: GO only); null for none.
+    QString RetornaFiltroVincReceita(const QString &Codre, const QString &CampoSQL,
+                                     const QString &CampoFonteRetorno,
+                                     const QStringList *Filtros = nullptr);
+    bool ValidaVinculoReceitaFonte(const QString &Codre, const QString &Fonte,
+                                   const QString &CampoFonteRetorno,
+                                   const QStringList *Filtros = nullptr);
+    QString MontaFiltroVinculoReceitaFonte(const QString &CampoSQL, const QString &Codre,
+                                           const QString &CampoFonteRetorno,
+                                           const QStringList *Filtros = nullptr);
+    bool UtilizaVinculoReceitaFonte();
+
+    // The consistency reports: message lines, none when every check passed.
+    // A check the database refuses leaves a line saying so and the others
+    // still run.
+    QStringList VERIFICACOES_COM_ERRO();
+    QStringList VERIFICACOES_DESCON_DETALHE();
 
 private:
     QString FiltraDBCadastro(const QString &alias, const QString &prefixo) const;
@@ -163,6 +182,10 @@ private:
     // Link and report internals.
 
     // (link and report internals)
+    long long exercicioVinculo() const;
+    QString VerificaDivergenciaFichaExtra(const QString &ficha, const QString &fichaExtra);
+    bool ConectaBancoAnterior(const QString &caminho);
+    void ConfereEmpenhosExtras(QStringList &lista);
 
     void *_Owner;
     std::unique_ptr<plat::SqlConnection> Conexao;

@@ -96,3 +96,16 @@ QHBoxLayout *BotoesOkCancela(QWidget *pai, QPushButton *&ok, QPushButton *&cance
     linha->addWidget(cancela);
     return linha;
 }
+
+QHBoxLayout *BotoesImprimirFechar(QWidget *pai, QPushButton *&imprimir, QPushButton *&fechar)
+{
+    imprimir = new QPushButton(QStringLiteral("&Imprimir"), pai);
+    imprimir->setObjectName(QStringLiteral("BtnImprimir"));
+    fechar = new QPushButton(QStringLiteral("Fechar"), pai);
+    fechar->setObjectName(QStringLiteral("BtnFechar"));
+    auto *linha = new QHBoxLayout;
+    linha->addStretch();
+    linha->addWidget(imprimir);
+    linha->addWidget(fechar);
+    return linha;
+}

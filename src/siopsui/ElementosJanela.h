@@ -63,3 +63,7 @@ QLabel *Cabecalho(const QString &texto, QWidget *pai);
 // The "OK" (default) and "Cancela" buttons of a small settings window, at
 // the right of their row.
 QHBoxLayout *BotoesOkCancela(QWidget *pai, QPushButton *&ok, QPushButton *&cancela);
+
+// The "&Imprimir" and "Fechar" buttons of a report window, at the right of
+// their row.
+QHBoxLayout *BotoesImprimirFechar(QWidget *pai, QPushButton *&imprimir, QPushButton *&fechar);

@@ -10,6 +10,7 @@
 #include "UAguardeVista.h"
 #include "UGeraBimestral.h"
 #include "UJanelaFilha.h"
+#include "UVerificacoes.h"
 #include "UdmPrincipalSIOPS.h"
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
@@ -250,6 +251,9 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
     AtualizarFontes1->setObjectName(QStringLiteral("AtualizarFontes1"));
     Relatrios1 = menuBar()->addAction(QStringLiteral("Relatório"));
     Relatrios1->setObjectName(QStringLiteral("Relatrios1"));
+    VerificacoesConsistencia1 =
+        menuBar()->addAction(QStringLiteral("Verificações de consistência"));
+    VerificacoesConsistencia1->setObjectName(QStringLiteral("VerificacoesConsistencia1"));
     parametros = menuBar()->addMenu(QStringLiteral("Configurações"));
     parametros->setObjectName(QStringLiteral("parametros"));
     parametros->menuAction()->setVisible(false);
@@ -279,6 +283,8 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
          &TfrmPrincipalSIOPS2022::ConfiguraesdosArquivos1Click);
     liga(ParmetroFONTESTN1, &QAction::triggered, &TfrmPrincipalSIOPS2022::ParmetroFONTESTN1Click);
     liga(AtualizarFontes1, &QAction::triggered, &TfrmPrincipalSIOPS2022::AtualizarFontes1Click);
+    liga(VerificacoesConsistencia1, &QAction::triggered,
+         &TfrmPrincipalSIOPS2022::VerificacoesConsistencia1Click);
 }
 
 TfrmPrincipalSIOPS2022::~TfrmPrincipalSIOPS2022()
@@ -555,6 +561,12 @@ void TfrmPrincipalSIOPS2022::AtualizarFontes1Click()
     // A failure has shown its own box.
     if (ok)
         MensagemOK(QStringLiteral("Tabelas de fontes atualizadas."), plat::MsgDlgType::Information);
+}
+
+void TfrmPrincipalSIOPS2022::VerificacoesConsistencia1Click()
+{
+    if (!FilhaOcupada())
+        ABRE(CriaTelaVerificacoes);
 }
 
 void FECHA_FORM(QWidget *T)

@@ -68,6 +68,7 @@ public:
     void ConfiguraesdosArquivos1Click();
     void ParmetroFONTESTN1Click();
     void AtualizarFontes1Click();
+    void VerificacoesConsistencia1Click();
 
     // Closes the active child, asking first about unsaved edits; false when
     // it stays (the user's edits could not be saved, or it is busy).
@@ -90,6 +91,7 @@ public:
     QAction *RelacionamentodaFONTSTN1;
     QAction *AtualizarFontes1;
     QAction *Relatrios1;
+    QAction *VerificacoesConsistencia1;
     QMenu *parametros;
     QAction *ConfiguraesdosArquivos1;
     QAction *ParmetroFONTESTN1;

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "ElementosJanela.h"
 #include "Messages.h"
 #include "UAguardeVista.h"
 #include "UdmRelatorios.h"
@@ -48,14 +49,7 @@ TfrmRelatorio::TfrmRelatorio(QWidget *parent)
     lt->addWidget(rbReceita);
     lt->addWidget(rbDespesa);
 
-    BtnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
-    BtnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    BtnFechar->setObjectName(QStringLiteral("BtnFechar"));
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(BtnImprimir);
-    botoes->addWidget(BtnFechar);
+    auto *botoes = BotoesImprimirFechar(this, BtnImprimir, BtnFechar);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grupoBimestre);

@@ -47,18 +47,7 @@ struct JanelasFixture : testsupport::GeracaoFixture
     // that of another year, columns joined by "|", "null" for a null.
     QStringList linhas(const QString &consulta, int ano = 0)
     {
-        auto c = testsupport::connectTo(inst.caminhoExercicio(ano ? ano : inst.ano()));
-        plat::SqlQuery q(c.get());
-        q.setSql(consulta);
-        q.open();
-        QStringList l;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << (q.field(i)->isNull() ? QStringLiteral("null") : q.field(i)->asString());
-            l << cols.join(QLatin1Char('|'));
-        }
-        return l;
+        return testsupport::rows(inst.caminhoExercicio(ano ? ano : inst.ano()), consulta);
     }
 
     // Answers the modal window that the next step opens: f acts on it and

@@ -2,6 +2,7 @@
 
 #include "Configuracao.h"
 #include "SqlConnection.h"
+#include "SqlQuery.h"
 #include "Win1252.h"
 
 #include <QDir>
@@ -52,6 +53,22 @@ void exec(const QString &path, const QString &sql)
 {
     auto conn = connectTo(path);
     plat::executeScript(*conn, sql);
+}
+
+QStringList rows(const QString &path, const QString &query)
+{
+    auto conn = connectTo(path);
+    plat::SqlQuery q(conn.get());
+    q.setSql(query);
+    q.open();
+    QStringList l;
+    for (; !q.eof(); q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cols << (q.field(i)->isNull() ? QStringLiteral("null") : q.field(i)->asString());
+        l << cols.join(QLatin1Char('|'));
+    }
+    return l;
 }
 
 TempDir::TempDir()

@@ -28,6 +28,10 @@ std::unique_ptr<plat::SqlConnection> connectTo(const QString &path,
 // Runs one or more statements (separated by ';') on a database.
 void exec(const QString &path, const QString &sql);
 
+// The rows of a query on a database (as committed), columns joined by "|",
+// "null" for a null.
+QStringList rows(const QString &path, const QString &query);
+
 // A scratch folder for one test.
 class TempDir
 {

@@ -274,141 +274,249 @@ QString TdmGeraBimestral::SQL_FONTE_CONSORCIO(int linha) const
            QStringLiteral("AND CONS_PRE.ANOREF = ") + QString::number(ANO_EXERCICIO);
 }
 
+namespace {
+
+// The funding-source lines 1 to 13: the STN source patterns of each, and the
+// TIPO_MSC mark that splits the ordinary resources (line 1) from their
+// health share (line 2).
+struct LinhaFonte
+{
+    enum Marca { Qualquer, Ordinario, Saude };
+    const char *padroes[7]; // up to the first null
+    const char *juncao;
+    Marca marca;
+};
+
+const LinhaFonte kLinhasFonte[13] = {
+    {{"_.500%", "_.501%"}, " or ", LinhaFonte::Ordinario},
+    {{"_.500%"}, "", LinhaFonte::Saude},
+    {{"-1"}, "", LinhaFonte::Qualquer}, // no source: selects nothing
+    {{"_.600%", "_.604%"}, " or ", LinhaFonte::Qualquer},
+    {{"_.602%"}, "", LinhaFonte::Qualquer},
+    {{"_.601%"}, "", LinhaFonte::Qualquer},
+    {{"_.603%"}, "", LinhaFonte::Qualquer},
+    {{"_.621%"}, "", LinhaFonte::Qualquer},
+    {{"_.631%", "_.632%", "_.633%", "_.636%"}, " OR ", LinhaFonte::Qualquer},
+    {{"_.707%"}, "", LinhaFonte::Qualquer},
+    {{"_.634%"}, "", LinhaFonte::Qualquer},
+    {{"_.635%"}, "", LinhaFonte::Qualquer},
+    {{"_.622%", "_.659%", "_.706%", "_.710%", "_.749%", "_.754%"}, " OR ", LinhaFonte::Qualquer},
+};
+
+// The remaining-payables tables by year of inscription: what each sums over
+// which carried health commitments, how a column picks processed or
+// unprocessed payables, and the first V field of its year pairs.
+struct RapPorAno
+{
+    const char *valor;
+    const char *origem;
+    const char *condicoes; // %FIM%: the period's end
+    const char *rproc;     // %R%: S (processed) or N
+    int primeiroCampo;
+};
+
+const RapPorAno &rapPorAno(int tabela)
+{
+    static const RapPorAno t41{
+        "DESPES.VADEM", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
+        "DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND "
+        "DESPES.CFPRO_ANT LIKE '10%'",
+        "DESDIS.RPROC = '%R%'", 3};
+    static const RapPorAno t42{
+        "RATEIO_PAGAMENTO.VALOR",
+        "FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = RATEIO_PAGAMENTO.PKEMP INNER "
+        "JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
+        "(RATEIO_PAGAMENTO.DTLAN <= %FIM%) AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE "
+        "'3211%') AND (DESPES.CFPRO_ANT LIKE '10%')",
+        "(DESDIS.RPROC = '%R%')", 0};
+    static const RapPorAno t44{
+        "DESPES.VADEM * -1", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
+        "DESPES.VADEM < 0 AND DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO "
+        "LIKE '3211%' AND DESPES.CFPRO_ANT LIKE '10%'",
+        "DESDIS.RPROC = '%R%'", 0};
+    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
+}
+
+// Ten previous exercises, each with a processed and an unprocessed column.
+constexpr int kAnosRestos = 10;
+
+QString condicoesRap(const RapPorAno &t, const QString &fim)
+{
+    return QString::fromLatin1(t.condicoes).replace(QLatin1String("%FIM%"), lit(fim));
+}
+
+// One year column of one source line, as the reference statement reads it.
+QString corpoRap(const RapPorAno &t, const QString &fim, const QString &filtro, bool processado,
+                 int ano)
+{
+    return QLatin1String(t.origem) + QStringLiteral(" WHERE ") + condicoesRap(t, fim) +
+           QStringLiteral(" AND") + filtro + QStringLiteral("AND ") +
+           QString::fromLatin1(t.rproc).replace(
+               QLatin1String("%R%"), processado ? QLatin1String("S") : QLatin1String("N")) +
+           QStringLiteral(" AND ") + anoInscricao(ano);
+}
+
+// Health commitments whose payable is still due: this year's on a health
+// programme, carried ones that came from one.
+const QString kApagarSaude = QStringLiteral(
+    " A INNER JOIN DESPES ON DESPES.PKEMP = A.PKEMP INNER JOIN DESDIS ON DESDIS.FICHA = "
+    "A.FICHA WHERE ((DESDIS.CFPRO LIKE '10%' AND DESDIS.EXTRA = 'N') OR (DESPES.CFPRO_ANT "
+    "LIKE '10%' AND DESDIS.EXTRA = 'S'))");
+
+} // namespace
+
+QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A)
+{
+    if (linha < 1 || linha > 13)
+        return QString();
+    const LinhaFonte &l = kLinhasFonte[linha - 1];
+    QStringList t;
+    for (const char *p : l.padroes)
+        if (p)
+            t << A + QStringLiteral(".FONTE_STN LIKE '") + QLatin1String(p) + QLatin1Char('\'');
+    const QString fontes = t.join(QLatin1String(l.juncao));
+    const QString marca =
+        QStringLiteral(" AND COALESCE(") + A + QStringLiteral(".TIPO_MSC, 'N') = ");
+    switch (l.marca) {
+    case LinhaFonte::Ordinario:
+        // The consortia mark their ordinary resources the other way round.
+        return QStringLiteral(" ((") + fontes + QStringLiteral(") ") + marca +
+               (A == QLatin1String("CONS_FICHA") ? QStringLiteral("'SD') ")
+                                                 : QStringLiteral("'N') "));
+    case LinhaFonte::Saude:
+        return QStringLiteral(" (") + fontes + QStringLiteral(" ") + marca +
+               QStringLiteral("'SD') ");
+    case LinhaFonte::Qualquer:
+        break;
+    }
+    return QStringLiteral(" (") + fontes + QStringLiteral(") ");
+}
+
+namespace {
+
+// A reference statement of table 41, 42 or 44 for one source line: the
+// first year column aggregates the statement's own rows (processed, the year
+// before the exercise), every other one is a sub-select; `itens` go first.
+QString sqlRapLinha(const RapPorAno &t, const QString &fim, const QString &filtro,
+                    QStringList itens)
+{
+    const QString valor = QLatin1String(t.valor);
+    for (int k = 1; k <= kAnosRestos; ++k) {
+        const int ano = ANO_EXERCICIO - k;
+        const int campo = t.primeiroCampo + 3 * (k - 1);
+        if (k == 1)
+            itens << QStringLiteral("COALESCE(SUM(%1),0) AS V%2").arg(valor).arg(campo);
+        else
+            itens << QStringLiteral("COALESCE((SELECT SUM(") + valor + QStringLiteral(") ") +
+                         corpoRap(t, fim, filtro, true, ano) +
+                         QStringLiteral("),0) AS V%1").arg(campo);
+        itens << QStringLiteral("COALESCE((SELECT SUM(") + valor + QStringLiteral(") ") +
+                     corpoRap(t, fim, filtro, false, ano) +
+                     QStringLiteral("),0) AS V%1").arg(campo + 1);
+    }
+    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           corpoRap(t, fim, filtro, true, ANO_EXERCICIO - 1);
+}
+
+} // namespace
+
 QString TdmGeraBimestral::SQL_RAP_INSCRITOS(int linha) const
 {
     const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    const QString fim = lit(DATA_FINAL);
     auto apagar = [&](const char *coluna, const char *alias) {
         return QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
-               kApagarFimExercicio +
-               QStringLiteral(" A INNER JOIN DESPES ON DESPES.PKEMP = A.PKEMP INNER JOIN DESDIS ON "
-                              "DESDIS.FICHA = A.FICHA WHERE ((DESDIS.CFPRO LIKE '10%' AND "
-                              "DESDIS.EXTRA = 'N') OR (DESPES.CFPRO_ANT LIKE '10%' AND "
-                              "DESDIS.EXTRA = 'S')) AND") +
-               f + QStringLiteral("),0) AS ") + QLatin1String(alias);
+               kApagarFimExercicio + kApagarSaude + QStringLiteral(" AND") + f +
+               QStringLiteral("),0) AS ") + QLatin1String(alias);
     };
-    auto corpo = [&](const char *rproc, int ano) {
-        return QStringLiteral("FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE "
-                              "DESPES.DATAE <= ") +
-               fim + QStringLiteral(" AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND") +
-               f + QStringLiteral("AND DESPES.CFPRO_ANT LIKE '10%' AND DESDIS.RPROC = '") +
-               QLatin1String(rproc) + QStringLiteral("' AND ") + anoInscricao(ano);
-    };
-    QStringList itens{apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")};
-    for (int k = 1; k <= 10; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        if (k == 1)
-            itens << QStringLiteral("COALESCE(SUM(DESPES.VADEM),0) AS V3");
-        else
-            itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM) ") + corpo("S", ano) +
-                         QStringLiteral("),0) AS V%1").arg(3 * k);
-        itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM) ") + corpo("N", ano) +
-                     QStringLiteral("),0) AS V%1").arg(3 * k + 1);
-    }
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpo("S", ANO_EXERCICIO - 1);
+    return sqlRapLinha(rapPorAno(41), DATA_FINAL, f,
+                       {apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")});
 }
 
 QString TdmGeraBimestral::SQL_RAP_PAGOS(int linha) const
 {
-    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    const QString fim = lit(DATA_FINAL);
-    auto corpo = [&](const char *rproc, int ano) {
-        return QStringLiteral("FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = "
-                              "RATEIO_PAGAMENTO.PKEMP INNER JOIN DESDIS ON DESDIS.FICHA = "
-                              "DESPES.FICHA WHERE (RATEIO_PAGAMENTO.DTLAN <= ") +
-               fim +
-               QStringLiteral(") AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%') AND "
-                              "(DESPES.CFPRO_ANT LIKE '10%') AND") +
-               f + QStringLiteral("AND (DESDIS.RPROC = '") + QLatin1String(rproc) +
-               QStringLiteral("') AND ") + anoInscricao(ano);
-    };
-    QStringList itens;
-    for (int k = 1; k <= 10; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        if (k == 1)
-            itens << QStringLiteral("COALESCE(SUM(RATEIO_PAGAMENTO.VALOR),0) AS V0");
-        else
-            itens << QStringLiteral("COALESCE((SELECT SUM(RATEIO_PAGAMENTO.VALOR) ") +
-                         corpo("S", ano) + QStringLiteral("),0) AS V%1").arg(3 * k - 3);
-        itens << QStringLiteral("COALESCE((SELECT SUM(RATEIO_PAGAMENTO.VALOR) ") + corpo("N", ano) +
-                     QStringLiteral("),0) AS V%1").arg(3 * k - 2);
-    }
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpo("S", ANO_EXERCICIO - 1);
+    return sqlRapLinha(rapPorAno(42), DATA_FINAL,
+                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
 }
 
 QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(int linha) const
 {
-    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    const QString fim = lit(DATA_FINAL);
-    auto corpo = [&](const char *rproc, int ano) {
-        return QStringLiteral("FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE "
-                              "DESPES.VADEM < 0 AND DESPES.DATAE <= ") +
-               fim + QStringLiteral(" AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND") +
-               f + QStringLiteral("AND DESPES.CFPRO_ANT LIKE '10%' AND DESDIS.RPROC = '") +
-               QLatin1String(rproc) + QStringLiteral("' AND ") + anoInscricao(ano);
-    };
-    QStringList itens;
-    for (int k = 1; k <= 10; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        if (k == 1)
-            itens << QStringLiteral("COALESCE(SUM(DESPES.VADEM * -1),0) AS V0");
-        else
-            itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM * -1) ") + corpo("S", ano) +
-                         QStringLiteral("),0) AS V%1").arg(3 * k - 3);
-        itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM * -1) ") + corpo("N", ano) +
-                     QStringLiteral("),0) AS V%1").arg(3 * k - 2);
-    }
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpo("S", ANO_EXERCICIO - 1);
+    return sqlRapLinha(rapPorAno(44), DATA_FINAL,
+                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
 }
 
-QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A)
+// ----------------------------------------------------------------- one pass
+
+namespace {
+
+// One conditional sum per source line. Each line's own condition decides, as
+// in its own statement: lines that shared a row would each count it.
+QStringList somasPorLinha(const QString &valor, const QString &prefixo)
 {
-    auto like = [&](std::initializer_list<const char *> grupos, const char *juncao) {
-        QStringList t;
-        for (const char *g : grupos)
-            t << A + QStringLiteral(".FONTE_STN LIKE '_.") + QLatin1String(g) +
-                     QStringLiteral("%'");
-        return t.join(QLatin1String(juncao));
-    };
-    switch (linha) {
-    case 1:
-        return QStringLiteral(" ((") + like({"500", "501"}, " or ") + QStringLiteral(") ") +
-               QStringLiteral(" AND COALESCE(") + A +
-               (A == QLatin1String("CONS_FICHA") ? QStringLiteral(".TIPO_MSC, 'N') = 'SD') ")
-                                                 : QStringLiteral(".TIPO_MSC, 'N') = 'N') "));
-    case 2:
-        return QStringLiteral(" (") + like({"500"}, "") + QStringLiteral(" ") +
-               QStringLiteral(" AND COALESCE(") + A + QStringLiteral(".TIPO_MSC, 'N') = 'SD') ");
-    case 3:
-        return QStringLiteral(" (") + A + QStringLiteral(".FONTE_STN LIKE '-1') ");
-    case 4:
-        return QStringLiteral(" (") + like({"600", "604"}, " or ") + QStringLiteral(") ");
-    case 5:
-        return QStringLiteral(" (") + like({"602"}, "") + QStringLiteral(") ");
-    case 6:
-        return QStringLiteral(" (") + like({"601"}, "") + QStringLiteral(") ");
-    case 7:
-        return QStringLiteral(" (") + like({"603"}, "") + QStringLiteral(") ");
-    case 8:
-        return QStringLiteral(" (") + like({"621"}, "") + QStringLiteral(") ");
-    case 9:
-        return QStringLiteral(" (") + like({"631", "632", "633", "636"}, " OR ") +
-               QStringLiteral(") ");
-    case 10:
-        return QStringLiteral(" (") + like({"707"}, "") + QStringLiteral(") ");
-    case 11:
-        return QStringLiteral(" (") + like({"634"}, "") + QStringLiteral(") ");
-    case 12:
-        return QStringLiteral(" (") + like({"635"}, "") + QStringLiteral(") ");
-    case 13:
-        return QStringLiteral(" (") + like({"622", "659", "706", "710", "749", "754"}, " OR ") +
-               QStringLiteral(") ");
-    default:
-        return QString();
-    }
+    QStringList s;
+    for (int l = 1; l <= 13; ++l)
+        s << QStringLiteral("SUM(CASE WHEN") +
+                 TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(l, QStringLiteral("DESPES")) +
+                 QStringLiteral("THEN ") + valor + QStringLiteral(" END) AS ") + prefixo +
+                 QString::number(l);
+    return s;
+}
+
+} // namespace
+
+QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
+{
+    // The deductions of every revenue line come from one grouped read of the
+    // deduction postings, keyed by the line of the record they reduce.
+    const QString deducoes =
+        QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE '97%') AND (NOT A.CODRE "
+                       "LIKE '91%'))");
+    const QString fundeb = QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))");
+    return QStringLiteral("SELECT M.CODRE, M.ORCADA_INICIAL, M.ORCADA_ATUAL, M.REALIZADO, "
+                          "D.DEDUCOES, D.FUNDEB FROM (SELECT R.conta_siops_2016 AS CODRE, "
+                          "SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL, SUM(A.ORCADA_ATUAL) AS "
+                          "ORCADA_ATUAL, SUM(A.ATUAL) AS REALIZADO FROM RECEITA_NIVEL(") +
+           lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
+           QStringLiteral(
+               ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
+           FILTRO_CODRE_UF +
+           QStringLiteral(" GROUP BY R.conta_siops_2016 HAVING (SUM(A.ORCADA_INICIAL) <> 0 or "
+                          "SUM(A.ORCADA_ATUAL) <> 0 or (SUM(A.MES) <> 0))) M LEFT JOIN (SELECT "
+                          "B.conta_siops_2016 AS CONTA, SUM(CASE WHEN ") +
+           deducoes + QStringLiteral(" THEN RECEIT.VAREC END) * -1 AS DEDUCOES, SUM(CASE WHEN ") +
+           fundeb +
+           QStringLiteral(" THEN RECEIT.VAREC END) * -1 AS FUNDEB FROM RECEIT INNER JOIN RECDIS "
+                          "B ON B.FICHA = RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = "
+                          "RECEIT.FICHA LEFT JOIN DESPES ON DESPES.PKEMP = RECEIT.PKEMP WHERE "
+                          "(A.EXTRA = 'N') AND RECEIT.DTLAN >= ") +
+           lit(QStringLiteral("01.01.") + QString::number(ANO_EXERCICIO)) +
+           QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(DATA_FINAL) + QStringLiteral(" AND (") +
+           deducoes + QStringLiteral(" OR ") + fundeb +
+           QStringLiteral(") GROUP BY B.conta_siops_2016) D ON D.CONTA = M.CODRE ORDER BY 1");
+}
+
+QString TdmGeraBimestral::SQL_APAGAR_POR_LINHA() const
+{
+    return QStringLiteral("SELECT ") +
+           (somasPorLinha(QStringLiteral("A.PROCESSADO"), QStringLiteral("P")) +
+            somasPorLinha(QStringLiteral("A.NPROCESSADO"), QStringLiteral("N")))
+               .join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM ") + kApagarFimExercicio + kApagarSaude;
+}
+
+QString TdmGeraBimestral::SQL_RAP_POR_ANO(int tabela) const
+{
+    const RapPorAno &t = rapPorAno(tabela);
+    const QString ano =
+        QStringLiteral("(COALESCE(DESPES.ANO_RESTO,EXTRACT(YEAR FROM DESPES.DATAE)))");
+    return QStringLiteral("SELECT CASE WHEN DESDIS.RPROC = 'S' THEN 0 ELSE 1 END AS PAR, ") + ano +
+           QStringLiteral(" AS ANO, ") +
+           somasPorLinha(QLatin1String(t.valor), QStringLiteral("L")).join(QStringLiteral(", ")) +
+           QLatin1Char(' ') + QLatin1String(t.origem) + QStringLiteral(" WHERE ") +
+           condicoesRap(t, DATA_FINAL) + QStringLiteral(" AND DESDIS.RPROC IN ('S', 'N') AND ") +
+           ano +
+           QStringLiteral(" BETWEEN %1 AND %2 GROUP BY 1, 2")
+               .arg(ANO_EXERCICIO - kAnosRestos)
+               .arg(ANO_EXERCICIO - 1);
 }
 
 // ----------------------------------------------------------------- loaders
@@ -417,7 +525,8 @@ void TdmGeraBimestral::CARREGA_RECEITA()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
     CarregaCatalogo(cdsXMLReceita, QStringLiteral("SIOPS_RECEITA_2021.XML"));
-    abre(cdsReceita, dm->Conexao, SQL_RECEITA());
+    abre(cdsReceita, dm->Conexao,
+         carga == Carga::UmaConsultaPorLinha ? SQL_RECEITA() : SQL_RECEITA_UMA_PASSAGEM());
     cdsReceita.setIndexFieldNames(QStringLiteral("CODRE"));
     cdsReceita.first();
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
@@ -534,23 +643,75 @@ template <typename Sql> void carregaPorLinha(plat::ClientDataSet &destino, Sql s
 
 } // namespace
 
+void TdmGeraBimestral::carregaRapPorAno(plat::ClientDataSet &destino, int tabela)
+{
+    // Every value the reference reads as COALESCE(SUM(...),0) starts at that 0.
+    constexpr int kCampos = 3 * kAnosRestos + 3;
+    std::vector<std::vector<plat::Variant>> v(
+        13, std::vector<plat::Variant>(kCampos, plat::Variant(plat::Decimal{0, 2})));
+    auto guarda = [](plat::Variant &destino, const plat::Variant &valor) {
+        if (!valor.isNull())
+            destino = valor;
+    };
+    plat::SqlQuery q(&dm->Conexao);
+    if (tabela == 41) {
+        q.setSql(SQL_APAGAR_POR_LINHA());
+        q.open();
+        for (int l = 1; l <= 13; ++l) {
+            guarda(v[l - 1][0], q.fieldByName(QStringLiteral("P%1").arg(l))->value());
+            guarda(v[l - 1][1], q.fieldByName(QStringLiteral("N%1").arg(l))->value());
+        }
+        q.close();
+    }
+    const RapPorAno &t = rapPorAno(tabela);
+    q.setSql(SQL_RAP_POR_ANO(tabela));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const int k = ANO_EXERCICIO - q.fieldByName(QStringLiteral("ANO"))->asInteger();
+        const int campo =
+            t.primeiroCampo + 3 * (k - 1) + q.fieldByName(QStringLiteral("PAR"))->asInteger();
+        for (int l = 1; l <= 13; ++l)
+            guarda(v[l - 1][campo], q.fieldByName(QStringLiteral("L%1").arg(l))->value());
+    }
+    for (int l = 1; l <= 13; ++l) {
+        destino.append();
+        for (int i = 0; i < destino.fieldCount(); ++i) {
+            plat::Field *f = destino.field(i);
+            if (f->fieldName() == QLatin1String("CODIGO"))
+                f->setAsInteger(l);
+            else
+                f->setValue(v[l - 1][f->fieldName().mid(1).toInt()]);
+        }
+        destino.post();
+    }
+}
+
 void TdmGeraBimestral::CARREGA_RAP_INSCRITOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+    if (carga == Carga::UmaConsultaPorLinha)
+        carregaPorLinha(cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+    else
+        carregaRapPorAno(cdsRAPInscritos, 41);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_PAGOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
+    if (carga == Carga::UmaConsultaPorLinha)
+        carregaPorLinha(cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
+    else
+        carregaRapPorAno(cdsRAPPagos, 42);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
+    if (carga == Carga::UmaConsultaPorLinha)
+        carregaPorLinha(cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
+    else
+        carregaRapPorAno(cdsRAPCancelPres, 44);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }

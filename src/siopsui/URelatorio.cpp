@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "ImprimeRelatorio.h"
 #include "Messages.h"
 #include "UAguardeVista.h"
 #include "UdmRelatorios.h"
@@ -123,4 +124,9 @@ void AbreTelaRelatorio(QWidget *parent)
         TfrmRelatorio janela(parent);
         janela.exec();
     });
+}
+
+void RegistraImpressaoRelatorios()
+{
+    TdmRelatorio::saida = [](rpt::Report &r) { rpt::ImprimeRelatorio(r); };
 }

@@ -387,68 +387,6 @@ INSTANTIATE_TEST_SUITE_P(
                               2021}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-namespace {
-
-// Every value of a dataset, row by row in its current order, each with its
-// type: a decimal as its exact digits, a double to the last bit.
-std::vector<QStringList> linhasDe(plat::ClientDataSet &cds)
-{
-    std::vector<QStringList> linhas;
-    if (!cds.active())
-        return linhas;
-    for (cds.first(); !cds.eof(); cds.next()) {
-        QStringList l;
-        for (int i = 0; i < cds.fieldCount(); ++i) {
-            const plat::Variant v = cds.field(i)->value();
-            QString t;
-            switch (v.type()) {
-            case plat::Variant::Type::Decimal:
-                t = QStringLiteral("dec ") + v.exactDecimal().toPlainString();
-                break;
-            case plat::Variant::Type::Double:
-                t = QStringLiteral("dbl ") + QString::number(v.toDouble(), 'g', 17);
-                break;
-            default:
-                t = QStringLiteral("%1 ").arg(int(v.type())) + v.toString();
-            }
-            l << cds.field(i)->fieldName() + QLatin1Char('=') + t;
-        }
-        linhas.push_back(l);
-    }
-    return linhas;
-}
-
-// The loaded figures and the in-memory tables a run leaves behind.
-std::map<QString, std::vector<QStringList>> tabelasDe(TdmGeraBimestral &g)
-{
-    std::map<QString, std::vector<QStringList>> t;
-    for (plat::ClientDataSet *c : {&g.cdsReceita,
-                                   &g.cdsReceitaSEG,
-                                   &g.cdsDespesa,
-                                   &g.cdsDespesaSEG,
-                                   &g.cdsRestos,
-                                   &g.cdsDispCaixa,
-                                   &g.cdsGeraArquivoRECEITA,
-                                   &g.cdsGeraArquivoDESPESA,
-                                   &g.cdsGeraArquivoRAPCancelados,
-                                   &g.cdsGeraArquivoRAPNaoCumprido,
-                                   &g.cdsGeraArquivoDispCaixa,
-                                   &g.cdsGeraArquivoFonteCons,
-                                   &g.cdsGeraArquivoRAPInscritos,
-                                   &g.cdsGeraArquivoRAPPagos,
-                                   &g.cdsGeraArquivoRAPCancelPres,
-                                   &g.cdsRAPCancelados,
-                                   &g.cdsRAPNaoCumprido,
-                                   &g.cdsFonteCons,
-                                   &g.cdsRAPInscritos,
-                                   &g.cdsRAPPagos,
-                                   &g.cdsRAPCancelPres})
-        t[c->name()] = linhasDe(*c);
-    return t;
-}
-
-} // namespace
-
 // The grouped statements read exactly what the statements per source line
 // and per revenue line read: every value of every table, then every byte.
 TEST_P(Geracao, OneStatementPerTableReadsWhatOneStatementPerLineReads)
@@ -468,14 +406,10 @@ TEST_P(Geracao, OneStatementPerTableReadsWhatOneStatementPerLineReads)
         msgs.clear();
         g.CALCULA_ARQUIVO();
         ASSERT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
-        tabelas[i] = tabelasDe(g);
+        tabelas[i] = testsupport::tabelasDe(g);
     }
-    for (const auto &[nome, referencia] : tabelas[0]) {
-        const auto &agrupada = tabelas[1][nome];
-        ASSERT_EQ(referencia.size(), agrupada.size()) << nome.toStdString();
-        for (size_t r = 0; r < referencia.size(); ++r)
-            EXPECT_EQ(referencia[r], agrupada[r]) << nome.toStdString() << " row " << r;
-    }
+    const QStringList diferencas = testsupport::diferencasEntre(tabelas[0], tabelas[1]);
+    EXPECT_TRUE(diferencas.isEmpty()) << diferencas.join(QLatin1Char('\n')).toStdString();
     // Something was compared: the payables tables hold amounts.
     int valores = 0;
     for (const char *t : {"cdsRAPInscritos", "cdsRAPPagos", "cdsRAPCancelPres"})

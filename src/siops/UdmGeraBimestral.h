@@ -34,15 +34,14 @@ public:
     QString BIMESTRE_REF;    // "3º_Bimestre_"
     QString FILTRO_FUNDO;    // health-fund condition of the cash query
 
-    // How the remaining-payables tables 41, 42 and 44 and the revenue's
-    // deductions are read. UmaConsultaPorTabela: every source line and year
-    // column of a table from one grouped statement, the payables still due
-    // at the end of the exercise from one call of CALCULA_APAGAR, the
-    // deductions of every revenue line from one grouped sub-select.
-    // UmaConsultaPorLinha: one statement per source line with a sub-select
-    // per year and column, and the deductions re-read for each revenue line;
-    // slow on a large exercise, kept as the reference that the grouped
-    // statements are checked against.
+    // How the remaining-payables tables (41, 42, 44, 52 and 53) and the
+    // revenue's deductions are read. UmaConsultaPorTabela: every source line
+    // and year of a table from one grouped statement, the payables still due
+    // at the end of the exercise from one call of CALCULA_APAGAR, the revenue
+    // and its deductions grouped once. UmaConsultaPorLinha: one statement per
+    // source line or year with a sub-select per column, and the deductions
+    // re-read for each revenue line; slow on a large exercise, kept as the
+    // reference that the grouped statements are checked against.
     enum class Carga { UmaConsultaPorTabela, UmaConsultaPorLinha };
     Carga carga = Carga::UmaConsultaPorTabela;
 
@@ -167,10 +166,14 @@ private:
     QString SQL_RAP_CANCEL_PRES(int linha) const;
     // The same figures in one pass: the revenue with its deductions grouped
     // once; V0 and V1 of table 41 for every source line; the year columns of
-    // table 41, 42 or 44 for every source line.
+    // table 41, 42 or 44 for every source line and year.
     QString SQL_RECEITA_UMA_PASSAGEM() const;
     QString SQL_APAGAR_POR_LINHA() const;
     QString SQL_RAP_POR_ANO(int tabela) const;
+    // Tables 52 and 53: every year of `anos` in one statement.
+    QString SQL_RAP_ANO_REF(const QString &modalidades, const std::vector<int> &anos) const;
+    void carregaAnoRef(plat::ClientDataSet &destino, const QString &modalidades, int anoInicial,
+                       const std::vector<int> &numeros);
     void carregaRapPorAno(plat::ClientDataSet &destino, int tabela);
 
     // Writers.

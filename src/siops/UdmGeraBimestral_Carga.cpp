@@ -14,6 +14,8 @@
 #include "TrataErros.h"
 #include "UdmSIOPS.h"
 
+#include <array>
+#include <map>
 #include <memory>
 
 using M = ITelaGeracao::Medidor;
@@ -164,6 +166,11 @@ QString TdmGeraBimestral::SQL_DESPESA_SEG() const
 
 namespace {
 
+// Health expense that makes up for cancelled payables (table 52) or for an
+// unmet minimum (table 53) of an earlier year.
+const QString kModalidadesCancelados = QStringLiteral("35,45,75,95");
+const QString kModalidadesNaoCumprido = QStringLiteral("36,46,76,96");
+
 QString sqlRapAno(const QString &modalidades, const QString &fim, const QString &ano)
 {
     const QString comum = QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
@@ -185,12 +192,12 @@ QString sqlRapAno(const QString &modalidades, const QString &fim, const QString 
 
 QString TdmGeraBimestral::SQL_RAP_CANCELADOS(const QString &ano) const
 {
-    return sqlRapAno(QStringLiteral("35,45,75,95"), DATA_FINAL, ano);
+    return sqlRapAno(kModalidadesCancelados, DATA_FINAL, ano);
 }
 
 QString TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO(const QString &ano) const
 {
-    return sqlRapAno(QStringLiteral("36,46,76,96"), DATA_FINAL, ano);
+    return sqlRapAno(kModalidadesNaoCumprido, DATA_FINAL, ano);
 }
 
 QString TdmGeraBimestral::SQL_DISP_CAIXA() const
@@ -448,59 +455,88 @@ QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(int linha) const
 
 namespace {
 
-// One conditional sum per source line. Each line's own condition decides, as
-// in its own statement: lines that shared a row would each count it.
-QStringList somasPorLinha(const QString &valor, const QString &prefixo)
+// Sums value columns per source line over `base` (FROM ... WHERE ..., whose
+// rows carry DESPES.FONTE_STN and DESPES.TIPO_MSC), also by the `chaves`
+// ("expression AS name"). The rows are first summed by source and mark, so a
+// line's condition is tested once per distinct source instead of once per
+// row; the source's length keeps apart sources that compare equal but differ
+// in trailing blanks, which LIKE tells apart. Each line then sums what its
+// own condition selects, as its own statement would: lines that shared a
+// source would each count it. Columns: the keys, then <prefix><line>.
+QString somaPorLinha(const QStringList &chaves, const QList<std::pair<QString, QString>> &valores,
+                     const QString &base)
 {
-    QStringList s;
-    for (int l = 1; l <= 13; ++l)
-        s << QStringLiteral("SUM(CASE WHEN") +
-                 TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(l, QStringLiteral("DESPES")) +
-                 QStringLiteral("THEN ") + valor + QStringLiteral(" END) AS ") + prefixo +
-                 QString::number(l);
-    return s;
+    QStringList interno{QStringLiteral("DESPES.FONTE_STN"), QStringLiteral("DESPES.TIPO_MSC"),
+                        QStringLiteral("CHAR_LENGTH(DESPES.FONTE_STN) AS TAMANHO")};
+    QStringList grupos{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QStringList externo;
+    for (const QString &c : chaves) {
+        interno << c;
+        grupos << QString::number(grupos.size() + 1);
+        externo << c.section(QLatin1Char(' '), -1);
+    }
+    const QStringList nomesChaves = externo;
+    for (const auto &[valor, prefixo] : valores) {
+        interno << QStringLiteral("SUM(") + valor + QStringLiteral(") AS S") + prefixo;
+        for (int l = 1; l <= 13; ++l)
+            externo << QStringLiteral("SUM(CASE WHEN") +
+                           TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(l,
+                                                                        QStringLiteral("DESPES")) +
+                           QStringLiteral("THEN DESPES.S") + prefixo + QStringLiteral(" END) AS ") +
+                           prefixo + QString::number(l);
+    }
+    QString sql = QStringLiteral("SELECT ") + externo.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM (SELECT ") + interno.join(QStringLiteral(", ")) +
+                  QLatin1Char(' ') + base + QStringLiteral(" GROUP BY ") +
+                  grupos.join(QStringLiteral(", ")) + QStringLiteral(") DESPES");
+    if (!nomesChaves.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + nomesChaves.join(QStringLiteral(", "));
+    return sql;
 }
 
 } // namespace
 
 QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
 {
-    // The deductions of every revenue line come from one grouped read of the
-    // deduction postings, keyed by the line of the record they reduce.
+    // The revenue rows and the deduction postings in one stream, grouped
+    // once by SIOPS line: a deduction counts for the line of the record it
+    // reduces. Deductions of a line without revenue rows fall to the HAVING,
+    // as their line does in the statement with sub-selects.
     const QString deducoes =
         QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE '97%') AND (NOT A.CODRE "
                        "LIKE '91%'))");
     const QString fundeb = QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))");
-    return QStringLiteral("SELECT M.CODRE, M.ORCADA_INICIAL, M.ORCADA_ATUAL, M.REALIZADO, "
-                          "D.DEDUCOES, D.FUNDEB FROM (SELECT R.conta_siops_2016 AS CODRE, "
-                          "SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL, SUM(A.ORCADA_ATUAL) AS "
-                          "ORCADA_ATUAL, SUM(A.ATUAL) AS REALIZADO FROM RECEITA_NIVEL(") +
+    return QStringLiteral(
+               "SELECT CODRE, SUM(ORCADA_INICIAL) AS ORCADA_INICIAL, SUM(ORCADA_ATUAL) AS "
+               "ORCADA_ATUAL, SUM(REALIZADO) AS REALIZADO, SUM(DEDUCAO) * -1 AS DEDUCOES, "
+               "SUM(DEDUCAO_FUNDEB) * -1 AS FUNDEB FROM (SELECT R.conta_siops_2016 AS CODRE, "
+               "A.ORCADA_INICIAL, A.ORCADA_ATUAL, A.ATUAL AS REALIZADO, A.MES, CAST(NULL AS "
+               "NUMERIC(15,2)) AS DEDUCAO, CAST(NULL AS NUMERIC(15,2)) AS DEDUCAO_FUNDEB FROM "
+               "RECEITA_NIVEL(") +
            lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
            QStringLiteral(
                ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
            FILTRO_CODRE_UF +
-           QStringLiteral(" GROUP BY R.conta_siops_2016 HAVING (SUM(A.ORCADA_INICIAL) <> 0 or "
-                          "SUM(A.ORCADA_ATUAL) <> 0 or (SUM(A.MES) <> 0))) M LEFT JOIN (SELECT "
-                          "B.conta_siops_2016 AS CONTA, SUM(CASE WHEN ") +
-           deducoes + QStringLiteral(" THEN RECEIT.VAREC END) * -1 AS DEDUCOES, SUM(CASE WHEN ") +
-           fundeb +
-           QStringLiteral(" THEN RECEIT.VAREC END) * -1 AS FUNDEB FROM RECEIT INNER JOIN RECDIS "
-                          "B ON B.FICHA = RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = "
-                          "RECEIT.FICHA LEFT JOIN DESPES ON DESPES.PKEMP = RECEIT.PKEMP WHERE "
-                          "(A.EXTRA = 'N') AND RECEIT.DTLAN >= ") +
+           QStringLiteral(" UNION ALL SELECT B.conta_siops_2016, NULL, NULL, NULL, NULL, CASE "
+                          "WHEN ") +
+           deducoes + QStringLiteral(" THEN RECEIT.VAREC END, CASE WHEN ") + fundeb +
+           QStringLiteral(" THEN RECEIT.VAREC END FROM RECEIT INNER JOIN RECDIS B ON B.FICHA = "
+                          "RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA LEFT "
+                          "JOIN DESPES ON DESPES.PKEMP = RECEIT.PKEMP WHERE (A.EXTRA = 'N') AND "
+                          "B.conta_siops_2016 IS NOT NULL AND RECEIT.DTLAN >= ") +
            lit(QStringLiteral("01.01.") + QString::number(ANO_EXERCICIO)) +
            QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(DATA_FINAL) + QStringLiteral(" AND (") +
            deducoes + QStringLiteral(" OR ") + fundeb +
-           QStringLiteral(") GROUP BY B.conta_siops_2016) D ON D.CONTA = M.CODRE ORDER BY 1");
+           QStringLiteral(")) GROUP BY CODRE HAVING (SUM(ORCADA_INICIAL) <> 0 or "
+                          "SUM(ORCADA_ATUAL) <> 0 or (SUM(MES) <> 0)) ORDER BY 1");
 }
 
 QString TdmGeraBimestral::SQL_APAGAR_POR_LINHA() const
 {
-    return QStringLiteral("SELECT ") +
-           (somasPorLinha(QStringLiteral("A.PROCESSADO"), QStringLiteral("P")) +
-            somasPorLinha(QStringLiteral("A.NPROCESSADO"), QStringLiteral("N")))
-               .join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM ") + kApagarFimExercicio + kApagarSaude;
+    return somaPorLinha({},
+                        {{QStringLiteral("A.PROCESSADO"), QStringLiteral("P")},
+                         {QStringLiteral("A.NPROCESSADO"), QStringLiteral("N")}},
+                        QStringLiteral("FROM ") + kApagarFimExercicio + kApagarSaude);
 }
 
 QString TdmGeraBimestral::SQL_RAP_POR_ANO(int tabela) const
@@ -508,15 +544,48 @@ QString TdmGeraBimestral::SQL_RAP_POR_ANO(int tabela) const
     const RapPorAno &t = rapPorAno(tabela);
     const QString ano =
         QStringLiteral("(COALESCE(DESPES.ANO_RESTO,EXTRACT(YEAR FROM DESPES.DATAE)))");
-    return QStringLiteral("SELECT CASE WHEN DESDIS.RPROC = 'S' THEN 0 ELSE 1 END AS PAR, ") + ano +
-           QStringLiteral(" AS ANO, ") +
-           somasPorLinha(QLatin1String(t.valor), QStringLiteral("L")).join(QStringLiteral(", ")) +
-           QLatin1Char(' ') + QLatin1String(t.origem) + QStringLiteral(" WHERE ") +
-           condicoesRap(t, DATA_FINAL) + QStringLiteral(" AND DESDIS.RPROC IN ('S', 'N') AND ") +
+    return somaPorLinha({QStringLiteral("CASE WHEN DESDIS.RPROC = 'S' THEN 0 ELSE 1 END AS PAR"),
+                         ano + QStringLiteral(" AS ANO")},
+                        {{QLatin1String(t.valor), QStringLiteral("L")}},
+                        QLatin1String(t.origem) + QStringLiteral(" WHERE ") +
+                            condicoesRap(t, DATA_FINAL) +
+                            QStringLiteral(" AND DESDIS.RPROC IN ('S', 'N') AND ") + ano +
+                            QStringLiteral(" BETWEEN %1 AND %2")
+                                .arg(ANO_EXERCICIO - kAnosRestos)
+                                .arg(ANO_EXERCICIO - 1));
+}
+
+QString TdmGeraBimestral::SQL_RAP_ANO_REF(const QString &modalidades,
+                                          const std::vector<int> &anos) const
+{
+    // The commitments, liquidations and payments of every year in one
+    // stream, grouped by the year they make up for.
+    QStringList casos, lista;
+    for (int a : anos) {
+        casos << QStringLiteral("WHEN '%1' THEN %1").arg(a);
+        lista << QStringLiteral("'%1'").arg(a);
+    }
+    const QString ano =
+        QStringLiteral("CASE Y.ANO_REF ") + casos.join(QLatin1Char(' ')) + QStringLiteral(" END");
+    const QString onde = QStringLiteral(" INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
+                                        "D.MODALIDADE IN (") +
+                         modalidades +
+                         QStringLiteral(") AND D.FUNCAO = '10' AND D.EXTRA = 'N' AND Y.ANO_REF "
+                                        "IN (") +
+                         lista.join(QStringLiteral(", ")) + QStringLiteral(") AND ");
+    const QString fim = lit(DATA_FINAL);
+    return QStringLiteral("SELECT ANO, SUM(EMPENHADO) AS EMPENHADO, SUM(LIQUIDADO) AS LIQUIDADO, "
+                          "SUM(PAGO) AS PAGO FROM (SELECT ") +
            ano +
-           QStringLiteral(" BETWEEN %1 AND %2 GROUP BY 1, 2")
-               .arg(ANO_EXERCICIO - kAnosRestos)
-               .arg(ANO_EXERCICIO - 1);
+           QStringLiteral(" AS ANO, Y.VADEM AS EMPENHADO, CAST(NULL AS NUMERIC(15,2)) AS "
+                          "LIQUIDADO, CAST(NULL AS NUMERIC(15,2)) AS PAGO FROM DESPES Y") +
+           onde + QStringLiteral("Y.DATAE <= ") + fim + QStringLiteral(" UNION ALL SELECT ") + ano +
+           QStringLiteral(", NULL, V.VADEM, NULL FROM VIEWLIQ V INNER JOIN DESPES Y ON Y.PKEMP "
+                          "= V.PKEMP") +
+           onde + QStringLiteral("V.DATAE <= ") + fim + QStringLiteral(" UNION ALL SELECT ") + ano +
+           QStringLiteral(", NULL, NULL, V.VALOR FROM RATEIO_PAGAMENTO V INNER JOIN DESPES Y ON "
+                          "Y.PKEMP = V.PKEMP") +
+           onde + QStringLiteral("V.DTLAN <= ") + fim + QStringLiteral(") GROUP BY ANO");
 }
 
 // ----------------------------------------------------------------- loaders
@@ -551,43 +620,86 @@ void TdmGeraBimestral::CARREGA_DESPESA()
 
 namespace {
 
-// One query per year into a working table of tables 52 and 53.
-template <typename Sql>
-void carregaPorAno(plat::ClientDataSet &destino, int anoInicial, int linhas,
-                   const std::vector<int> &numeros, Sql sql)
+// The years of tables 52 and 53, from the first down, and their line numbers.
+struct AnosRef
 {
-    plat::SqlQuery q(&dm->Conexao);
-    for (int i = 1; i <= linhas; ++i) {
-        const int ano = anoInicial - (i - 1);
-        q.close();
-        q.setSql(sql(QString::number(ano)));
-        q.open();
-        destino.append();
-        destino.fieldByName(QStringLiteral("LINHA_NUMERO"))->setAsInteger(numeros[size_t(i - 1)]);
-        copiaLinha(
-            q, destino,
-            {QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO"), QStringLiteral("PAGO")});
-        destino.post();
+    int anoInicial;
+    std::vector<int> numeros;
+    std::vector<int> anos() const
+    {
+        std::vector<int> a;
+        for (size_t i = 0; i < numeros.size(); ++i)
+            a.push_back(anoInicial - int(i));
+        return a;
     }
+};
+
+// One row per year into a working table of tables 52 and 53.
+void acrescentaAno(plat::ClientDataSet &destino, int numero, const plat::Variant &empenhado,
+                   const plat::Variant &liquidado, const plat::Variant &pago)
+{
+    destino.append();
+    destino.fieldByName(QStringLiteral("LINHA_NUMERO"))->setAsInteger(numero);
+    destino.fieldByName(QStringLiteral("EMPENHADO"))->setValue(empenhado);
+    destino.fieldByName(QStringLiteral("LIQUIDADO"))->setValue(liquidado);
+    destino.fieldByName(QStringLiteral("PAGO"))->setValue(pago);
+    destino.post();
 }
 
 } // namespace
 
+void TdmGeraBimestral::carregaAnoRef(plat::ClientDataSet &destino, const QString &modalidades,
+                                     int anoInicial, const std::vector<int> &numeros)
+{
+    const AnosRef r{anoInicial, numeros};
+    const std::vector<int> anos = r.anos();
+    plat::SqlQuery q(&dm->Conexao);
+    if (carga == Carga::UmaConsultaPorLinha) {
+        for (size_t i = 0; i < anos.size(); ++i) {
+            q.close();
+            q.setSql(sqlRapAno(modalidades, DATA_FINAL, QString::number(anos[i])));
+            q.open();
+            acrescentaAno(destino, numeros[i], q.fieldByName(QStringLiteral("EMPENHADO"))->value(),
+                          q.fieldByName(QStringLiteral("LIQUIDADO"))->value(),
+                          q.fieldByName(QStringLiteral("PAGO"))->value());
+        }
+        return;
+    }
+    // What the reference reads as COALESCE(SUM(...),0) starts at that 0.
+    const plat::Variant zero(plat::Decimal{0, 2});
+    std::map<int, std::array<plat::Variant, 3>> porAno;
+    q.setSql(SQL_RAP_ANO_REF(modalidades, anos));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        auto &v = porAno[q.fieldByName(QStringLiteral("ANO"))->asInteger()];
+        int k = 0;
+        for (const char *c : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
+            const plat::Variant x = q.fieldByName(QLatin1String(c))->value();
+            v[size_t(k++)] = x.isNull() ? zero : x;
+        }
+    }
+    for (size_t i = 0; i < anos.size(); ++i) {
+        const auto it = porAno.find(anos[i]);
+        if (it == porAno.end())
+            acrescentaAno(destino, numeros[i], zero, zero, zero);
+        else
+            acrescentaAno(destino, numeros[i], it->second[0], it->second[1], it->second[2]);
+    }
+}
+
 void TdmGeraBimestral::CARREGA_RAP_CANCELADOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorAno(cdsRAPCancelados, ANO_EXERCICIO, 10,
-                  {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786},
-                  [this](const QString &ano) { return SQL_RAP_CANCELADOS(ano); });
+    carregaAnoRef(cdsRAPCancelados, kModalidadesCancelados, ANO_EXERCICIO,
+                  {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorAno(cdsRAPNaoCumprido, ANO_EXERCICIO - 1, 9,
-                  {2133, 1623, 785, 784, 783, 782, 781, 780, 779},
-                  [this](const QString &ano) { return SQL_RAP_NAO_CUMPRIDO(ano); });
+    carregaAnoRef(cdsRAPNaoCumprido, kModalidadesNaoCumprido, ANO_EXERCICIO - 1,
+                  {2133, 1623, 785, 784, 783, 782, 781, 780, 779});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -204,6 +205,30 @@ struct GeracaoFixture : ::testing::Test
                            .arg(2 * b, 2, 10, QLatin1Char('0'))
                            .arg(ano);
         g.CAMINHO_ARQUIVO = saida.path();
+    }
+
+    // Bimester b generated with the statements per line (the reference)
+    // into pastas[0], then with the grouped ones into pastas[1]; each run's
+    // tables, and a failure where the two differ in any value.
+    std::array<std::map<QString, std::vector<QStringList>>, 2> geraDeCadaForma(int b,
+                                                                               TempDir pastas[2])
+    {
+        std::array<std::map<QString, std::vector<QStringList>>, 2> tabelas;
+        const TdmGeraBimestral::Carga cargas[2] = {TdmGeraBimestral::Carga::UmaConsultaPorLinha,
+                                                   TdmGeraBimestral::Carga::UmaConsultaPorTabela};
+        for (int i = 0; i < 2; ++i) {
+            TdmGeraBimestral g;
+            preencha(g, b);
+            g.CAMINHO_ARQUIVO = pastas[i].path();
+            g.carga = cargas[i];
+            msgs.clear();
+            g.CALCULA_ARQUIVO();
+            EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+            tabelas[size_t(i)] = tabelasDe(g);
+        }
+        const QStringList diferencas = diferencasEntre(tabelas[0], tabelas[1]);
+        EXPECT_TRUE(diferencas.isEmpty()) << diferencas.join(QLatin1Char('\n')).toStdString();
+        return tabelas;
     }
 
     void TearDown() override

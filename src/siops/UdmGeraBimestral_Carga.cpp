@@ -501,24 +501,27 @@ QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
     // The revenue rows and the deduction postings in one stream, grouped
     // once by SIOPS line: a deduction counts for the line of the record it
     // reduces. Deductions of a line without revenue rows fall to the HAVING,
-    // as their line does in the statement with sub-selects.
+    // as their line does in the statement with sub-selects, and the line's
+    // code is read from the revenue rows only.
     const QString deducoes =
         QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE '97%') AND (NOT A.CODRE "
                        "LIKE '91%'))");
     const QString fundeb = QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))");
     return QStringLiteral(
-               "SELECT CODRE, SUM(ORCADA_INICIAL) AS ORCADA_INICIAL, SUM(ORCADA_ATUAL) AS "
-               "ORCADA_ATUAL, SUM(REALIZADO) AS REALIZADO, SUM(DEDUCAO) * -1 AS DEDUCOES, "
-               "SUM(DEDUCAO_FUNDEB) * -1 AS FUNDEB FROM (SELECT R.conta_siops_2016 AS CODRE, "
-               "A.ORCADA_INICIAL, A.ORCADA_ATUAL, A.ATUAL AS REALIZADO, A.MES, CAST(NULL AS "
+               "SELECT MAX(LINHA) AS CODRE, SUM(ORCADA_INICIAL) AS ORCADA_INICIAL, "
+               "SUM(ORCADA_ATUAL) AS ORCADA_ATUAL, SUM(REALIZADO) AS REALIZADO, SUM(DEDUCAO) * -1 "
+               "AS DEDUCOES, SUM(DEDUCAO_FUNDEB) * -1 AS FUNDEB FROM (SELECT R.conta_siops_2016 "
+               "AS CHAVE, R.conta_siops_2016 AS LINHA, A.ORCADA_INICIAL, A.ORCADA_ATUAL, A.ATUAL "
+               "AS REALIZADO, A.MES, CAST(NULL AS "
                "NUMERIC(15,2)) AS DEDUCAO, CAST(NULL AS NUMERIC(15,2)) AS DEDUCAO_FUNDEB FROM "
                "RECEITA_NIVEL(") +
            lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
            QStringLiteral(
                ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
            FILTRO_CODRE_UF +
-           QStringLiteral(" UNION ALL SELECT B.conta_siops_2016, NULL, NULL, NULL, NULL, CASE "
-                          "WHEN ") +
+           QStringLiteral(
+               " UNION ALL SELECT B.conta_siops_2016, NULL, NULL, NULL, NULL, NULL, CASE "
+               "WHEN ") +
            deducoes + QStringLiteral(" THEN RECEIT.VAREC END, CASE WHEN ") + fundeb +
            QStringLiteral(" THEN RECEIT.VAREC END FROM RECEIT INNER JOIN RECDIS B ON B.FICHA = "
                           "RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA LEFT "
@@ -527,7 +530,7 @@ QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
            lit(QStringLiteral("01.01.") + QString::number(ANO_EXERCICIO)) +
            QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(DATA_FINAL) + QStringLiteral(" AND (") +
            deducoes + QStringLiteral(" OR ") + fundeb +
-           QStringLiteral(")) GROUP BY CODRE HAVING (SUM(ORCADA_INICIAL) <> 0 or "
+           QStringLiteral(")) GROUP BY CHAVE HAVING (SUM(ORCADA_INICIAL) <> 0 or "
                           "SUM(ORCADA_ATUAL) <> 0 or (SUM(MES) <> 0)) ORDER BY 1");
 }
 

@@ -366,7 +366,8 @@ TEST_F(GeracaoFixture, DISABLED_GeracaoGrande)
             relogio.start();
             g.CALCULA_ARQUIVO();
             m[i].totalMs = relogio.elapsed();
-            ASSERT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+            ASSERT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
+                      "Arquivos Gerados Com Sucesso!");
             m[i].tempos = g.ultimaExecucao();
             m[i].tabelas = testsupport::tabelasDe(g);
             m[i].arquivos = testsupport::arquivosDe(saidaRun.path());

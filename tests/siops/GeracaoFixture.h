@@ -223,7 +223,8 @@ struct GeracaoFixture : ::testing::Test
             g.carga = cargas[i];
             msgs.clear();
             g.CALCULA_ARQUIVO();
-            EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+            EXPECT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
+                      "Arquivos Gerados Com Sucesso!");
             tabelas[size_t(i)] = tabelasDe(g);
         }
         const QStringList diferencas = diferencasEntre(tabelas[0], tabelas[1]);

@@ -68,6 +68,7 @@ int main(int argc, char **argv)
 
     // The reports: after a generation run and from the menu.
     RegistraRelatorios();
+    RegistraImpressaoRelatorios();
     TfrmPrincipalSIOPS2022::abreRelatorio = AbreTelaRelatorio;
     // The funding-source window and the parameter windows of the menu.
     RegistraJanelasFonteSTNParametros();

@@ -231,78 +231,96 @@ void TdmGeraBimestral::CRIA_ESTRUTURAS()
 
 void TdmGeraBimestral::CARREGA_DADOS()
 {
-    CARREGA_RECEITA();
-    CARREGA_DESPESA();
-    CARREGA_RAP_CANCELADOS();
-    CARREGA_RAP_NAO_CUMPRIDO();
-    CARREGA_DISP_CAIXA();
-    CARREGA_FONTE_CONSORCIO();
-    CARREGA_RAP_INSCRITOS();
-    CARREGA_RAP_PAGOS();
-    CARREGA_RAP_CANCEL_PRES();
+    struct Carregador
+    {
+        const char *nome;
+        void (TdmGeraBimestral::*carrega)();
+    };
+    static const Carregador carregadores[] = {
+        {"receita", &TdmGeraBimestral::CARREGA_RECEITA},
+        {"despesa", &TdmGeraBimestral::CARREGA_DESPESA},
+        {"tabela 52", &TdmGeraBimestral::CARREGA_RAP_CANCELADOS},
+        {"tabela 53", &TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO},
+        {"tabela 38", &TdmGeraBimestral::CARREGA_DISP_CAIXA},
+        {"tabela 40", &TdmGeraBimestral::CARREGA_FONTE_CONSORCIO},
+        {"tabela 41", &TdmGeraBimestral::CARREGA_RAP_INSCRITOS},
+        {"tabela 42", &TdmGeraBimestral::CARREGA_RAP_PAGOS},
+        {"tabela 44", &TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES},
+    };
+    QElapsedTimer relogio;
+    for (const Carregador &c : carregadores) {
+        relogio.start();
+        (this->*c.carrega)();
+        m_tempos.carregadores.emplace_back(QString::fromLatin1(c.nome), relogio.elapsed());
+    }
 }
 
 std::vector<TdmGeraBimestral::GrupoDespesa> TdmGeraBimestral::gruposDespesa() const
 {
-    const QString p = P();
-    const bool novo = ANO_EXERCICIO > 2021;
-    auto like = [&](const QString &fim) {
-        return QStringLiteral("(FONTE_RECURSO_STN LIKE '") + p + fim;
+    // '#' stands for the first digit of the source code (any, or "1" where
+    // the entity reports the current exercise's sources only).
+    struct Grupo
+    {
+        int tipo;
+        const char16_t *titulo;
+        const char *ate2021;
+        const char *desde2022;
+        bool soSextoBimestre;
     };
-    const QString prev = QStringLiteral("Previsão e Execução das Despesas Orçamentárias_");
+    static const Grupo grupos[] = {
+        {3, u"Fonte - Recursos Ordinários_Subfunção ",
+         "(FONTE_RECURSO_STN LIKE '#.001%') AND (TIPO_MSC = 'N') ",
+         "((FONTE_RECURSO_STN LIKE '#.501%' or ((FONTE_RECURSO_STN LIKE '#.755%') and "
+         "(COMPFR_STN = 0)))) ",
+         false},
+        {4, u"Fonte - Impostos_Subfunção - ",
+         "((FONTE_RECURSO_STN LIKE '#.211%') OR (FONTE_RECURSO_STN LIKE '#.001%' AND TIPO_MSC = "
+         "'SD')) ",
+         "((FONTE_RECURSO_STN LIKE '#.500%' OR FONTE_RECURSO_STN LIKE '#.502%' OR "
+         "((FONTE_RECURSO_STN LIKE '#.761%') AND (COMPFR_STN = 1002)))) ",
+         false},
+        {86, u"Total_I_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.214.0000')",
+         "(FONTE_RECURSO_STN LIKE '#.600%')", false},
+        {87, u"Total_II_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.214.2100')",
+         "(FONTE_RECURSO_STN LIKE '#.602%')", false},
+        {88, u"Total_III_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.215.0000')",
+         "(FONTE_RECURSO_STN LIKE '#.601%')", false},
+        {89, u"Total_IV_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.215.2100')",
+         "(FONTE_RECURSO_STN LIKE '#.603%')", false},
+        {94, u"Total_V_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.604%')",
+         "(FONTE_RECURSO_STN LIKE '#.604%')", true},
+        {95, u"Total_VI_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.605%')",
+         "(FONTE_RECURSO_STN LIKE '#.605%')", true},
+        {6, u"Fonte - SUS Estadual_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.213%')",
+         "(FONTE_RECURSO_STN LIKE '#.621%')", false},
+        {7, u"Fonte - Convênios_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.220%')",
+         "(FONTE_RECURSO_STN LIKE '#.631%' OR FONTE_RECURSO_STN LIKE '#.632%' OR "
+         "FONTE_RECURSO_STN LIKE '#.633%' OR FONTE_RECURSO_STN LIKE '#.636%')",
+         false},
+        {8, u"Fonte - Op Créditos_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.230%')",
+         "(FONTE_RECURSO_STN LIKE '#.634%')", false},
+        {9, u"Fonte - Royalties_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.240%')",
+         "(FONTE_RECURSO_STN LIKE '#.635%')", false},
+        {10, u"Fonte - Outras Fontes_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.290%')",
+         "(FONTE_RECURSO_STN LIKE '#.622%' or FONTE_RECURSO_STN LIKE '#.659%' or "
+         "FONTE_RECURSO_STN LIKE '#.706%' or FONTE_RECURSO_STN LIKE '#.710%' or "
+         "FONTE_RECURSO_STN LIKE '#.749%' or FONTE_RECURSO_STN LIKE '#.754%') ",
+         false},
+        {90, u"Fonte_Inciso_I - LC 173_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.707%') ",
+         "(FONTE_RECURSO_STN LIKE '#.707%') ", false},
+    };
+    const bool novo = ANO_EXERCICIO > 2021;
+    const bool sexto = sextoBimestre();
     std::vector<GrupoDespesa> g;
-    g.push_back({3, prev + QStringLiteral("Fonte - Recursos Ordinários_Subfunção "),
-                 novo ? QStringLiteral("((FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".501%' or ((FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".755%') and (COMPFR_STN = 0)))) ")
-                      : QStringLiteral("(FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".001%') AND (TIPO_MSC = 'N') ")});
-    g.push_back({4, prev + QStringLiteral("Fonte - Impostos_Subfunção - "),
-                 novo ? QStringLiteral("((FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".500%' OR FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".502%' OR ((FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".761%') AND (COMPFR_STN = 1002)))) ")
-                      : QStringLiteral("((FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".211%') OR (FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".001%' AND TIPO_MSC = 'SD')) ")});
-    g.push_back({86, prev + QStringLiteral("Total_I_Fonte - SUS Federal_Subfunção - "),
-                 like(novo ? QStringLiteral(".600%')") : QStringLiteral(".214.0000')"))});
-    g.push_back({87, prev + QStringLiteral("Total_II_Fonte - SUS Federal_Subfunção - "),
-                 like(novo ? QStringLiteral(".602%')") : QStringLiteral(".214.2100')"))});
-    g.push_back({88, prev + QStringLiteral("Total_III_Fonte - SUS Federal_Subfunção - "),
-                 like(novo ? QStringLiteral(".601%')") : QStringLiteral(".215.0000')"))});
-    g.push_back({89, prev + QStringLiteral("Total_IV_Fonte - SUS Federal_Subfunção - "),
-                 like(novo ? QStringLiteral(".603%')") : QStringLiteral(".215.2100')"))});
-    if (sextoBimestre()) {
-        g.push_back({94, prev + QStringLiteral("Total_V_Fonte - SUS Federal_Subfunção - "),
-                     like(QStringLiteral(".604%')"))});
-        g.push_back({95, prev + QStringLiteral("Total_VI_Fonte - SUS Federal_Subfunção - "),
-                     like(QStringLiteral(".605%')"))});
+    for (const Grupo &x : grupos) {
+        if (x.soSextoBimestre && !sexto)
+            continue;
+        g.push_back(
+            {x.tipo,
+             QStringLiteral("Previsão e Execução das Despesas Orçamentárias_") +
+                 QString::fromUtf16(x.titulo),
+             QString::fromLatin1(novo ? x.desde2022 : x.ate2021).replace(QLatin1Char('#'), P())});
     }
-    g.push_back({6, prev + QStringLiteral("Fonte - SUS Estadual_Subfunção - "),
-                 like(novo ? QStringLiteral(".621%')") : QStringLiteral(".213%')"))});
-    g.push_back({7, prev + QStringLiteral("Fonte - Convênios_Subfunção - "),
-                 novo ? QStringLiteral("(FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".631%' OR FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".632%' OR FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".633%' OR FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".636%')")
-                      : like(QStringLiteral(".220%')"))});
-    g.push_back({8, prev + QStringLiteral("Fonte - Op Créditos_Subfunção - "),
-                 like(novo ? QStringLiteral(".634%')") : QStringLiteral(".230%')"))});
-    g.push_back({9, prev + QStringLiteral("Fonte - Royalties_Subfunção - "),
-                 like(novo ? QStringLiteral(".635%')") : QStringLiteral(".240%')"))});
-    g.push_back({10, prev + QStringLiteral("Fonte - Outras Fontes_Subfunção - "),
-                 novo ? QStringLiteral("(FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".622%' or FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".659%' or FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".706%' or FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".710%' or FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".749%' or FONTE_RECURSO_STN LIKE '") + p +
-                            QStringLiteral(".754%') ")
-                      : like(QStringLiteral(".290%')"))});
-    g.push_back({90, prev + QStringLiteral("Fonte_Inciso_I - LC 173_Subfunção - "),
-                 QStringLiteral("(FONTE_RECURSO_STN LIKE '") + p + QStringLiteral(".707%') ")});
     return g;
 }
 
@@ -318,7 +336,6 @@ void TdmGeraBimestral::GERA_ARQUIVOS()
     ATUALIZA_GAUGE(M::Todos, -99, -99, true);
     ATUALIZA_ESTATUS(tituloReceita, QStringLiteral("1"));
 
-    TIPO = 3;
     if (QString::number(ANO_EXERCICIO) == QLatin1String("0")) {
         if (!dm->qrCliente.active())
             dm->qrCliente.open();
@@ -327,8 +344,7 @@ void TdmGeraBimestral::GERA_ARQUIVOS()
     }
     ATUALIZA_GAUGE(M::Parte, 0, 8, false);
     for (const GrupoDespesa &g : gruposDespesa()) {
-        TIPO = g.tipo;
-        GERA_DESPESA_SUBFUNCOES(g.filtro, g.titulo);
+        GERA_DESPESA_SUBFUNCOES(g.tipo, g.filtro, g.titulo);
         ATUALIZA_GAUGE(M::Parte, -99, -99, true);
     }
 

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace plat {
 class SqlConnection;
@@ -37,6 +39,17 @@ public:
     QString BIMESTRE_REF;    // "3º_Bimestre_"
     QString FILTRO_FUNDO;    // health-fund condition of the cash query
 
+    // How the remaining-payables tables (41, 42, 44, 52 and 53) and the
+    // revenue's deductions are read. UmaConsultaPorTabela: every source line
+    // and year of a table from one grouped statement, the payables still due
+    // at the end of the exercise from one call of CALCULA_APAGAR, the revenue
+    // and its deductions grouped once. UmaConsultaPorLinha: one statement per
+    // source line or year with a sub-select per column, and the deductions
+    // re-read for each revenue line; slow on a large exercise, kept as the
+    // reference that the grouped statements are checked against.
+    enum class Carga { UmaConsultaPorTabela, UmaConsultaPorLinha };
+    Carga carga = Carga::UmaConsultaPorTabela;
+
     // One whole generation. Never lets an exception out: a failure ends the
     // run and is shown through TrataErro.
     void CALCULA_ARQUIVO();
@@ -57,6 +70,8 @@ public:
     {
         qint64 cargaMs = 0;
         qint64 arquivosMs = 0;
+        // Each loader's share of cargaMs, in the order they ran.
+        std::vector<std::pair<QString, qint64>> carregadores;
     };
     Tempos ultimaExecucao() const { return m_tempos; }
 
@@ -164,12 +179,24 @@ private:
     QString SQL_RAP_INSCRITOS(int linha) const;
     QString SQL_RAP_PAGOS(int linha) const;
     QString SQL_RAP_CANCEL_PRES(int linha) const;
+    // The same figures in one pass: the revenue with its deductions grouped
+    // once; V0 and V1 of table 41 for every source line; the year columns of
+    // table 41, 42 or 44 for every source line and year.
+    QString SQL_RECEITA_UMA_PASSAGEM() const;
+    QString SQL_APAGAR_POR_LINHA() const;
+    QString SQL_RAP_POR_ANO(int tabela) const;
+    // Tables 52 and 53: every year of `anos` in one statement.
+    QString SQL_RAP_ANO_REF(const QString &modalidades, const std::vector<int> &anos) const;
+    void carregaAnoRef(plat::ClientDataSet &destino, const QString &modalidades, int anoInicial,
+                       const std::vector<int> &numeros);
+    void carregaRapPorAno(plat::ClientDataSet &destino, int tabela);
 
     // Writers.
     QString nomeArquivo(const QString &titulo) const;
     void GERA_ARQUIVO_RECEITA();
-    void GERA_DESPESA_SUBFUNCOES(const QString &condicao, const QString &titulo);
-    void GERA_ARQUIVO_DESPESA(const QString &titulo, const QString &grupo);
+    void GERA_DESPESA_SUBFUNCOES(int tipo, const QString &condicao, const QString &titulo);
+    // tipo: "<expense group>_<subfunction group>", the first field of every record.
+    void GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &titulo, const QString &grupo);
     void GERA_ARQUIVO_RAP_CANCELADOS();
     void GERA_ARQUIVO_RAP_NAO_CUMPRIDO();
     void GERA_ARQUIVO_DISP_CAIXA();
@@ -188,9 +215,6 @@ private:
     std::unique_ptr<IRelatorioGeracao> FDmRelatorio;
     std::unique_ptr<ITelaGeracao> m_telaVazia; // used while no window is given
     Tempos m_tempos;
-    int TIPO = 3;
-    int TIPO_COMPLEMENTO = 11;
-    int I = 0;
     QString PARAMETRO_FONTE = QStringLiteral("_");
 
     ITelaGeracao &t();

@@ -108,7 +108,6 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
         {22, u"Receitas Orçadas"},
     };
     ClientDataSet &out = cdsGeraArquivoRECEITA;
-    I = 0;
     out.emptyDataSet();
     out.setIndexFieldNames(QString());
     const QStringList origem{QStringLiteral("ORCADA_INICIAL"), QStringLiteral("ORCADA_ATUAL"),
@@ -161,7 +160,6 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
 
     Arquivo arq(nomeArquivo(QStringLiteral("Previsão e Execução das Receitas Orçamentárias")));
     out.setIndexFieldNames(QStringLiteral("CODIGO"));
-    I = out.recordCount();
     for (out.first(); !out.eof(); out.next()) {
         Registro r;
         r.campo(out.fieldByName(QStringLiteral("TIPO"))->asString())
@@ -184,7 +182,8 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
 
 // ----------------------------------------------------------------- expense
 
-void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const QString &condicao, const QString &titulo)
+void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(int tipo, const QString &condicao,
+                                               const QString &titulo)
 {
     struct Grupo
     {
@@ -208,7 +207,8 @@ void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const QString &condicao, const QS
         cds.setIndexFieldNames(QStringLiteral("CODIGO;SUBFUNCAO"));
         cds.first();
     };
-    TIPO_COMPLEMENTO = 11;
+    // The subfunction groups are numbered from 11 in the order written.
+    int complemento = 11;
     for (const Grupo &g : grupos) {
         const QString filtro = condicao + QLatin1String(g.condicao);
         posiciona(cdsDespesa, filtro);
@@ -217,13 +217,15 @@ void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const QString &condicao, const QS
                 posiciona(cdsDespesaSEG, filtro);
             posiciona(cdsRestos, filtro);
         }
-        GERA_ARQUIVO_DESPESA(titulo, QString::fromUtf16(g.nome));
-        ++TIPO_COMPLEMENTO;
+        GERA_ARQUIVO_DESPESA(QStringLiteral("%1_%2").arg(tipo).arg(complemento), titulo,
+                             QString::fromUtf16(g.nome));
+        ++complemento;
         cdsDespesa.setFiltered(false);
     }
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &titulo, const QString &grupo)
+void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &titulo,
+                                            const QString &grupo)
 {
     static const Coluna colunas[] = {
         {13, u"Dotação Inicial"},    {12, u"Dotação Atualizada"},
@@ -233,8 +235,6 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &titulo, const QString
     };
     ClientDataSet &out = cdsGeraArquivoDESPESA;
     const bool sexto = sextoBimestre();
-    const QString tipo = QStringLiteral("%1_%2").arg(TIPO).arg(TIPO_COMPLEMENTO);
-    I = 0;
     out.setIndexFieldNames(QString());
     out.emptyDataSet();
     bool temLinhas = false;
@@ -342,7 +342,6 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &titulo, const QString
         return;
     const QString nome = titulo + grupo;
     ATUALIZA_ESTATUS(nome, QStringLiteral("2"));
-    I = out.recordCount();
     Arquivo arq(nomeArquivo(nome));
     out.setIndexFieldNames(QStringLiteral("CODIGO"));
     for (out.first(); !out.eof(); out.next()) {
@@ -376,13 +375,13 @@ void TdmGeraBimestral::geraTabela52ou53(ClientDataSet &carregada, ClientDataSet 
                                               {QStringLiteral("LINHA_NUMERO")},
                                               {QStringLiteral("LINHA_NUMERO")},
                                               {}};
-    I = 1;
+    int linha = 1;
     carregada.addIndex(decrescente);
     carregada.setIndexName(decrescente.name);
     for (carregada.first(); !carregada.eof(); carregada.next()) {
         saida.append();
         saida.fieldByName(QStringLiteral("TIPO"))->setAsString(tipo);
-        saida.fieldByName(QStringLiteral("LINHA"))->setAsString(QStringLiteral("L%1").arg(I));
+        saida.fieldByName(QStringLiteral("LINHA"))->setAsString(QStringLiteral("L%1").arg(linha));
         saida.fieldByName(QStringLiteral("LINHA_NUMERO"))
             ->setValue(carregada.fieldByName(QStringLiteral("LINHA_NUMERO"))->value());
         saida.fieldByName(QStringLiteral("TAG"))->setAsString(QStringLiteral("#C3"));
@@ -390,12 +389,11 @@ void TdmGeraBimestral::geraTabela52ou53(ClientDataSet &carregada, ClientDataSet 
         define(saida, QStringLiteral("V1"), valorDe(carregada, QStringLiteral("LIQUIDADO")));
         define(saida, QStringLiteral("V2"), valorDe(carregada, QStringLiteral("PAGO")));
         saida.post();
-        ++I;
+        ++linha;
     }
     Arquivo arq(nomeArquivo(titulo));
     saida.addIndex(decrescente);
     saida.setIndexName(decrescente.name);
-    I = saida.recordCount();
     for (saida.first(); !saida.eof(); saida.next()) {
         Registro r;
         r.campo(tipo)
@@ -466,16 +464,13 @@ void gravaNumerada(ClientDataSet &saida, Arquivo &arq,
 void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA()
 {
     ClientDataSet &out = cdsGeraArquivoDispCaixa;
-    I = 0;
     // From the current row, in the order loaded: the position is the line.
-    for (; !cdsDispCaixa.eof(); cdsDispCaixa.next()) {
-        linhaNumerada(out, QStringLiteral("38"), I, QStringLiteral("#C4"));
+    for (int n = 0; !cdsDispCaixa.eof(); cdsDispCaixa.next(), ++n) {
+        linhaNumerada(out, QStringLiteral("38"), n, QStringLiteral("#C4"));
         define(out, QStringLiteral("V0"), valorDe(cdsDispCaixa, QStringLiteral("FUNDO")));
         define(out, QStringLiteral("V1"), valorDe(cdsDispCaixa, QStringLiteral("CONSORCIO")));
         out.post();
-        ++I;
     }
-    I = out.recordCount();
     Arquivo arq(nomeArquivo(QStringLiteral("Disponibilidade de Caixa")));
     gravaNumerada(out, arq, [&](Registro &r) {
         r.bruto(ArquivoIMPT::campoV(0, out.fieldByName(QStringLiteral("V0"))->value(), 51,
@@ -492,16 +487,14 @@ void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA()
 void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO()
 {
     ClientDataSet &out = cdsGeraArquivoFonteCons;
-    I = 0;
     cdsFonteCons.setIndexFieldNames(QStringLiteral("CODIGO"));
-    for (cdsFonteCons.first(); !cdsFonteCons.eof(); cdsFonteCons.next()) {
-        linhaNumerada(out, QStringLiteral("40"), I, QStringLiteral("#C3"));
+    int n = 0;
+    for (cdsFonteCons.first(); !cdsFonteCons.eof(); cdsFonteCons.next(), ++n) {
+        linhaNumerada(out, QStringLiteral("40"), n, QStringLiteral("#C3"));
         for (int k = 0; k < 3; ++k)
             define(out, v(k), valorDe(cdsFonteCons, v(k)));
         out.post();
-        ++I;
     }
-    I = out.recordCount();
     Arquivo arq(nomeArquivo(
         QStringLiteral("Despesa por Fonte de Recursos - Executadas em Consórcios Públicos")));
     static const Coluna colunas[] = {{56, u"Despesas Empenhadas até o Bimestre"},
@@ -606,17 +599,15 @@ void TdmGeraBimestral::geraTabelaPorAno(ClientDataSet &carregada, ClientDataSet 
     const TabelaPorAno &t = tabelaPorAno(tabela);
     const QString tipo = QString::number(tabela);
     const QString tag = tabela == 41 ? QStringLiteral("#C28") : QStringLiteral("#C25");
-    I = 0;
     carregada.setIndexFieldNames(QStringLiteral("CODIGO"));
-    for (carregada.first(); !carregada.eof(); carregada.next()) {
-        linhaNumerada(saida, tipo, I, tag);
+    int n = 0;
+    for (carregada.first(); !carregada.eof(); carregada.next(), ++n) {
+        linhaNumerada(saida, tipo, n, tag);
         for (int k = 0; k < 30; ++k)
             if (k % 3 != 2)
                 define(saida, v(k), valorDe(carregada, v(k + deslocamento)));
         saida.post();
-        ++I;
     }
-    I = saida.recordCount();
     Arquivo arq(nomeArquivo(titulo));
     gravaNumerada(saida, arq, [&](Registro &r) {
         for (int k = 0; k < 30; ++k) {

@@ -14,6 +14,8 @@
 #include "TrataErros.h"
 #include "UdmSIOPS.h"
 
+#include <array>
+#include <map>
 #include <memory>
 
 using M = ITelaGeracao::Medidor;
@@ -164,6 +166,11 @@ QString TdmGeraBimestral::SQL_DESPESA_SEG() const
 
 namespace {
 
+// Health expense that makes up for cancelled payables (table 52) or for an
+// unmet minimum (table 53) of an earlier year.
+const QString kModalidadesCancelados = QStringLiteral("35,45,75,95");
+const QString kModalidadesNaoCumprido = QStringLiteral("36,46,76,96");
+
 QString sqlRapAno(const QString &modalidades, const QString &fim, const QString &ano)
 {
     const QString comum = QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
@@ -185,12 +192,12 @@ QString sqlRapAno(const QString &modalidades, const QString &fim, const QString 
 
 QString TdmGeraBimestral::SQL_RAP_CANCELADOS(const QString &ano) const
 {
-    return sqlRapAno(QStringLiteral("35,45,75,95"), DATA_FINAL, ano);
+    return sqlRapAno(kModalidadesCancelados, DATA_FINAL, ano);
 }
 
 QString TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO(const QString &ano) const
 {
-    return sqlRapAno(QStringLiteral("36,46,76,96"), DATA_FINAL, ano);
+    return sqlRapAno(kModalidadesNaoCumprido, DATA_FINAL, ano);
 }
 
 QString TdmGeraBimestral::SQL_DISP_CAIXA() const
@@ -274,141 +281,314 @@ QString TdmGeraBimestral::SQL_FONTE_CONSORCIO(int linha) const
            QStringLiteral("AND CONS_PRE.ANOREF = ") + QString::number(ANO_EXERCICIO);
 }
 
+namespace {
+
+// The funding-source lines 1 to 13: the STN source patterns of each, and the
+// TIPO_MSC mark that splits the ordinary resources (line 1) from their
+// health share (line 2).
+struct LinhaFonte
+{
+    enum Marca { Qualquer, Ordinario, Saude };
+    const char *padroes[7]; // up to the first null
+    const char *juncao;
+    Marca marca;
+};
+
+const LinhaFonte kLinhasFonte[13] = {
+    {{"_.500%", "_.501%"}, " or ", LinhaFonte::Ordinario},
+    {{"_.500%"}, "", LinhaFonte::Saude},
+    {{"-1"}, "", LinhaFonte::Qualquer}, // no source: selects nothing
+    {{"_.600%", "_.604%"}, " or ", LinhaFonte::Qualquer},
+    {{"_.602%"}, "", LinhaFonte::Qualquer},
+    {{"_.601%"}, "", LinhaFonte::Qualquer},
+    {{"_.603%"}, "", LinhaFonte::Qualquer},
+    {{"_.621%"}, "", LinhaFonte::Qualquer},
+    {{"_.631%", "_.632%", "_.633%", "_.636%"}, " OR ", LinhaFonte::Qualquer},
+    {{"_.707%"}, "", LinhaFonte::Qualquer},
+    {{"_.634%"}, "", LinhaFonte::Qualquer},
+    {{"_.635%"}, "", LinhaFonte::Qualquer},
+    {{"_.622%", "_.659%", "_.706%", "_.710%", "_.749%", "_.754%"}, " OR ", LinhaFonte::Qualquer},
+};
+
+// The remaining-payables tables by year of inscription: what each sums over
+// which carried health commitments, how a column picks processed or
+// unprocessed payables, and the first V field of its year pairs.
+struct RapPorAno
+{
+    const char *valor;
+    const char *origem;
+    const char *condicoes; // %FIM%: the period's end
+    const char *rproc;     // %R%: S (processed) or N
+    int primeiroCampo;
+};
+
+const RapPorAno &rapPorAno(int tabela)
+{
+    static const RapPorAno t41{
+        "DESPES.VADEM", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
+        "DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND "
+        "DESPES.CFPRO_ANT LIKE '10%'",
+        "DESDIS.RPROC = '%R%'", 3};
+    static const RapPorAno t42{
+        "RATEIO_PAGAMENTO.VALOR",
+        "FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = RATEIO_PAGAMENTO.PKEMP INNER "
+        "JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
+        "(RATEIO_PAGAMENTO.DTLAN <= %FIM%) AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE "
+        "'3211%') AND (DESPES.CFPRO_ANT LIKE '10%')",
+        "(DESDIS.RPROC = '%R%')", 0};
+    static const RapPorAno t44{
+        "DESPES.VADEM * -1", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
+        "DESPES.VADEM < 0 AND DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO "
+        "LIKE '3211%' AND DESPES.CFPRO_ANT LIKE '10%'",
+        "DESDIS.RPROC = '%R%'", 0};
+    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
+}
+
+// Ten previous exercises, each with a processed and an unprocessed column.
+constexpr int kAnosRestos = 10;
+
+QString condicoesRap(const RapPorAno &t, const QString &fim)
+{
+    return QString::fromLatin1(t.condicoes).replace(QLatin1String("%FIM%"), lit(fim));
+}
+
+// One year column of one source line, as the reference statement reads it.
+QString corpoRap(const RapPorAno &t, const QString &fim, const QString &filtro, bool processado,
+                 int ano)
+{
+    return QLatin1String(t.origem) + QStringLiteral(" WHERE ") + condicoesRap(t, fim) +
+           QStringLiteral(" AND") + filtro + QStringLiteral("AND ") +
+           QString::fromLatin1(t.rproc).replace(
+               QLatin1String("%R%"), processado ? QLatin1String("S") : QLatin1String("N")) +
+           QStringLiteral(" AND ") + anoInscricao(ano);
+}
+
+// Health commitments whose payable is still due: this year's on a health
+// programme, carried ones that came from one.
+const QString kApagarSaude = QStringLiteral(
+    " A INNER JOIN DESPES ON DESPES.PKEMP = A.PKEMP INNER JOIN DESDIS ON DESDIS.FICHA = "
+    "A.FICHA WHERE ((DESDIS.CFPRO LIKE '10%' AND DESDIS.EXTRA = 'N') OR (DESPES.CFPRO_ANT "
+    "LIKE '10%' AND DESDIS.EXTRA = 'S'))");
+
+} // namespace
+
+QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A)
+{
+    if (linha < 1 || linha > 13)
+        return QString();
+    const LinhaFonte &l = kLinhasFonte[linha - 1];
+    QStringList t;
+    for (const char *p : l.padroes)
+        if (p)
+            t << A + QStringLiteral(".FONTE_STN LIKE '") + QLatin1String(p) + QLatin1Char('\'');
+    const QString fontes = t.join(QLatin1String(l.juncao));
+    const QString marca =
+        QStringLiteral(" AND COALESCE(") + A + QStringLiteral(".TIPO_MSC, 'N') = ");
+    switch (l.marca) {
+    case LinhaFonte::Ordinario:
+        // The consortia mark their ordinary resources the other way round.
+        return QStringLiteral(" ((") + fontes + QStringLiteral(") ") + marca +
+               (A == QLatin1String("CONS_FICHA") ? QStringLiteral("'SD') ")
+                                                 : QStringLiteral("'N') "));
+    case LinhaFonte::Saude:
+        return QStringLiteral(" (") + fontes + QStringLiteral(" ") + marca +
+               QStringLiteral("'SD') ");
+    case LinhaFonte::Qualquer:
+        break;
+    }
+    return QStringLiteral(" (") + fontes + QStringLiteral(") ");
+}
+
+namespace {
+
+// A reference statement of table 41, 42 or 44 for one source line: the
+// first year column aggregates the statement's own rows (processed, the year
+// before the exercise), every other one is a sub-select; `itens` go first.
+QString sqlRapLinha(const RapPorAno &t, const QString &fim, const QString &filtro,
+                    QStringList itens)
+{
+    const QString valor = QLatin1String(t.valor);
+    for (int k = 1; k <= kAnosRestos; ++k) {
+        const int ano = ANO_EXERCICIO - k;
+        const int campo = t.primeiroCampo + 3 * (k - 1);
+        if (k == 1)
+            itens << QStringLiteral("COALESCE(SUM(%1),0) AS V%2").arg(valor).arg(campo);
+        else
+            itens << QStringLiteral("COALESCE((SELECT SUM(") + valor + QStringLiteral(") ") +
+                         corpoRap(t, fim, filtro, true, ano) +
+                         QStringLiteral("),0) AS V%1").arg(campo);
+        itens << QStringLiteral("COALESCE((SELECT SUM(") + valor + QStringLiteral(") ") +
+                     corpoRap(t, fim, filtro, false, ano) +
+                     QStringLiteral("),0) AS V%1").arg(campo + 1);
+    }
+    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           corpoRap(t, fim, filtro, true, ANO_EXERCICIO - 1);
+}
+
+} // namespace
+
 QString TdmGeraBimestral::SQL_RAP_INSCRITOS(int linha) const
 {
     const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    const QString fim = lit(DATA_FINAL);
     auto apagar = [&](const char *coluna, const char *alias) {
         return QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
-               kApagarFimExercicio +
-               QStringLiteral(" A INNER JOIN DESPES ON DESPES.PKEMP = A.PKEMP INNER JOIN DESDIS ON "
-                              "DESDIS.FICHA = A.FICHA WHERE ((DESDIS.CFPRO LIKE '10%' AND "
-                              "DESDIS.EXTRA = 'N') OR (DESPES.CFPRO_ANT LIKE '10%' AND "
-                              "DESDIS.EXTRA = 'S')) AND") +
-               f + QStringLiteral("),0) AS ") + QLatin1String(alias);
+               kApagarFimExercicio + kApagarSaude + QStringLiteral(" AND") + f +
+               QStringLiteral("),0) AS ") + QLatin1String(alias);
     };
-    auto corpo = [&](const char *rproc, int ano) {
-        return QStringLiteral("FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE "
-                              "DESPES.DATAE <= ") +
-               fim + QStringLiteral(" AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND") +
-               f + QStringLiteral("AND DESPES.CFPRO_ANT LIKE '10%' AND DESDIS.RPROC = '") +
-               QLatin1String(rproc) + QStringLiteral("' AND ") + anoInscricao(ano);
-    };
-    QStringList itens{apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")};
-    for (int k = 1; k <= 10; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        if (k == 1)
-            itens << QStringLiteral("COALESCE(SUM(DESPES.VADEM),0) AS V3");
-        else
-            itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM) ") + corpo("S", ano) +
-                         QStringLiteral("),0) AS V%1").arg(3 * k);
-        itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM) ") + corpo("N", ano) +
-                     QStringLiteral("),0) AS V%1").arg(3 * k + 1);
-    }
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpo("S", ANO_EXERCICIO - 1);
+    return sqlRapLinha(rapPorAno(41), DATA_FINAL, f,
+                       {apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")});
 }
 
 QString TdmGeraBimestral::SQL_RAP_PAGOS(int linha) const
 {
-    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    const QString fim = lit(DATA_FINAL);
-    auto corpo = [&](const char *rproc, int ano) {
-        return QStringLiteral("FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = "
-                              "RATEIO_PAGAMENTO.PKEMP INNER JOIN DESDIS ON DESDIS.FICHA = "
-                              "DESPES.FICHA WHERE (RATEIO_PAGAMENTO.DTLAN <= ") +
-               fim +
-               QStringLiteral(") AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%') AND "
-                              "(DESPES.CFPRO_ANT LIKE '10%') AND") +
-               f + QStringLiteral("AND (DESDIS.RPROC = '") + QLatin1String(rproc) +
-               QStringLiteral("') AND ") + anoInscricao(ano);
-    };
-    QStringList itens;
-    for (int k = 1; k <= 10; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        if (k == 1)
-            itens << QStringLiteral("COALESCE(SUM(RATEIO_PAGAMENTO.VALOR),0) AS V0");
-        else
-            itens << QStringLiteral("COALESCE((SELECT SUM(RATEIO_PAGAMENTO.VALOR) ") +
-                         corpo("S", ano) + QStringLiteral("),0) AS V%1").arg(3 * k - 3);
-        itens << QStringLiteral("COALESCE((SELECT SUM(RATEIO_PAGAMENTO.VALOR) ") + corpo("N", ano) +
-                     QStringLiteral("),0) AS V%1").arg(3 * k - 2);
-    }
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpo("S", ANO_EXERCICIO - 1);
+    return sqlRapLinha(rapPorAno(42), DATA_FINAL,
+                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
 }
 
 QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(int linha) const
 {
-    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    const QString fim = lit(DATA_FINAL);
-    auto corpo = [&](const char *rproc, int ano) {
-        return QStringLiteral("FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE "
-                              "DESPES.VADEM < 0 AND DESPES.DATAE <= ") +
-               fim + QStringLiteral(" AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND") +
-               f + QStringLiteral("AND DESPES.CFPRO_ANT LIKE '10%' AND DESDIS.RPROC = '") +
-               QLatin1String(rproc) + QStringLiteral("' AND ") + anoInscricao(ano);
-    };
-    QStringList itens;
-    for (int k = 1; k <= 10; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        if (k == 1)
-            itens << QStringLiteral("COALESCE(SUM(DESPES.VADEM * -1),0) AS V0");
-        else
-            itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM * -1) ") + corpo("S", ano) +
-                         QStringLiteral("),0) AS V%1").arg(3 * k - 3);
-        itens << QStringLiteral("COALESCE((SELECT SUM(DESPES.VADEM * -1) ") + corpo("N", ano) +
-                     QStringLiteral("),0) AS V%1").arg(3 * k - 2);
-    }
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpo("S", ANO_EXERCICIO - 1);
+    return sqlRapLinha(rapPorAno(44), DATA_FINAL,
+                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
 }
 
-QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A)
+// ----------------------------------------------------------------- one pass
+
+namespace {
+
+// Sums value columns per source line over `base` (FROM ... WHERE ..., whose
+// rows carry DESPES.FONTE_STN and DESPES.TIPO_MSC), also by the `chaves`
+// ("expression AS name"). The rows are first summed by source and mark, so a
+// line's condition is tested once per distinct source instead of once per
+// row; the source's length keeps apart sources that compare equal but differ
+// in trailing blanks, which LIKE tells apart. Each line then sums what its
+// own condition selects, as its own statement would: lines that shared a
+// source would each count it. Columns: the keys, then <prefix><line>.
+QString somaPorLinha(const QStringList &chaves, const QList<std::pair<QString, QString>> &valores,
+                     const QString &base)
 {
-    auto like = [&](std::initializer_list<const char *> grupos, const char *juncao) {
-        QStringList t;
-        for (const char *g : grupos)
-            t << A + QStringLiteral(".FONTE_STN LIKE '_.") + QLatin1String(g) +
-                     QStringLiteral("%'");
-        return t.join(QLatin1String(juncao));
-    };
-    switch (linha) {
-    case 1:
-        return QStringLiteral(" ((") + like({"500", "501"}, " or ") + QStringLiteral(") ") +
-               QStringLiteral(" AND COALESCE(") + A +
-               (A == QLatin1String("CONS_FICHA") ? QStringLiteral(".TIPO_MSC, 'N') = 'SD') ")
-                                                 : QStringLiteral(".TIPO_MSC, 'N') = 'N') "));
-    case 2:
-        return QStringLiteral(" (") + like({"500"}, "") + QStringLiteral(" ") +
-               QStringLiteral(" AND COALESCE(") + A + QStringLiteral(".TIPO_MSC, 'N') = 'SD') ");
-    case 3:
-        return QStringLiteral(" (") + A + QStringLiteral(".FONTE_STN LIKE '-1') ");
-    case 4:
-        return QStringLiteral(" (") + like({"600", "604"}, " or ") + QStringLiteral(") ");
-    case 5:
-        return QStringLiteral(" (") + like({"602"}, "") + QStringLiteral(") ");
-    case 6:
-        return QStringLiteral(" (") + like({"601"}, "") + QStringLiteral(") ");
-    case 7:
-        return QStringLiteral(" (") + like({"603"}, "") + QStringLiteral(") ");
-    case 8:
-        return QStringLiteral(" (") + like({"621"}, "") + QStringLiteral(") ");
-    case 9:
-        return QStringLiteral(" (") + like({"631", "632", "633", "636"}, " OR ") +
-               QStringLiteral(") ");
-    case 10:
-        return QStringLiteral(" (") + like({"707"}, "") + QStringLiteral(") ");
-    case 11:
-        return QStringLiteral(" (") + like({"634"}, "") + QStringLiteral(") ");
-    case 12:
-        return QStringLiteral(" (") + like({"635"}, "") + QStringLiteral(") ");
-    case 13:
-        return QStringLiteral(" (") + like({"622", "659", "706", "710", "749", "754"}, " OR ") +
-               QStringLiteral(") ");
-    default:
-        return QString();
+    QStringList interno{QStringLiteral("DESPES.FONTE_STN"), QStringLiteral("DESPES.TIPO_MSC"),
+                        QStringLiteral("CHAR_LENGTH(DESPES.FONTE_STN) AS TAMANHO")};
+    QStringList grupos{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QStringList externo;
+    for (const QString &c : chaves) {
+        interno << c;
+        grupos << QString::number(grupos.size() + 1);
+        externo << c.section(QLatin1Char(' '), -1);
     }
+    const QStringList nomesChaves = externo;
+    for (const auto &[valor, prefixo] : valores) {
+        interno << QStringLiteral("SUM(") + valor + QStringLiteral(") AS S") + prefixo;
+        for (int l = 1; l <= 13; ++l)
+            externo << QStringLiteral("SUM(CASE WHEN") +
+                           TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(l,
+                                                                        QStringLiteral("DESPES")) +
+                           QStringLiteral("THEN DESPES.S") + prefixo + QStringLiteral(" END) AS ") +
+                           prefixo + QString::number(l);
+    }
+    QString sql = QStringLiteral("SELECT ") + externo.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM (SELECT ") + interno.join(QStringLiteral(", ")) +
+                  QLatin1Char(' ') + base + QStringLiteral(" GROUP BY ") +
+                  grupos.join(QStringLiteral(", ")) + QStringLiteral(") DESPES");
+    if (!nomesChaves.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + nomesChaves.join(QStringLiteral(", "));
+    return sql;
+}
+
+} // namespace
+
+QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
+{
+    // The revenue rows and the deduction postings in one stream, grouped
+    // once by SIOPS line: a deduction counts for the line of the record it
+    // reduces. Deductions of a line without revenue rows fall to the HAVING,
+    // as their line does in the statement with sub-selects, and the line's
+    // code is read from the revenue rows only.
+    const QString deducoes =
+        QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE '97%') AND (NOT A.CODRE "
+                       "LIKE '91%'))");
+    const QString fundeb = QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))");
+    return QStringLiteral(
+               "SELECT MAX(LINHA) AS CODRE, SUM(ORCADA_INICIAL) AS ORCADA_INICIAL, "
+               "SUM(ORCADA_ATUAL) AS ORCADA_ATUAL, SUM(REALIZADO) AS REALIZADO, SUM(DEDUCAO) * -1 "
+               "AS DEDUCOES, SUM(DEDUCAO_FUNDEB) * -1 AS FUNDEB FROM (SELECT R.conta_siops_2016 "
+               "AS CHAVE, R.conta_siops_2016 AS LINHA, A.ORCADA_INICIAL, A.ORCADA_ATUAL, A.ATUAL "
+               "AS REALIZADO, A.MES, CAST(NULL AS "
+               "NUMERIC(15,2)) AS DEDUCAO, CAST(NULL AS NUMERIC(15,2)) AS DEDUCAO_FUNDEB FROM "
+               "RECEITA_NIVEL(") +
+           lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
+           QStringLiteral(
+               ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
+           FILTRO_CODRE_UF +
+           QStringLiteral(
+               " UNION ALL SELECT B.conta_siops_2016, NULL, NULL, NULL, NULL, NULL, CASE "
+               "WHEN ") +
+           deducoes + QStringLiteral(" THEN RECEIT.VAREC END, CASE WHEN ") + fundeb +
+           QStringLiteral(" THEN RECEIT.VAREC END FROM RECEIT INNER JOIN RECDIS B ON B.FICHA = "
+                          "RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA LEFT "
+                          "JOIN DESPES ON DESPES.PKEMP = RECEIT.PKEMP WHERE (A.EXTRA = 'N') AND "
+                          "B.conta_siops_2016 IS NOT NULL AND RECEIT.DTLAN >= ") +
+           lit(QStringLiteral("01.01.") + QString::number(ANO_EXERCICIO)) +
+           QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(DATA_FINAL) + QStringLiteral(" AND (") +
+           deducoes + QStringLiteral(" OR ") + fundeb +
+           QStringLiteral(")) GROUP BY CHAVE HAVING (SUM(ORCADA_INICIAL) <> 0 or "
+                          "SUM(ORCADA_ATUAL) <> 0 or (SUM(MES) <> 0)) ORDER BY 1");
+}
+
+QString TdmGeraBimestral::SQL_APAGAR_POR_LINHA() const
+{
+    return somaPorLinha({},
+                        {{QStringLiteral("A.PROCESSADO"), QStringLiteral("P")},
+                         {QStringLiteral("A.NPROCESSADO"), QStringLiteral("N")}},
+                        QStringLiteral("FROM ") + kApagarFimExercicio + kApagarSaude);
+}
+
+QString TdmGeraBimestral::SQL_RAP_POR_ANO(int tabela) const
+{
+    const RapPorAno &t = rapPorAno(tabela);
+    const QString ano =
+        QStringLiteral("(COALESCE(DESPES.ANO_RESTO,EXTRACT(YEAR FROM DESPES.DATAE)))");
+    return somaPorLinha({QStringLiteral("CASE WHEN DESDIS.RPROC = 'S' THEN 0 ELSE 1 END AS PAR"),
+                         ano + QStringLiteral(" AS ANO")},
+                        {{QLatin1String(t.valor), QStringLiteral("L")}},
+                        QLatin1String(t.origem) + QStringLiteral(" WHERE ") +
+                            condicoesRap(t, DATA_FINAL) +
+                            QStringLiteral(" AND DESDIS.RPROC IN ('S', 'N') AND ") + ano +
+                            QStringLiteral(" BETWEEN %1 AND %2")
+                                .arg(ANO_EXERCICIO - kAnosRestos)
+                                .arg(ANO_EXERCICIO - 1));
+}
+
+QString TdmGeraBimestral::SQL_RAP_ANO_REF(const QString &modalidades,
+                                          const std::vector<int> &anos) const
+{
+    // The commitments, liquidations and payments of every year in one
+    // stream, grouped by the year they make up for.
+    QStringList casos, lista;
+    for (int a : anos) {
+        casos << QStringLiteral("WHEN '%1' THEN %1").arg(a);
+        lista << QStringLiteral("'%1'").arg(a);
+    }
+    const QString ano =
+        QStringLiteral("CASE Y.ANO_REF ") + casos.join(QLatin1Char(' ')) + QStringLiteral(" END");
+    const QString onde = QStringLiteral(" INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
+                                        "D.MODALIDADE IN (") +
+                         modalidades +
+                         QStringLiteral(") AND D.FUNCAO = '10' AND D.EXTRA = 'N' AND Y.ANO_REF "
+                                        "IN (") +
+                         lista.join(QStringLiteral(", ")) + QStringLiteral(") AND ");
+    const QString fim = lit(DATA_FINAL);
+    return QStringLiteral("SELECT ANO, SUM(EMPENHADO) AS EMPENHADO, SUM(LIQUIDADO) AS LIQUIDADO, "
+                          "SUM(PAGO) AS PAGO FROM (SELECT ") +
+           ano +
+           QStringLiteral(" AS ANO, Y.VADEM AS EMPENHADO, CAST(NULL AS NUMERIC(15,2)) AS "
+                          "LIQUIDADO, CAST(NULL AS NUMERIC(15,2)) AS PAGO FROM DESPES Y") +
+           onde + QStringLiteral("Y.DATAE <= ") + fim + QStringLiteral(" UNION ALL SELECT ") + ano +
+           QStringLiteral(", NULL, V.VADEM, NULL FROM VIEWLIQ V INNER JOIN DESPES Y ON Y.PKEMP "
+                          "= V.PKEMP") +
+           onde + QStringLiteral("V.DATAE <= ") + fim + QStringLiteral(" UNION ALL SELECT ") + ano +
+           QStringLiteral(", NULL, NULL, V.VALOR FROM RATEIO_PAGAMENTO V INNER JOIN DESPES Y ON "
+                          "Y.PKEMP = V.PKEMP") +
+           onde + QStringLiteral("V.DTLAN <= ") + fim + QStringLiteral(") GROUP BY ANO");
 }
 
 // ----------------------------------------------------------------- loaders
@@ -417,7 +597,8 @@ void TdmGeraBimestral::CARREGA_RECEITA()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
     CarregaCatalogo(cdsXMLReceita, QStringLiteral("SIOPS_RECEITA_2021.XML"));
-    abre(cdsReceita, con(), SQL_RECEITA());
+    abre(cdsReceita, con(),
+         carga == Carga::UmaConsultaPorLinha ? SQL_RECEITA() : SQL_RECEITA_UMA_PASSAGEM());
     cdsReceita.setIndexFieldNames(QStringLiteral("CODRE"));
     cdsReceita.first();
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
@@ -442,43 +623,86 @@ void TdmGeraBimestral::CARREGA_DESPESA()
 
 namespace {
 
-// One query per year into a working table of tables 52 and 53.
-template <typename Sql>
-void carregaPorAno(plat::SqlConnection &con, plat::ClientDataSet &destino, int anoInicial,
-                   int linhas, const std::vector<int> &numeros, Sql sql)
+// The years of tables 52 and 53, from the first down, and their line numbers.
+struct AnosRef
 {
-    plat::SqlQuery q(&con);
-    for (int i = 1; i <= linhas; ++i) {
-        const int ano = anoInicial - (i - 1);
-        q.close();
-        q.setSql(sql(QString::number(ano)));
-        q.open();
-        destino.append();
-        destino.fieldByName(QStringLiteral("LINHA_NUMERO"))->setAsInteger(numeros[size_t(i - 1)]);
-        copiaLinha(
-            q, destino,
-            {QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO"), QStringLiteral("PAGO")});
-        destino.post();
+    int anoInicial;
+    std::vector<int> numeros;
+    std::vector<int> anos() const
+    {
+        std::vector<int> a;
+        for (size_t i = 0; i < numeros.size(); ++i)
+            a.push_back(anoInicial - int(i));
+        return a;
     }
+};
+
+// One row per year into a working table of tables 52 and 53.
+void acrescentaAno(plat::ClientDataSet &destino, int numero, const plat::Variant &empenhado,
+                   const plat::Variant &liquidado, const plat::Variant &pago)
+{
+    destino.append();
+    destino.fieldByName(QStringLiteral("LINHA_NUMERO"))->setAsInteger(numero);
+    destino.fieldByName(QStringLiteral("EMPENHADO"))->setValue(empenhado);
+    destino.fieldByName(QStringLiteral("LIQUIDADO"))->setValue(liquidado);
+    destino.fieldByName(QStringLiteral("PAGO"))->setValue(pago);
+    destino.post();
 }
 
 } // namespace
 
+void TdmGeraBimestral::carregaAnoRef(plat::ClientDataSet &destino, const QString &modalidades,
+                                     int anoInicial, const std::vector<int> &numeros)
+{
+    const AnosRef r{anoInicial, numeros};
+    const std::vector<int> anos = r.anos();
+    plat::SqlQuery q(&con());
+    if (carga == Carga::UmaConsultaPorLinha) {
+        for (size_t i = 0; i < anos.size(); ++i) {
+            q.close();
+            q.setSql(sqlRapAno(modalidades, DATA_FINAL, QString::number(anos[i])));
+            q.open();
+            acrescentaAno(destino, numeros[i], q.fieldByName(QStringLiteral("EMPENHADO"))->value(),
+                          q.fieldByName(QStringLiteral("LIQUIDADO"))->value(),
+                          q.fieldByName(QStringLiteral("PAGO"))->value());
+        }
+        return;
+    }
+    // What the reference reads as COALESCE(SUM(...),0) starts at that 0.
+    const plat::Variant zero(plat::Decimal{0, 2});
+    std::map<int, std::array<plat::Variant, 3>> porAno;
+    q.setSql(SQL_RAP_ANO_REF(modalidades, anos));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        auto &v = porAno[q.fieldByName(QStringLiteral("ANO"))->asInteger()];
+        int k = 0;
+        for (const char *c : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
+            const plat::Variant x = q.fieldByName(QLatin1String(c))->value();
+            v[size_t(k++)] = x.isNull() ? zero : x;
+        }
+    }
+    for (size_t i = 0; i < anos.size(); ++i) {
+        const auto it = porAno.find(anos[i]);
+        if (it == porAno.end())
+            acrescentaAno(destino, numeros[i], zero, zero, zero);
+        else
+            acrescentaAno(destino, numeros[i], it->second[0], it->second[1], it->second[2]);
+    }
+}
+
 void TdmGeraBimestral::CARREGA_RAP_CANCELADOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorAno(con(), cdsRAPCancelados, ANO_EXERCICIO, 10,
-                  {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786},
-                  [this](const QString &ano) { return SQL_RAP_CANCELADOS(ano); });
+    carregaAnoRef(cdsRAPCancelados, kModalidadesCancelados, ANO_EXERCICIO,
+                  {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorAno(con(), cdsRAPNaoCumprido, ANO_EXERCICIO - 1, 9,
-                  {2133, 1623, 785, 784, 783, 782, 781, 780, 779},
-                  [this](const QString &ano) { return SQL_RAP_NAO_CUMPRIDO(ano); });
+    carregaAnoRef(cdsRAPNaoCumprido, kModalidadesNaoCumprido, ANO_EXERCICIO - 1,
+                  {2133, 1623, 785, 784, 783, 782, 781, 780, 779});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
@@ -535,23 +759,75 @@ void carregaPorLinha(plat::SqlConnection &con, plat::ClientDataSet &destino, Sql
 
 } // namespace
 
+void TdmGeraBimestral::carregaRapPorAno(plat::ClientDataSet &destino, int tabela)
+{
+    // Every value the reference reads as COALESCE(SUM(...),0) starts at that 0.
+    constexpr int kCampos = 3 * kAnosRestos + 3;
+    std::vector<std::vector<plat::Variant>> v(
+        13, std::vector<plat::Variant>(kCampos, plat::Variant(plat::Decimal{0, 2})));
+    auto guarda = [](plat::Variant &destino, const plat::Variant &valor) {
+        if (!valor.isNull())
+            destino = valor;
+    };
+    plat::SqlQuery q(&con());
+    if (tabela == 41) {
+        q.setSql(SQL_APAGAR_POR_LINHA());
+        q.open();
+        for (int l = 1; l <= 13; ++l) {
+            guarda(v[l - 1][0], q.fieldByName(QStringLiteral("P%1").arg(l))->value());
+            guarda(v[l - 1][1], q.fieldByName(QStringLiteral("N%1").arg(l))->value());
+        }
+        q.close();
+    }
+    const RapPorAno &t = rapPorAno(tabela);
+    q.setSql(SQL_RAP_POR_ANO(tabela));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const int k = ANO_EXERCICIO - q.fieldByName(QStringLiteral("ANO"))->asInteger();
+        const int campo =
+            t.primeiroCampo + 3 * (k - 1) + q.fieldByName(QStringLiteral("PAR"))->asInteger();
+        for (int l = 1; l <= 13; ++l)
+            guarda(v[l - 1][campo], q.fieldByName(QStringLiteral("L%1").arg(l))->value());
+    }
+    for (int l = 1; l <= 13; ++l) {
+        destino.append();
+        for (int i = 0; i < destino.fieldCount(); ++i) {
+            plat::Field *f = destino.field(i);
+            if (f->fieldName() == QLatin1String("CODIGO"))
+                f->setAsInteger(l);
+            else
+                f->setValue(v[l - 1][f->fieldName().mid(1).toInt()]);
+        }
+        destino.post();
+    }
+}
+
 void TdmGeraBimestral::CARREGA_RAP_INSCRITOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(con(), cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+    if (carga == Carga::UmaConsultaPorLinha)
+        carregaPorLinha(con(), cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+    else
+        carregaRapPorAno(cdsRAPInscritos, 41);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_PAGOS()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(con(), cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
+    if (carga == Carga::UmaConsultaPorLinha)
+        carregaPorLinha(con(), cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
+    else
+        carregaRapPorAno(cdsRAPPagos, 42);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
 void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES()
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaPorLinha(con(), cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
+    if (carga == Carga::UmaConsultaPorLinha)
+        carregaPorLinha(con(), cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
+    else
+        carregaRapPorAno(cdsRAPCancelPres, 44);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }

@@ -3,7 +3,6 @@
 #include "BaseDados.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
-#include "ImprimeRelatorio.h"
 #include "Params.h"
 #include "SqlQuery.h"
 #include "UdmGeraBimestral.h"
@@ -743,10 +742,9 @@ void TdmRelatorio::imprime(rpt::Report &rel, plat::ClientDataSet &linhas)
     RelDespesaPreviewFormCreate(rel);
     if (aoImprimir)
         aoImprimir();
-    if (saida)
-        saida(rel);
-    else
-        rpt::ImprimeRelatorio(rel);
+    if (!saida)
+        throw plat::Exception(QStringLiteral("Não há onde mostrar o relatório."));
+    saida(rel);
 }
 
 void RegistraRelatorios()

@@ -24,8 +24,10 @@ class IPCASP;
 class TdmRelatorio : public IRelatorioGeracao
 {
 public:
-    // Where a filled report goes: rpt::ImprimeRelatorio (the preview with
-    // the program's output defaults) unless a test puts its own here.
+    // Where a filled report goes. The program puts rpt::ImprimeRelatorio
+    // here (the preview with the program's output defaults), which lives in
+    // the report library's window part that this module does not link; a
+    // test puts its own.
     static std::function<void(rpt::Report &)> saida;
 
     // Loads the two SIOPS catalogues of the table-definition folder; a

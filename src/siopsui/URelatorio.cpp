@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "ElementosJanela.h"
+#include "ImprimeRelatorio.h"
 #include "Messages.h"
 #include "UAguardeVista.h"
 #include "UdmRelatorios.h"
@@ -117,4 +118,9 @@ void AbreTelaRelatorio(QWidget *parent)
         TfrmRelatorio janela(parent);
         janela.exec();
     });
+}
+
+void RegistraImpressaoRelatorios()
+{
+    TdmRelatorio::saida = [](rpt::Report &r) { rpt::ImprimeRelatorio(r); };
 }

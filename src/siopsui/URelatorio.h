@@ -42,3 +42,7 @@ private:
 // Opens the report window modally over the parent (the main window's
 // "Relatório"). A window that cannot be made is reported, not raised.
 void AbreTelaRelatorio(QWidget *parent);
+
+// Sends the reports of the report module to the preview, with the program's
+// output defaults (rpt::ImprimeRelatorio).
+void RegistraImpressaoRelatorios();

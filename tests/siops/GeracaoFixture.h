@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +49,89 @@ inline std::map<QString, QByteArray> arquivosDe(const QString &pasta)
         m[QFileInfo(c).fileName()] = f.readAll();
     }
     return m;
+}
+
+// Every value of a dataset, row by row in its current order, each with its
+// type: a decimal as its exact digits, a double to the last bit.
+inline std::vector<QStringList> linhasDe(plat::ClientDataSet &cds)
+{
+    std::vector<QStringList> linhas;
+    if (!cds.active())
+        return linhas;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        QStringList l;
+        for (int i = 0; i < cds.fieldCount(); ++i) {
+            const plat::Variant v = cds.field(i)->value();
+            QString t;
+            switch (v.type()) {
+            case plat::Variant::Type::Decimal:
+                t = QStringLiteral("dec ") + v.exactDecimal().toPlainString();
+                break;
+            case plat::Variant::Type::Double:
+                t = QStringLiteral("dbl ") + QString::number(v.toDouble(), 'g', 17);
+                break;
+            default:
+                t = QStringLiteral("%1 ").arg(int(v.type())) + v.toString();
+            }
+            l << cds.field(i)->fieldName() + QLatin1Char('=') + t;
+        }
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+// The loaded figures and the in-memory tables a run leaves behind.
+inline std::map<QString, std::vector<QStringList>> tabelasDe(TdmGeraBimestral &g)
+{
+    std::map<QString, std::vector<QStringList>> t;
+    for (plat::ClientDataSet *c : {&g.cdsReceita,
+                                   &g.cdsReceitaSEG,
+                                   &g.cdsDespesa,
+                                   &g.cdsDespesaSEG,
+                                   &g.cdsRestos,
+                                   &g.cdsDispCaixa,
+                                   &g.cdsGeraArquivoRECEITA,
+                                   &g.cdsGeraArquivoDESPESA,
+                                   &g.cdsGeraArquivoRAPCancelados,
+                                   &g.cdsGeraArquivoRAPNaoCumprido,
+                                   &g.cdsGeraArquivoDispCaixa,
+                                   &g.cdsGeraArquivoFonteCons,
+                                   &g.cdsGeraArquivoRAPInscritos,
+                                   &g.cdsGeraArquivoRAPPagos,
+                                   &g.cdsGeraArquivoRAPCancelPres,
+                                   &g.cdsRAPCancelados,
+                                   &g.cdsRAPNaoCumprido,
+                                   &g.cdsFonteCons,
+                                   &g.cdsRAPInscritos,
+                                   &g.cdsRAPPagos,
+                                   &g.cdsRAPCancelPres})
+        t[c->name()] = linhasDe(*c);
+    return t;
+}
+
+// Where two runs' tables differ: the table, the row and both rows; empty
+// when every value is alike.
+inline QStringList diferencasEntre(const std::map<QString, std::vector<QStringList>> &a,
+                                   const std::map<QString, std::vector<QStringList>> &b)
+{
+    QStringList d;
+    for (const auto &[nome, linhasA] : a) {
+        const auto it = b.find(nome);
+        const std::vector<QStringList> vazia;
+        const std::vector<QStringList> &linhasB = it == b.end() ? vazia : it->second;
+        if (linhasA.size() != linhasB.size())
+            d << QStringLiteral("%1: %2 rows against %3")
+                     .arg(nome)
+                     .arg(linhasA.size())
+                     .arg(linhasB.size());
+        for (size_t r = 0; r < std::min(linhasA.size(), linhasB.size()); ++r)
+            if (linhasA[r] != linhasB[r])
+                d << QStringLiteral("%1 row %2\n  - %3\n  + %4")
+                         .arg(nome)
+                         .arg(r)
+                         .arg(linhasA[r].join(QLatin1Char(' ')), linhasB[r].join(QLatin1Char(' ')));
+    }
+    return d;
 }
 
 // An installation with the generation fixture: the exercise (2025 unless
@@ -119,6 +205,31 @@ struct GeracaoFixture : ::testing::Test
                            .arg(2 * b, 2, 10, QLatin1Char('0'))
                            .arg(ano);
         g.CAMINHO_ARQUIVO = saida.path();
+    }
+
+    // Bimester b generated with the statements per line (the reference)
+    // into pastas[0], then with the grouped ones into pastas[1]; each run's
+    // tables, and a failure where the two differ in any value.
+    std::array<std::map<QString, std::vector<QStringList>>, 2> geraDeCadaForma(int b,
+                                                                               TempDir pastas[2])
+    {
+        std::array<std::map<QString, std::vector<QStringList>>, 2> tabelas;
+        const TdmGeraBimestral::Carga cargas[2] = {TdmGeraBimestral::Carga::UmaConsultaPorLinha,
+                                                   TdmGeraBimestral::Carga::UmaConsultaPorTabela};
+        for (int i = 0; i < 2; ++i) {
+            TdmGeraBimestral g;
+            preencha(g, b);
+            g.CAMINHO_ARQUIVO = pastas[i].path();
+            g.carga = cargas[i];
+            msgs.clear();
+            g.CALCULA_ARQUIVO();
+            EXPECT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
+                      "Arquivos Gerados Com Sucesso!");
+            tabelas[size_t(i)] = tabelasDe(g);
+        }
+        const QStringList diferencas = diferencasEntre(tabelas[0], tabelas[1]);
+        EXPECT_TRUE(diferencas.isEmpty()) << diferencas.join(QLatin1Char('\n')).toStdString();
+        return tabelas;
     }
 
     void TearDown() override

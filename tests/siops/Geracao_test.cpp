@@ -387,6 +387,64 @@ INSTANTIATE_TEST_SUITE_P(
                               2021}),
     [](const auto &info) { return std::string(info.param.nome); });
 
+// The grouped statements read exactly what the statements per source line
+// and per revenue line read: every value of every table, then every byte.
+TEST_P(Geracao, OneStatementPerTableReadsWhatOneStatementPerLineReads)
+{
+    const Cenario c = GetParam();
+    prepara(c.uf, c.seguinte, c.siopsFonte);
+    plat::formatSettings().decimalSeparator = c.separador;
+    testsupport::TempDir pastas[2];
+    const auto tabelas = geraDeCadaForma(c.bimestre, pastas);
+    // Something was compared: the payables tables hold amounts.
+    int valores = 0;
+    for (const char *t : {"cdsRAPInscritos", "cdsRAPPagos", "cdsRAPCancelPres"})
+        for (const QStringList &l : tabelas[0].at(QLatin1String(t)))
+            for (const QString &v : l)
+                valores += v.startsWith(QLatin1Char('V')) && !v.endsWith(QLatin1String("=dbl 0"));
+    EXPECT_GT(valores, 0);
+    comparaPastas(pastas[0].path(), pastas[1].path());
+}
+
+// Sources that compare equal but differ in trailing blanks are told apart by
+// LIKE: "-1" is source line 3, "-1 " is not. The grouped statements, which
+// sum by source before testing the lines, keep them apart.
+TEST_F(GeracaoFixture, GroupedStatementsKeepApartSourcesThatDifferInTrailingBlanks)
+{
+    prepara("MG", false);
+    const QString despes = QStringLiteral(
+        "INSERT INTO DESPES (PKEMP, FICHA, VADEM, DATAE, ANO_RESTO, CFPRO_ANT, FONTE_STN, "
+        "TIPO_MSC) VALUES ");
+    testsupport::exec(
+        inst.caminhoExercicio(2025),
+        QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CATEC, FONTE_STN, EXTRA, BALCO, RPROC, "
+                       "DOTAC) VALUES (9901, 2, '339030', '-1', 'S', '321110000', 'S', 0);") +
+            despes + QStringLiteral("(9901, 9901, 100, '01.01.2025', 2024, '10.301', '-1', 'N');") +
+            despes + QStringLiteral("(9902, 9901, 7, '01.01.2025', 2024, '10.301', '-1 ', 'N ');") +
+            despes +
+            QStringLiteral("(9903, 9901, -3, '02.01.2025', 2024, '10.301', '-1 ', NULL);") +
+            despes + QStringLiteral("(9904, 9901, -2, '02.01.2025', 2024, '10.301', '-1', NULL);") +
+            QStringLiteral(
+                "INSERT INTO RATEIO_PAGAMENTO (PK_RATEIO_PAGAMENTO, PKEMP, VALOR, DTLAN) "
+                "VALUES (9901, 9901, 40, '10.01.2025');"
+                "INSERT INTO RATEIO_PAGAMENTO (PK_RATEIO_PAGAMENTO, PKEMP, VALOR, DTLAN) "
+                "VALUES (9902, 9902, 5, '10.01.2025');"));
+    testsupport::TempDir pastas[2];
+    auto tabelas = geraDeCadaForma(6, pastas);
+    // Line 3, inscribed in 2024 and processed: the "-1" commitments alone,
+    // 100 and -2 inscribed, 40 paid, 2 cancelled.
+    auto valor = [&](const char *tabela, const char *campo) {
+        for (const QString &v : tabelas[0][QLatin1String(tabela)][2])
+            if (v.startsWith(QLatin1String(campo) + QLatin1Char('=')))
+                return v.section(QLatin1Char('='), 1);
+        return QString();
+    };
+    EXPECT_EQ(valor("cdsRAPInscritos", "CODIGO"), "2 3");
+    EXPECT_EQ(valor("cdsRAPInscritos", "V3"), "dbl 98");
+    EXPECT_EQ(valor("cdsRAPPagos", "V0"), "dbl 40");
+    EXPECT_EQ(valor("cdsRAPCancelPres", "V0"), "dbl 2");
+}
+
 TEST_F(GeracaoFixture, StatusRowsAndGaugesOfARun)
 {
     prepara("MG", true);

@@ -129,7 +129,7 @@ TEST_F(TelaRelatorio, PrintsTheChosenReportOfTheBimester)
                                         "ficarão sem preencher."});
 }
 
-// Without a test's hook the report goes to the preview (headless here):
+// As the program registers it, the report goes to the preview (headless here):
 // one page, printed through Qt's PDF printer and saved as PDF and as a
 // spreadsheet from its toolbar.
 TEST_F(TelaRelatorio, PreviewPrintsAndSavesTheReport)
@@ -141,6 +141,7 @@ TEST_F(TelaRelatorio, PreviewPrintsAndSavesTheReport)
     const QString pdf = saida.file(QStringLiteral("salvo.pdf"));
     const QString xlsx = saida.file(QStringLiteral("salvo.xlsx"));
     msgs.fileAnswers = {pdf, xlsx};
+    RegistraImpressaoRelatorios();
 
     TfrmRelatorio janela;
     janela.rbDespesa->setChecked(true);

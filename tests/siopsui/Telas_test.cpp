@@ -72,6 +72,7 @@ struct Telas : JanelasFixture
     {
         JanelasFixture::SetUp();
         ui::AjustaJanelasNaTela(*qApp);
+        RegistraImpressaoRelatorios();
     }
 
     void TearDown() override

@@ -216,6 +216,7 @@ TEST_F(TelaRelatorio, FecharClosesTheWindow)
 TEST_F(TelaRelatorio, SaveDialogsStartInTheFolderLastSavedIn)
 {
     prepara(false);
+    RegistraImpressaoRelatorios();
     rpt::setOpenFileHook([](const QString &) {});
     const QString pasta = saida.path() + QStringLiteral("relatorios");
     ASSERT_TRUE(QDir().mkpath(pasta));

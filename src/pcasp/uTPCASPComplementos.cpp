@@ -1,5 +1,6 @@
 #include "uTPCASPComplementos.h"
 
+#include "ComplementosSTN.h"
 #include "Variant.h"
 #include "funcoes.h"
 #include "uTPCASP.h"
@@ -29,59 +30,6 @@ struct Texto
     const char *descricao;
 };
 
-// From 2022. The dash before "Fundo" is an en dash in 1111 to 1141.
-const Texto kTextos[] = {
-    {"0", "0000-Não se Aplica"},
-    {"1001", "1001-Identificação das despesas com manutenção e desenvolvimento do ensino"},
-    {"1002", "1002-Identificação das despesas com ações e serviços públicos de saúde"},
-    {"1070", "1070-Identificação do percentual aplicado no pagamento da remuneração dos "
-             "profissionais da educação básica em efetivo exercício"},
-    {"1111", "1111-Benefícios previdenciários - Poder Executivo – Fundo em Capitalização (Plano "
-             "Previdenciário)"},
-    {"1121", "1121-Benefícios previdenciários - Poder Legislativo – Fundo em Capitalização "
-             "(Plano Previdenciário)"},
-    {"1122", "1122-Benefícios previdenciários - Tribunal de Contas – Fundo em Capitalização "
-             "(Plano Previdenciário)"},
-    {"1123", "1123-Benefícios previdenciários - Tribunal de Contas dos Municípios – Fundo em "
-             "Capitalização (Plano Previdenciário)"},
-    {"1124", "1124-Benefícios previdenciários - Ministério Público de Contas – Fundo em "
-             "Capitalização (Plano Previdenciário)"},
-    {"1125", "1125-Benefícios previdenciários - Ministério Público de Contas dos Municípios – "
-             "Fundo em Capitalização (Plano Previdenciário)"},
-    {"1131", "1131-Benefícios previdenciários - Tribunal de Justiça – Fundo em Capitalização "
-             "(Plano Previdenciário)"},
-    {"1132", "1132-Benefícios previdenciários - Tribunal de Justiça Militar – Fundo em "
-             "Capitalização (Plano Previdenciário)"},
-    {"1141", "1141-Benefícios previdenciários - Ministério Público – Fundo em Capitalização "
-             "(Plano Previdenciário)"},
-    {"1151", "1151-Benefícios previdenciários - Defensoria Pública - Fundo em Capitalização "
-             "(Plano Previdenciário)"},
-    {"2111", "2111-Benefícios previdenciários - Poder Executivo - Fundo em Repartição (Plano "
-             "Financeiro)"},
-    {"2121", "2121-Benefícios previdenciários - Poder Legislativo - Fundo em Repartição (Plano "
-             "Financeiro)"},
-    {"2122", "2122-Benefícios previdenciários - Tribunal de Contas - Fundo em Repartição (Plano "
-             "Financeiro)"},
-    {"2123", "2123-Benefícios previdenciários - Tribunal de Contas dos Municípios - Fundo em "
-             "Repartição (Plano Financeiro)"},
-    {"2124", "2124-Benefícios previdenciários - Ministério Público de Contas - Fundo em "
-             "Repartição (Plano Financeiro)"},
-    {"2125", "2125-Benefícios previdenciários - Ministério Público de Contas dos Municípios - "
-             "Fundo em Repartição (Plano Financeiro)"},
-    {"2131", "2131-Benefícios previdenciários - Tribunal de Justiça - Fundo em Repartição (Plano "
-             "Financeiro)"},
-    {"2132", "2132-Benefícios previdenciários - Tribunal de Justiça Militar - Fundo em "
-             "Repartição (Plano Financeiro)"},
-    {"2141", "2141-Benefícios previdenciários - Ministério Público - Fundo em Repartição (Plano "
-             "Financeiro)"},
-    {"2151", "2151-Benefícios previdenciários - Defensoria Pública - Fundo em Repartição (Plano "
-             "Financeiro)"},
-    {"3110", "3110-Transf.União Emenda Parlam. individual"},
-    {"3120", "3120-Transf.União Emenda Parlam. bancada"},
-    {"3210", "3210-Transf.Estados Emenda Parlam. individual"},
-    {"3220", "3220-Transf.Estados Emenda Parlam. bancada"},
-};
-
 // Up to 2021 the pension complements had texts of their own.
 const Texto kTextosAte2021[] = {
     {"1111", "1111-Plano Previdênciario - Poder Executivo"},
@@ -101,10 +49,10 @@ QString descricao(const char *codigo, bool ate2021)
         for (const Texto &t : kTextosAte2021)
             if (qstrcmp(t.codigo, codigo) == 0)
                 return QString::fromUtf8(t.descricao);
-    for (const Texto &t : kTextos)
-        if (qstrcmp(t.codigo, codigo) == 0)
-            return QString::fromUtf8(t.descricao);
-    return {};
+    const QString texto = ComplementosSTN::texto(QString::fromUtf8(codigo));
+    if (texto.isEmpty())
+        return {};
+    return QStringLiteral("%1-").arg(QString::fromUtf8(codigo), 4, QLatin1Char('0')) + texto;
 }
 
 // --- source sets ----------------------------------------------------------------

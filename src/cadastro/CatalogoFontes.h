@@ -116,6 +116,29 @@ public:
     virtual plat::SqlQuery &qrx() = 0;
 };
 
+// A step or block whose end closes CDSAUX and clears its index, however it
+// ends.
+class PassoFechadoAoFim
+{
+public:
+    explicit PassoFechadoAoFim(Execucao &e)
+        : m_e(e)
+    {}
+    ~PassoFechadoAoFim()
+    {
+        try {
+            m_e.fechaPasso();
+        } catch (...) {
+            // The failure that ends the block is the one to report.
+        }
+    }
+    PassoFechadoAoFim(const PassoFechadoAoFim &) = delete;
+    PassoFechadoAoFim &operator=(const PassoFechadoAoFim &) = delete;
+
+private:
+    Execucao &m_e;
+};
+
 // The state sections, in the order the run tries them. Each looks at
 // exercicio() itself and writes nothing when no block of it applies.
 using Secao = void (*)(Execucao &);

@@ -24,18 +24,16 @@ void bloco2020(Execucao &e)
 // and from 2024 also "704" and "721".
 bool faltaGrupo(Execucao &e, int ano)
 {
-    bool falta = true;
-    fechando(e, [&] {
-        falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where fongrupo = "
-                                                "'605' "));
-        if (!falta && ano >= 2024) {
+    PassoFechadoAoFim fim(e);
+    bool falta =
+        listas::falta(e, QStringLiteral("select fongrupo from fongrupo where fongrupo = '605' "));
+    if (!falta && ano >= 2024) {
+        falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where "
+                                                "fongrupo = '704' "));
+        if (!falta)
             falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where "
-                                                    "fongrupo = '704' "));
-            if (!falta)
-                falta = listas::falta(e, QStringLiteral("select fongrupo from fongrupo where "
-                                                        "fongrupo = '721' "));
-        }
-    });
+                                                    "fongrupo = '721' "));
+    }
     return falta;
 }
 

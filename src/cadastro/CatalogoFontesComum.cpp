@@ -116,11 +116,6 @@ const Linha kGruposPorExercicio[3] = {
     {"9", "", "Recursos Condicionados"},
 };
 
-const Linha kUsosPorExercicio[2] = {
-    {"1", "Recursos do Exercício Corrente"},
-    {"2", "Recursos de Exercícios Anteriores"},
-};
-
 QString limpezaOitoTabelas(const char *tabela, const char *where)
 {
     static const char *const referencias[] = {"PPA_ACOES", "DESCON", "DESCON_DETALHE", "DESDIS",

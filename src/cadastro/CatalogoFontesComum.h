@@ -72,35 +72,11 @@ QString textoFalha(const QString &texto);
 // The groups by exercise of the national codes' first digit ("1", "2",
 // "9"), FONTIPO blank, as several states write them (FONGRUPO writer).
 extern const Linha kGruposPorExercicio[3];
-// The same as use identifiers (FONINDUSO writer), without "9".
-extern const Linha kUsosPorExercicio[2];
 
 // The code-table clean-up of `tabela` (FONINDUSO, FONGRUPO or FONCODIGO) over
 // PPA_ACOES, DESCON, DESCON_DETALHE, DESDIS, DESORC, EXTRA, RECDIS and RECORC,
 // with the keyword as written ("where" for MG, "WHERE" for RO).
 QString limpezaOitoTabelas(const char *tabela, const char *where);
-
-// A guarded block: CDSAUX closed and its index cleared however it ends.
-class PassoFechadoAoFim
-{
-public:
-    explicit PassoFechadoAoFim(Execucao &e)
-        : m_e(e)
-    {}
-    ~PassoFechadoAoFim()
-    {
-        try {
-            m_e.fechaPasso();
-        } catch (...) {
-            // The failure that ends the block is the one to report.
-        }
-    }
-    PassoFechadoAoFim(const PassoFechadoAoFim &) = delete;
-    PassoFechadoAoFim &operator=(const PassoFechadoAoFim &) = delete;
-
-private:
-    Execucao &m_e;
-};
 
 // FONCODIGO rows of the STN groups of an exercise: the code after `prefixo`,
 // TIPO "P", the group's name, VINCULADO "N" for the codes of `naoVinculados`

@@ -1,5 +1,7 @@
 #include "CatalogoFontesListas.h"
 
+#include "CatalogoFontesComum.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -228,53 +230,34 @@ void passosRR(Execucao &e, const Rol &grupos, const Rol &codigos)
 
 QString textoFalhaCorte(const char *sistema, int exercicio)
 {
-    return QStringLiteral("Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de "
-                          "acordo com o %1 %2! \r\rERRO:")
-        .arg(QString::fromLatin1(sistema))
-        .arg(exercicio);
-}
-
-void fechando(Execucao &e, const std::function<void()> &corpo)
-{
-    try {
-        corpo();
-    } catch (...) {
-        try {
-            e.fechaPasso();
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
-    e.fechaPasso();
+    return textoFalha(QStringLiteral("Ocorreram problemas na atualização da tabela de FONTE DE "
+                                     "RECURSO de acordo com o %1 %2! ")
+                          .arg(QString::fromLatin1(sistema))
+                          .arg(exercicio));
 }
 
 void passoTabela(Execucao &e, const QString &sql, const QString &indice, Gravador g,
                  std::span<const Linha> linhas)
 {
-    fechando(e, [&] {
-        e.passo(sql, indice, Conjunto::TabelaInteira);
-        e.grava(g, linhas);
-    });
+    PassoFechadoAoFim fim(e);
+    e.passo(sql, indice, Conjunto::TabelaInteira);
+    e.grava(g, linhas);
 }
 
 bool passoSondado(Execucao &e, const QString &sonda, const QString &sqlTabela,
                   const QString &indice, Gravador g, std::span<const Linha> linhas)
 {
-    bool escreveu = false;
-    fechando(e, [&] {
-        if (!falta(e, sonda))
-            return;
-        if (g != Gravador::Vinculo) {
-            if (sqlTabela.isEmpty())
-                e.passo(QString(), indice, Conjunto::ResultadoSonda);
-            else
-                e.passo(sqlTabela, indice, Conjunto::TabelaInteira);
-        }
-        e.grava(g, linhas);
-        escreveu = true;
-    });
-    return escreveu;
+    PassoFechadoAoFim fim(e);
+    if (!falta(e, sonda))
+        return false;
+    if (g != Gravador::Vinculo) {
+        if (sqlTabela.isEmpty())
+            e.passo(QString(), indice, Conjunto::ResultadoSonda);
+        else
+            e.passo(sqlTabela, indice, Conjunto::TabelaInteira);
+    }
+    e.grava(g, linhas);
+    return true;
 }
 
 } // namespace catalogo::listas

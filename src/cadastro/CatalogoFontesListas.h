@@ -115,7 +115,5 @@ void passoTabela(Execucao &e, const QString &sql, const QString &indice, Gravado
 // Answers whether the rows were written.
 bool passoSondado(Execucao &e, const QString &sonda, const QString &sqlTabela,
                   const QString &indice, Gravador g, std::span<const Linha> linhas);
-// Runs the body of a step and closes CDSAUX after it, also on failure.
-void fechando(Execucao &e, const std::function<void()> &corpo);
 
 } // namespace catalogo::listas

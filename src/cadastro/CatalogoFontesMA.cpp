@@ -1,5 +1,6 @@
 #include "CatalogoFontes.h"
 #include "CatalogoFontesComum.h"
+#include "CatalogoFontesListas.h"
 
 // MA: the source table of the state court (TCE-MA). From 2022 the groups
 // are the STN groups.
@@ -10,12 +11,6 @@ namespace {
 const char *const kTextoFalha =
     "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com a tabela do "
     "TCE-MA em conformidade com PORTARIA Nº 1107, DE 05 DE SETEMBRO DE 2018!";
-
-const Linha kUsos[] = {
-    {"1", "Recursos do Exercício Corrente"},
-    {"2", "Recursos de Exercícios Anteriores"},
-    {"9", "Recursos Condicionados"},
-};
 
 struct Bloco
 {
@@ -33,7 +28,7 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     if (e.contagem(QString::fromUtf8(b.sonda), QStringLiteral("Q")) != 0)
         return;
     e.passo(QStringLiteral("select * from foninduso"), {});
-    e.grava(Gravador::Foninduso, kUsos);
+    e.grava(Gravador::Foninduso, listas::kUsosCondicionados);
     e.passo(QStringLiteral("select * from fongrupo"), {});
     e.grava(Gravador::Fongrupo, gruposSTNComoGrupos(exercicio).linhas());
 }

@@ -1,5 +1,6 @@
 #include "CatalogoFontes.h"
 #include "CatalogoFontesComum.h"
+#include "CatalogoFontesListas.h"
 
 // MS: the source and destination tables that the state's SICOM publishes.
 // From 2023 the groups are the STN groups and the codes four-digit
@@ -60,7 +61,7 @@ void bloco2023(Execucao &e, int exercicio)
     if (e.existeLinha(sonda))
         return;
     e.passo(QStringLiteral("select * from foninduso "), {});
-    e.grava(Gravador::Foninduso, kUsosPorExercicio);
+    e.grava(Gravador::Foninduso, listas::kUsos);
     e.passo(QStringLiteral("select * from fongrupo "), {});
     e.grava(Gravador::Fongrupo, gruposSTNComoGrupos(exercicio).linhas());
     e.passo(QStringLiteral("select * from foncodigo "), {});

@@ -12,7 +12,8 @@ namespace {
 QStringList expande(const char *lista)
 {
     QStringList out;
-    const QStringList itens = QString::fromLatin1(lista).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList itens =
+        QString::fromLatin1(lista).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &item : itens) {
         const int traco = int(item.indexOf(QLatin1Char('-')));
         if (traco < 0) {
@@ -47,16 +48,16 @@ const char *const k2024Extra = "720 721";
 
 QStringList fontes2019()
 {
-    return comDetalhe(k2019Base, "0000") + comDetalhe("116 117", "0040 0060")
-           + comDetalhe("410", "0111 0121 0131 0211-0215 0221 0222 0231 0232 0390 0511 0611 0621")
-           + comDetalhe("420",
-                        "0111 0121 0131 0211-0215 0221 0223 0231 0232 0390 0391 0511 0611 0621");
+    return comDetalhe(k2019Base, "0000") + comDetalhe("116 117", "0040 0060") +
+           comDetalhe("410", "0111 0121 0131 0211-0215 0221 0222 0231 0232 0390 0511 0611 0621") +
+           comDetalhe("420",
+                      "0111 0121 0131 0211-0215 0221 0223 0231 0232 0390 0391 0511 0611 0621");
 }
 
 QStringList fontes2020()
 {
-    return comDetalhe(k2019Base, "0000") + comDetalhe(k2020Extra, "0000")
-           + comDetalhe("116 117", "0040 0060") + comDetalhe("214 215", "2100");
+    return comDetalhe(k2019Base, "0000") + comDetalhe(k2020Extra, "0000") +
+           comDetalhe("116 117", "0040 0060") + comDetalhe("214 215", "2100");
 }
 
 QStringList fontes2021()

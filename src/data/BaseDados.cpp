@@ -172,7 +172,8 @@ void Tdm::ConexaoSegBeforeConnect(plat::SqlConnection &con)
     const int n = ano.trimmed().toInt(&ok);
     if (!ok)
         throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ano));
-    const QString arquivo = QStringLiteral("ZELT") + QString::number(n + 1) + QStringLiteral(".FDB");
+    const QString arquivo =
+        QStringLiteral("ZELT") + QString::number(n + 1) + QStringLiteral(".FDB");
     if (!TestaConexaoBanco(arquivo, QStringLiteral("DS")))
         throw plat::EAbort();
     if (dll.isEmpty())
@@ -185,7 +186,8 @@ TVerificacoesCadastro &Tdm::clVerificacoesCadastro()
 {
     if (!cVCad) {
         if (!fabricaVerificacoes)
-            throw plat::Exception(QStringLiteral("Regras de cadastro não disponíveis neste programa."));
+            throw plat::Exception(
+                QStringLiteral("Regras de cadastro não disponíveis neste programa."));
         const bool padrao = utilizaPlanoPadrao ? utilizaPlanoPadrao() : false;
         // Nothing is kept when the creation fails: the next read tries again.
         cVCad = fabricaVerificacoes(this, CodEmpresa, Conexao.databaseName(),
@@ -197,8 +199,9 @@ TVerificacoesCadastro &Tdm::clVerificacoesCadastro()
 QString Tdm::RETORNA_PARAMETRO(const QString &modulo, const QString &parametro)
 {
     CdsConfig_ZELT.close();
-    CdsConfig_ZELT.setCommandText(QStringLiteral("SELECT * FROM CONFIG_ZELT A WHERE "
-                                                 "A.MODULO = :MODULO AND A.PARAMETRO = :PARAMETRO"));
+    CdsConfig_ZELT.setCommandText(
+        QStringLiteral("SELECT * FROM CONFIG_ZELT A WHERE "
+                       "A.MODULO = :MODULO AND A.PARAMETRO = :PARAMETRO"));
     CdsConfig_ZELT.setParam(QStringLiteral("MODULO"), modulo);
     CdsConfig_ZELT.setParam(QStringLiteral("PARAMETRO"), parametro);
     CdsConfig_ZELT.open();

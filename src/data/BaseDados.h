@@ -34,8 +34,8 @@ public:
     using FabricaPCASP =
         std::function<std::shared_ptr<IPCASP>(const QString &estado, const QString &exercicio)>;
     using FabricaVerificacoes = std::function<std::shared_ptr<TVerificacoesCadastro>(
-        Tdm *owner, const QString &codEmpresa, const QString &strConn,
-        const QString &strConnPCASP, bool utilizaPlanoPadrao, int db)>;
+        Tdm *owner, const QString &codEmpresa, const QString &strConn, const QString &strConnPCASP,
+        bool utilizaPlanoPadrao, int db)>;
     static FabricaPCASP fabricaPCASP;
     // Receives the second engine (the PCASP data module keeps it).
     static std::function<void(std::shared_ptr<IPCASP>)> entregaPCASPdm;

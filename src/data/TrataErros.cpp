@@ -122,7 +122,8 @@ bool daEstacao(const Regra &r, bool servidor)
 {
     if (!servidor)
         return true;
-    static const QStringList locais = {"D", "DF", "DA", "DS", "TD", "BKAD", "AP", "TPD", "DE", "DI", "RTM", "EXE"};
+    static const QStringList locais = {"D",  "DF",  "DA", "DS", "TD",  "BKAD",
+                                       "AP", "TPD", "DE", "DI", "RTM", "EXE"};
     return locais.contains(QLatin1String(r.tipo));
 }
 
@@ -132,34 +133,80 @@ const std::vector<Regra> &regrasServidor()
 {
     static const std::vector<Regra> r = {
         {"D", Casa::Exato, [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW; }},
-        {"DF", Casa::Exato, [](const C &c) { return c.diretorioFotos + QStringLiteral("FOTOS") + c.sepW; }},
-        {"B", Casa::Exato, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y()) + c.sepS; }},
+        {"DF", Casa::Exato,
+         [](const C &c) { return c.diretorioFotos + QStringLiteral("FOTOS") + c.sepW; }},
+        {"B", Casa::Exato,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y()) + c.sepS; }},
         {"BF", Casa::Exato, [](const C &c) { return c.servidorFotos + ':' + c.fotos(c.sepS); }},
-        {"DA", Casa::DuasLetras, [](const C &c) { return c.diretorio + c.arq(c.y() - c.n) + c.sepW; }},
-        {"DS", Casa::DuasLetras, [](const C &c) { return c.diretorio + c.arq(c.y() + c.n) + c.sepW; }},
-        {"BA", Casa::DuasLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - c.n) + c.sepS; }},
-        {"BP", Casa::DuasLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() + c.n) + c.sepS; }},
-        {"BS", Casa::DuasLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() + c.n) + c.sepS; }},
-        {"B2A", Casa::TresLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 2) + c.sepS; }},
-        {"B3A", Casa::TresLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 3) + c.sepS; }},
-        {"B4A", Casa::TresLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 4) + c.sepS; }},
-        {"B5A", Casa::TresLetras, [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 5) + c.sepS; }},
-        {"TD", Casa::Exato, [](const C &c) { return terminaCom(c.rootTab, c.sepW) + QStringLiteral("TABDEF") + c.sepW; }, Regra::CriaResultado},
-        {"TB", Casa::Exato, [](const C &c) { return terminaCom(c.servidorTabdef + ':' + c.cbTabdef, c.sepS) + QStringLiteral("TABDEF") + c.sepS; }},
+        {"DA", Casa::DuasLetras,
+         [](const C &c) { return c.diretorio + c.arq(c.y() - c.n) + c.sepW; }},
+        {"DS", Casa::DuasLetras,
+         [](const C &c) { return c.diretorio + c.arq(c.y() + c.n) + c.sepW; }},
+        {"BA", Casa::DuasLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - c.n) + c.sepS; }},
+        {"BP", Casa::DuasLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() + c.n) + c.sepS; }},
+        {"BS", Casa::DuasLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() + c.n) + c.sepS; }},
+        {"B2A", Casa::TresLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 2) + c.sepS; }},
+        {"B3A", Casa::TresLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 3) + c.sepS; }},
+        {"B4A", Casa::TresLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 4) + c.sepS; }},
+        {"B5A", Casa::TresLetras,
+         [](const C &c) { return c.servidor + ':' + c.cb + c.arq(c.y() - 5) + c.sepS; }},
+        {"TD", Casa::Exato,
+         [](const C &c) {
+             return terminaCom(c.rootTab, c.sepW) + QStringLiteral("TABDEF") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"TB", Casa::Exato,
+         [](const C &c) {
+             return terminaCom(c.servidorTabdef + ':' + c.cbTabdef, c.sepS) +
+                    QStringLiteral("TABDEF") + c.sepS;
+         }},
         {"BK", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepS; }},
         {"BKF", Casa::Exato, [](const C &c) { return c.fotos(c.sepS); }},
         {"BKA", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y() - 1) + c.sepS; }},
-        {"BKT", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepS + QStringLiteral("TEMP") + c.sepS; }},
-        {"BKAD", Casa::Exato, [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; }, Regra::CriaResultado},
-        {"BKAB", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; }, Regra::CriaOutra,
-         [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; }},
+        {"BKT", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepS + QStringLiteral("TEMP") + c.sepS; }},
+        {"BKAD", Casa::Exato,
+         [](const C &c) {
+             return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"BKAB", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; },
+         Regra::CriaOutra,
+         [](const C &c) {
+             return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW;
+         }},
         {"AP", Casa::Exato, [](const C &c) { return c.diretorio; }},
-        {"TPD", Casa::Exato, [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; }, Regra::CriaResultado},
-        {"TPB", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; }, Regra::CriaOutra,
-         [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; }},
-        {"DE", Casa::Exato, [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("EXPORTA") + c.sepW; }, Regra::CriaResultado},
-        {"DI", Casa::Exato, [](const C &c) { return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("IMPORTA") + c.sepW; }, Regra::CriaResultado},
-        {"RTM", Casa::Exato, [](const C &c) { return c.diretorio + QStringLiteral("RTM") + c.sepW; }, Regra::CriaResultado},
+        {"TPD", Casa::Exato,
+         [](const C &c) {
+             return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"TPB", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; },
+         Regra::CriaOutra,
+         [](const C &c) {
+             return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW;
+         }},
+        {"DE", Casa::Exato,
+         [](const C &c) {
+             return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("EXPORTA") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"DI", Casa::Exato,
+         [](const C &c) {
+             return c.diretorio + c.arq(c.y()) + c.sepW + QStringLiteral("IMPORTA") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"RTM", Casa::Exato,
+         [](const C &c) { return c.diretorio + QStringLiteral("RTM") + c.sepW; },
+         Regra::CriaResultado},
         {"EXE", Casa::Exato, [](const C &c) { return terminaCom(c.rootDir, c.sepW); }},
     };
     return r;
@@ -180,13 +227,30 @@ const std::vector<Regra> &regrasLocais()
         {"B4A", Casa::TresLetras, [](const C &c) { return c.cb + c.arq(c.y() - 4) + c.sepW; }},
         {"BS", Casa::DuasLetras, [](const C &c) { return c.cb + c.arq(c.y() + c.n) + c.sepW; }},
         {"AP", Casa::Exato, [](const C &c) { return c.cb; }},
-        {"BKAD", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; }, Regra::CriaResultado},
-        {"BKAB", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; }, Regra::CriaResultado},
-        {"TPB", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; }, Regra::CriaResultado},
-        {"TPD", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; }, Regra::CriaResultado},
-        {"DE", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("EXPORTA") + c.sepW; }, Regra::CriaResultado},
-        {"DI", Casa::Exato, [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("IMPORTA") + c.sepW; }, Regra::CriaResultado},
-        {"RTM", Casa::Exato, [](const C &c) { return c.cb + QStringLiteral("RTM") + c.sepW; }, Regra::CriaResultado},
+        {"BKAD", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; },
+         Regra::CriaResultado},
+        {"BKAB", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("BCK") + c.sepW; },
+         Regra::CriaResultado},
+        {"TPB", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; },
+         Regra::CriaResultado},
+        {"TPD", Casa::Exato,
+         [](const C &c) { return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("TEMP") + c.sepW; },
+         Regra::CriaResultado},
+        {"DE", Casa::Exato,
+         [](const C &c) {
+             return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("EXPORTA") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"DI", Casa::Exato,
+         [](const C &c) {
+             return c.cb + c.arq(c.y()) + c.sepW + QStringLiteral("IMPORTA") + c.sepW;
+         },
+         Regra::CriaResultado},
+        {"RTM", Casa::Exato, [](const C &c) { return c.cb + QStringLiteral("RTM") + c.sepW; },
+         Regra::CriaResultado},
         {"EXE", Casa::Exato, [](const C &c) { return terminaCom(c.rootDB, c.sepW); }},
     };
     return r;
@@ -262,12 +326,12 @@ QString PastaIniUsuario(const QString &arquivo, bool forcaCopia)
     QString destino;
     const QString appdata = LeVariavelAmbiente(QStringLiteral("APPDATA"));
     if (!appdata.trimmed().isEmpty()) {
-        const QString sep = appdata.contains(QLatin1Char('/')) ? QStringLiteral("/")
-                                                                : QStringLiteral("\\");
+        const QString sep =
+            appdata.contains(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral("\\");
         destino = appdata + sep + QStringLiteral("Dorvalik") + sep;
         const QString dominio = Configuracao::DominioInstalacao().trimmed().toUpper();
-        if (!dominio.isEmpty()
-            && LeVariavelAmbiente(QStringLiteral("USERDOMAIN")).trimmed().toUpper() == dominio) {
+        if (!dominio.isEmpty() &&
+            LeVariavelAmbiente(QStringLiteral("USERDOMAIN")).trimmed().toUpper() == dominio) {
             // One more level: the name of the folder that holds the program's folder.
             QString p = pastaExe;
             p.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -283,8 +347,8 @@ QString PastaIniUsuario(const QString &arquivo, bool forcaCopia)
 
     const plat::IniFile ini(achaArquivo(pastaExe, QStringLiteral("ZELT.INI")));
     const bool porUsuario =
-        ini.readString(kZelt, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed()
-        == QLatin1String("S");
+        ini.readString(kZelt, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed() ==
+        QLatin1String("S");
     if (!porUsuario || destino.isEmpty())
         return pastaExe;
 
@@ -307,7 +371,8 @@ QString PastaIniUsuario(const QString &arquivo, bool forcaCopia)
 
 QString CaminhoZeltIni()
 {
-    return achaArquivo(RetornaPastaIni(QStringLiteral("ZELT.INI"), false), QStringLiteral("ZELT.INI"));
+    return achaArquivo(RetornaPastaIni(QStringLiteral("ZELT.INI"), false),
+                       QStringLiteral("ZELT.INI"));
 }
 
 QString RetornaCaminho(const QString &tipoDado)
@@ -372,8 +437,8 @@ QString ResolveCaminhoLocal(const QString &caminho)
             continue;
         QString achado = p;
         if (!QFileInfo::exists(atual + p)) {
-            const QStringList nomes =
-                QDir(atual).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList nomes = QDir(atual).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot);
             for (const QString &n : nomes)
                 if (n.compare(p, Qt::CaseInsensitive) == 0) {
                     achado = n;
@@ -581,8 +646,9 @@ void GravaLog(plat::SqlQuery &query, const QString &acao, const QString &tipo,
     query.close();
     const QString filtro = RetornaFiltroDB(QString(), QStringLiteral("AND"));
     if (!filtro.trimmed().isEmpty()) {
-        query.setSql(QStringLiteral("INSERT INTO LOG (PK_LOG,DB,USUARIO,DATA,HORA,ACAO,TIPO,CODIGO) "
-                                    "VALUES (-1,:DB,:USUARIO,:DATA,:HORA,:ACAO,:TIPO,:CODIGO) "));
+        query.setSql(
+            QStringLiteral("INSERT INTO LOG (PK_LOG,DB,USUARIO,DATA,HORA,ACAO,TIPO,CODIGO) "
+                           "VALUES (-1,:DB,:USUARIO,:DATA,:HORA,:ACAO,:TIPO,:CODIGO) "));
         // The filter reads " AND DB = <n> ": the entity number follows the "=".
         const QString db = filtro.mid(filtro.indexOf(QLatin1Char('=')) + 1).trimmed().left(10);
         query.setParam(QStringLiteral("DB"), plat::Variant(db.toInt()), plat::FieldType::Integer);
@@ -634,10 +700,11 @@ std::unique_ptr<plat::SqlConnection> conexaoDescartavel()
     const QString dll = ini.readString(kZelt, QStringLiteral("DLL"), QString());
     auto con = std::make_unique<plat::SqlConnection>(QStringLiteral("FBConnection"));
     ConfiguraConexao(*con,
-                     ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("B")) + kZelt + ano
-                                         + QStringLiteral(".FDB")),
+                     ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("B")) + kZelt + ano +
+                                         QStringLiteral(".FDB")),
                      QString());
-    con->setParam(QStringLiteral("VendorLib"), dll.isEmpty() ? QStringLiteral("fbclient.dll") : dll);
+    con->setParam(QStringLiteral("VendorLib"),
+                  dll.isEmpty() ? QStringLiteral("fbclient.dll") : dll);
     con->open();
     return con;
 }
@@ -646,8 +713,8 @@ QString valorParametroContas(plat::SqlConnection &con, const QString &parametro)
 {
     plat::SqlQuery q(&con, QStringLiteral("qrParametro"));
     q.setSql(QStringLiteral("SELECT A.VALOR FROM CONFIG_ZELT A WHERE A.MODULO = 'CONTAS' AND "
-                            "A.PARAMETRO = :PARAMETRO")
-             + RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
+                            "A.PARAMETRO = :PARAMETRO") +
+             RetornaFiltroDB(QStringLiteral("A"), QStringLiteral("AND")));
     q.setParam(QStringLiteral("PARAMETRO"), parametro, plat::FieldType::String);
     q.open();
     const QString valor =
@@ -698,8 +765,8 @@ bool TrataErro(const QString &mensagem)
     bool mostrou = false;
     bool regra8Falhou = false;
 
-    if (tem("UNQ1_DESCON_DETALHE") && tem("_RECEIT_DESCON_DETALHE") && tem("_DESCSUB")
-        && tem("_SUBORD")) {
+    if (tem("UNQ1_DESCON_DETALHE") && tem("_RECEIT_DESCON_DETALHE") && tem("_DESCSUB") &&
+        tem("_SUBORD")) {
         bool mostra = false;
         try {
             mostra = controlaDescontoPorDetalhe();
@@ -707,80 +774,82 @@ bool TrataErro(const QString &mensagem)
             mostra = false;
         }
         if (mostra) {
-            caixaAviso(QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos "
-                                      "de pagamento!")
-                       + CR + CR
-                       + QStringLiteral("Conforme parametrizado, o sistema está controlando o saldo "
-                                        "financeiro do desconto pelo Detalhamento da Ficha de "
-                                        "Receita. ")
-                       + CR + CR
-                       + QStringLiteral("Verifique se existe Detalhamento da Conta Corrente igual o "
-                                        "Detalhamento da Ficha de Receita. ")
-                       + CR + CR
-                       + QStringLiteral("OBS: Esta verificação ocorre independente do Detalhamento "
-                                        "da Conta Corrente possuir data de encerramento. ")
-                       + CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
+            caixaAviso(
+                QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos "
+                               "de pagamento!") +
+                CR + CR +
+                QStringLiteral("Conforme parametrizado, o sistema está controlando o saldo "
+                               "financeiro do desconto pelo Detalhamento da Ficha de "
+                               "Receita. ") +
+                CR + CR +
+                QStringLiteral("Verifique se existe Detalhamento da Conta Corrente igual o "
+                               "Detalhamento da Ficha de Receita. ") +
+                CR + CR +
+                QStringLiteral("OBS: Esta verificação ocorre independente do Detalhamento "
+                               "da Conta Corrente possuir data de encerramento. ") +
+                CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
             mostrou = true;
         }
     }
     if (tem("DEADLOCK")) {
-        caixaAviso(QStringLiteral("Ocorreram Problemas com conflito de transação! ") + CR + CR
-                   + QStringLiteral("Tente novamente! Se persistir o problema entre em contato com "
-                                    "seu representante ou suporte técnico, informando o problema "
-                                    "abaixo.")
-                   + CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
+        caixaAviso(QStringLiteral("Ocorreram Problemas com conflito de transação! ") + CR + CR +
+                   QStringLiteral("Tente novamente! Se persistir o problema entre em contato com "
+                                  "seu representante ou suporte técnico, informando o problema "
+                                  "abaixo.") +
+                   CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
         mostrou = true;
     }
     if (tem("VALOR_MENOR_ANULADO")) {
         const int pos = int(m.indexOf(QLatin1String("VALOR_MENOR_ANULADO"))) + 1;
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
-                  + QStringLiteral("Erro de checagem! Com essa alteração o valor poderá ficar "
-                                   "negativo devido já existir uma anulação! ")
-                  + CR + QStringLiteral("A Operação será cancelada.") + CR + CR
-                  + QStringLiteral(" Checagem:") + ExtraiTrechoAteAspas(pos, mensagem));
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
+                  QStringLiteral("Erro de checagem! Com essa alteração o valor poderá ficar "
+                                 "negativo devido já existir uma anulação! ") +
+                  CR + QStringLiteral("A Operação será cancelada.") + CR + CR +
+                  QStringLiteral(" Checagem:") + ExtraiTrechoAteAspas(pos, mensagem));
         mostrou = true;
     }
     if (tem("FK_")) {
         const int pos = int(m.indexOf(QLatin1String("FK_"))) + 1;
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
-                  + QStringLiteral("Existem Registros que dependem do Registro que você está "
-                                   "tentando alterar ou excluir...")
-                  + CR + QStringLiteral("A Operação será cancelada.") + CR + CR
-                  + QStringLiteral(" Erro de chave estrangeira:") + ExtraiTrechoAteAspas(pos, mensagem));
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
+                  QStringLiteral("Existem Registros que dependem do Registro que você está "
+                                 "tentando alterar ou excluir...") +
+                  CR + QStringLiteral("A Operação será cancelada.") + CR + CR +
+                  QStringLiteral(" Erro de chave estrangeira:") +
+                  ExtraiTrechoAteAspas(pos, mensagem));
         mostrou = true;
     }
     if (tem("UNIQUE INDEX") || tem("PK_")) {
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
-                  + QStringLiteral("Violação de Chave Primária! Registro já Existe...") + CR + CR
-                  + QStringLiteral("A Operação será cancelada.") + CR + m);
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
+                  QStringLiteral("Violação de Chave Primária! Registro já Existe...") + CR + CR +
+                  QStringLiteral("A Operação será cancelada.") + CR + m);
         mostrou = true;
     }
     if (tem("MUST HAVE A VALUE")) {
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
-                  + QStringLiteral("Campo de Preenchimento Obrigatório!!!") + CR + CR
-                  + QStringLiteral("Favor Informar um Valor"));
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
+                  QStringLiteral("Campo de Preenchimento Obrigatório!!!") + CR + CR +
+                  QStringLiteral("Favor Informar um Valor"));
         mostrou = true;
     }
     if (tem("COLUMN UNKNOWN")) {
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
-                  + QStringLiteral("Campo não encontrado na Tabela do Banco de Dados...") + CR
-                  + QStringLiteral("Efetuar Atualização do TABDEF...") + CR + CR
-                  + QStringLiteral("Pode ser Necessário Atualizar o Banco do Exercicio Anterior")
-                  + CR + CR + QStringLiteral("Erro Campo Não Encontrado:") + m);
+        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
+                  QStringLiteral("Campo não encontrado na Tabela do Banco de Dados...") + CR +
+                  QStringLiteral("Efetuar Atualização do TABDEF...") + CR + CR +
+                  QStringLiteral("Pode ser Necessário Atualizar o Banco do Exercicio Anterior") +
+                  CR + CR + QStringLiteral("Erro Campo Não Encontrado:") + m);
         mostrou = true;
     }
-    if (m.contains(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!"))
-        || m.contains(QStringLiteral("FALHA CATASTRÓFICA"))) {
+    if (m.contains(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!")) ||
+        m.contains(QStringLiteral("FALHA CATASTRÓFICA"))) {
         try {
             const Bloqueio b = leBloqueio();
             if (b.bloqueado)
-                caixaErro(QStringLiteral("Atenção!!! ") + CR + CR
-                          + QStringLiteral("Operação não permitida, banco de dados bloqueado para "
-                                           "manutenção!")
-                          + CR + CR + QStringLiteral("A Operação será cancelada.") + CR + CR
-                          + QStringLiteral("Usuário responsável pelo bloqueio: ") + b.nome + CR
-                          + QStringLiteral("Mensagem do usuário: ") + b.mensagem + CR + CR
-                          + QStringLiteral("Erro:") + mensagem);
+                caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
+                          QStringLiteral("Operação não permitida, banco de dados bloqueado para "
+                                         "manutenção!") +
+                          CR + CR + QStringLiteral("A Operação será cancelada.") + CR + CR +
+                          QStringLiteral("Usuário responsável pelo bloqueio: ") + b.nome + CR +
+                          QStringLiteral("Mensagem do usuário: ") + b.mensagem + CR + CR +
+                          QStringLiteral("Erro:") + mensagem);
             else
                 caixaErro(mensagem);
             mostrou = true;

@@ -125,8 +125,8 @@ QString MontaFiltroDB(const QString &alias, const QString &prefixo, int db)
         cabeca = QLatin1Char(' ') + prefixo.trimmed() + QLatin1Char(' ');
     if (!alias.trimmed().isEmpty())
         cabeca += alias.trimmed() + QLatin1Char('.');
-    return QLatin1Char(' ') + cabeca + QStringLiteral("DB = ") + QString::number(db)
-           + QLatin1Char(' ');
+    return QLatin1Char(' ') + cabeca + QStringLiteral("DB = ") + QString::number(db) +
+           QLatin1Char(' ');
 }
 
 QString TCadCli::FiltraDB(const QString &alias, const QString &tpFiltro)
@@ -139,8 +139,8 @@ void TCadCli::setContextoDB(plat::SqlConnection *conexao)
     if (!conexao || !conexao->connected())
         return;
     try {
-        conexao->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ")
-                               + plat::quotedSql(QString::number(FDB)) + QStringLiteral(");"));
+        conexao->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ") +
+                               plat::quotedSql(QString::number(FDB)) + QStringLiteral(");"));
     } catch (const std::exception &) {
         // A database without the procedure has no multi-entity views either.
     }
@@ -177,8 +177,8 @@ void TCadCli::atualizaECarrega()
     FQuery->setSql(QStringLiteral("SELECT CC.EST, CC.MEXER, CC.CGC, CC.SEMXML, CC.CLNT1, "
                                   "CC.CICLO_PPA, CC.CONTROLE_RESERVA, CC.CID, CC.ENDERE, "
                                   "CC.PCASP, CC.CIDADE_IBGE, CC.CARREGA_XML, CC.EMPRESA, "
-                                  "CC.ORDCRE FROM CADCLI CC")
-                   + FiltraDB(QStringLiteral("CC"), QStringLiteral("WHERE")));
+                                  "CC.ORDCRE FROM CADCLI CC") +
+                   FiltraDB(QStringLiteral("CC"), QStringLiteral("WHERE")));
     FQuery->open();
     FAtualizado = true;
     auto texto = [&](const char *c) { return FQuery->fieldByName(QLatin1String(c))->asString(); };
@@ -208,8 +208,8 @@ QString TCadCli::RETORNA_PARAMETRO(const QString &modulo, const QString &paramet
     if (!FCdsConfig_ZELT->active()) {
         FCdsConfig_ZELT->setConnection(FConexao);
         FCdsConfig_ZELT->setCommandText(
-            QStringLiteral("SELECT A.MODULO, A.PARAMETRO, A.VALOR FROM CONFIG_ZELT A ")
-            + FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")));
+            QStringLiteral("SELECT A.MODULO, A.PARAMETRO, A.VALOR FROM CONFIG_ZELT A ") +
+            FiltraDB(QStringLiteral("A"), QStringLiteral("WHERE")));
         FCdsConfig_ZELT->open();
         FCdsConfig_ZELT->setIndexFieldNames(QStringLiteral("MODULO;PARAMETRO"));
     }
@@ -228,16 +228,16 @@ QString TCadCli::GetCampo(const QString &campo)
     if (!conectado())
         return {};
     FQuery->close();
-    FQuery->setSql(QStringLiteral("SELECT * FROM CADCLI ")
-                   + FiltraDB(QString(), QStringLiteral("WHERE")));
+    FQuery->setSql(QStringLiteral("SELECT * FROM CADCLI ") +
+                   FiltraDB(QString(), QStringLiteral("WHERE")));
     FQuery->open();
     const plat::Field *f = FQuery->findField(campo);
     if (!f) {
         FQuery->close();
-        throw plat::Exception(QStringLiteral("Campo: ") + campo
-                              + QStringLiteral(" não encontrado na tabela cadcli.\r\n"
-                                               "Por favor atualizar o sistema ou entra em "
-                                               "contato com o nosso suporte"));
+        throw plat::Exception(QStringLiteral("Campo: ") + campo +
+                              QStringLiteral(" não encontrado na tabela cadcli.\r\n"
+                                             "Por favor atualizar o sistema ou entra em "
+                                             "contato com o nosso suporte"));
     }
     const QString valor = f->asString();
     FQuery->close();
@@ -253,8 +253,8 @@ void TCadCli::SetCampo(const QString &campo, const QString &valor)
         throw plat::Exception(QStringLiteral("Nome de campo inválido: ") + campo);
     plat::Params p;
     p.set(QStringLiteral("VALOR"), valor.isEmpty() ? plat::Variant() : plat::Variant(valor));
-    FConexao->execute(QStringLiteral("UPDATE CADCLI SET ") + campo + QStringLiteral(" = :VALOR")
-                          + FiltraDB(QString(), QStringLiteral("WHERE")),
+    FConexao->execute(QStringLiteral("UPDATE CADCLI SET ") + campo + QStringLiteral(" = :VALOR") +
+                          FiltraDB(QString(), QStringLiteral("WHERE")),
                       p);
 }
 
@@ -272,8 +272,8 @@ QString TCadCli::consultaTexto(const QString &sql, const QString &coluna)
 
 QString TCadCli::Empresa()
 {
-    return consultaTexto(QStringLiteral("select empresa from cadcli ")
-                             + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
+    return consultaTexto(QStringLiteral("select empresa from cadcli ") +
+                             FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
                          QStringLiteral("EMPRESA"));
 }
 
@@ -282,32 +282,31 @@ bool TCadCli::Implantado()
     if (!conectado())
         return false;
     return consultaTexto(QStringLiteral("select coalesce(orcamento, 'IMPLANTADO') as orcamento "
-                                        "from cadcli ")
-                             + FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
-                         QStringLiteral("ORCAMENTO"))
-           == QLatin1String("IMPLANTADO");
+                                        "from cadcli ") +
+                             FiltraDB(QStringLiteral("CADCLI"), QStringLiteral("WHERE")),
+                         QStringLiteral("ORCAMENTO")) == QLatin1String("IMPLANTADO");
 }
 
 QString TCadCli::EmpresaTipo()
 {
     return consultaTexto(QStringLiteral("select a.tipo from tabempresa a inner join cadcli b on "
-                                        "b.empresa = a.empresa ")
-                             + FiltraDB(QStringLiteral("B"), QStringLiteral("AND")),
+                                        "b.empresa = a.empresa ") +
+                             FiltraDB(QStringLiteral("B"), QStringLiteral("AND")),
                          QStringLiteral("TIPO"));
 }
 
 QString TCadCli::CHAVE()
 {
-    return consultaTexto(QStringLiteral("select CHAVE FROM CADCLI ")
-                             + FiltraDB(QString(), QStringLiteral("WHERE")),
+    return consultaTexto(QStringLiteral("select CHAVE FROM CADCLI ") +
+                             FiltraDB(QString(), QStringLiteral("WHERE")),
                          QStringLiteral("CHAVE"));
 }
 
 QString TCadCli::TRAVA()
 {
     if (conectado() && FTRAVA.trimmed().isEmpty())
-        FTRAVA = consultaTexto(QStringLiteral("select TRAVA FROM CADCLI ")
-                                   + FiltraDB(QString(), QStringLiteral("WHERE")),
+        FTRAVA = consultaTexto(QStringLiteral("select TRAVA FROM CADCLI ") +
+                                   FiltraDB(QString(), QStringLiteral("WHERE")),
                                QStringLiteral("TRAVA"));
     return FTRAVA;
 }
@@ -322,8 +321,8 @@ void TCadCli::setTRAVA(const QString &valor)
 QString TCadCli::TRAVADIARIO()
 {
     if (conectado() && FTRAVADIARIO.trimmed().isEmpty())
-        FTRAVADIARIO = consultaTexto(QStringLiteral("select TRAVADIARIO FROM CADCLI ")
-                                         + FiltraDB(QString(), QStringLiteral("WHERE")),
+        FTRAVADIARIO = consultaTexto(QStringLiteral("select TRAVADIARIO FROM CADCLI ") +
+                                         FiltraDB(QString(), QStringLiteral("WHERE")),
                                      QStringLiteral("TRAVADIARIO"));
     return FTRAVADIARIO;
 }

@@ -8,14 +8,12 @@ namespace plat {
 Exception::Exception(QString message)
     : m_message(std::move(message))
     , m_utf8(m_message.toStdString())
-{
-}
+{}
 
 EDatabaseError::EDatabaseError(QString message, DbErrorKind kind)
     : Exception(std::move(message))
     , m_kind(kind)
-{
-}
+{}
 
 EFirebirdError::EFirebirdError(QString message, std::vector<long> gdsCodes, int sqlCode,
                                DbErrorKind kind, int systemError)
@@ -23,8 +21,7 @@ EFirebirdError::EFirebirdError(QString message, std::vector<long> gdsCodes, int 
     , m_codes(std::move(gdsCodes))
     , m_sqlCode(sqlCode)
     , m_systemError(systemError)
-{
-}
+{}
 
 bool EFirebirdError::hasCode(long code) const
 {

@@ -26,7 +26,9 @@ private:
 class EAbort : public Exception
 {
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    EAbort()
+        : Exception(QStringLiteral("Operation aborted"))
+    {}
 };
 
 // A text that should have been a number or a date and is not.
@@ -41,24 +43,24 @@ public:
 // English message, which the handler quotes in its boxes.
 enum class DbErrorKind {
     General,
-    FieldNotFound,        // "<ds>: Field '<f>' not found"
-    FieldTypeMismatch,    // "<ds>: Field '<f>' is not of the expected type"
-    ValueRequired,        // "Field '<f>' must have a value"
-    KeyViolation,         // "Key violation"
-    MasterHasDetail,      // "Master has detail records. Cannot delete or modify."
-    RecordLocked,         // "Record locked by another user"
-    RecordDeleted,        // "Record/Key deleted"
-    ClosedDataSet,        // "Cannot perform this operation on a closed dataset"
-    NotEditing,           // "Dataset not in edit or insert mode"
-    EmptyDataSet,         // "Cannot perform this operation on an empty dataset"
-    Range,                // "'<v>' is not a valid value for field '<f>'. The allowed range is <a> to <b>"
-    InvalidDate,          // "'<v>' is not a valid date"
-    InvalidFloat,         // "'<v>' is not a valid floating point value"
-    InvalidInput,         // "Invalid input value."
-    TableNotFound,        // "Table does not exist. File: <name>"
-    Unidirectional,       // "Operation not allowed on a unidirectional dataset"
-    DataPacket,           // a data packet that cannot be read
-    Connection,           // no connection, missing database, refused login
+    FieldNotFound,     // "<ds>: Field '<f>' not found"
+    FieldTypeMismatch, // "<ds>: Field '<f>' is not of the expected type"
+    ValueRequired,     // "Field '<f>' must have a value"
+    KeyViolation,      // "Key violation"
+    MasterHasDetail,   // "Master has detail records. Cannot delete or modify."
+    RecordLocked,      // "Record locked by another user"
+    RecordDeleted,     // "Record/Key deleted"
+    ClosedDataSet,     // "Cannot perform this operation on a closed dataset"
+    NotEditing,        // "Dataset not in edit or insert mode"
+    EmptyDataSet,      // "Cannot perform this operation on an empty dataset"
+    Range,          // "'<v>' is not a valid value for field '<f>'. The allowed range is <a> to <b>"
+    InvalidDate,    // "'<v>' is not a valid date"
+    InvalidFloat,   // "'<v>' is not a valid floating point value"
+    InvalidInput,   // "Invalid input value."
+    TableNotFound,  // "Table does not exist. File: <name>"
+    Unidirectional, // "Operation not allowed on a unidirectional dataset"
+    DataPacket,     // a data packet that cannot be read
+    Connection,     // no connection, missing database, refused login
 };
 
 class EDatabaseError : public Exception

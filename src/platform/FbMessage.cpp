@@ -66,9 +66,8 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, const ISC_QUAD &id)
 {
     QByteArray out;
     ISC_QUAD blobId = id;
-    IBlob *blob = call([&](ThrowStatusWrapper *st) {
-        return att->openBlob(st, tra, &blobId, 0, nullptr);
-    });
+    IBlob *blob =
+        call([&](ThrowStatusWrapper *st) { return att->openBlob(st, tra, &blobId, 0, nullptr); });
     try {
         char buf[32768];
         for (;;) {
@@ -94,9 +93,8 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, const ISC_QUAD &id)
 ISC_QUAD writeBlob(IAttachment *att, ITransaction *tra, const QByteArray &data)
 {
     ISC_QUAD id{};
-    IBlob *blob = call([&](ThrowStatusWrapper *st) {
-        return att->createBlob(st, tra, &id, 0, nullptr);
-    });
+    IBlob *blob =
+        call([&](ThrowStatusWrapper *st) { return att->createBlob(st, tra, &id, 0, nullptr); });
     try {
         qsizetype pos = 0;
         while (pos < data.size()) {
@@ -210,8 +208,8 @@ std::vector<Column> describe(IMessageMetadata *meta, bool /*trimChar*/)
             // The family's generated keys (PK_...) and entity column (DB) are
             // filled by the database or by the dataset's new-record defaults,
             // so a row may be posted without them whatever the table says.
-            const bool chaveDaFamilia = unique.startsWith(QLatin1String("PK_"))
-                                        || unique.trimmed().toUpper() == QLatin1String("DB");
+            const bool chaveDaFamilia = unique.startsWith(QLatin1String("PK_")) ||
+                                        unique.trimmed().toUpper() == QLatin1String("DB");
             c.def.required = !meta->isNullable(st, i) && !rel.isEmpty() && !chaveDaFamilia;
             switch (c.type) {
             case SQL_TEXT:
@@ -507,7 +505,8 @@ void buildInput(InputMessage &msg, IStatement *stmt, IAttachment *att, ITransact
         for (unsigned i = 0; i < n; ++i) {
             const Variant &v = values[i];
             unsigned char *p = msg.buffer.data() + msg.meta->getOffset(st, i);
-            auto *null = reinterpret_cast<short *>(msg.buffer.data() + msg.meta->getNullOffset(st, i));
+            auto *null =
+                reinterpret_cast<short *>(msg.buffer.data() + msg.meta->getNullOffset(st, i));
             if (v.isNull()) {
                 *null = -1;
                 continue;

@@ -133,7 +133,8 @@ QString formatGeneral(double value)
         QString mant = s.left(e);
         QString exp = s.mid(e + 1);
         const bool neg = exp.startsWith(QLatin1Char('-'));
-        exp.remove(0, (exp.startsWith(QLatin1Char('-')) || exp.startsWith(QLatin1Char('+'))) ? 1 : 0);
+        exp.remove(0,
+                   (exp.startsWith(QLatin1Char('-')) || exp.startsWith(QLatin1Char('+'))) ? 1 : 0);
         while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
             exp.remove(0, 1);
         s = mant + QLatin1Char('E') + (neg ? QStringLiteral("-") : QString()) + exp;

@@ -29,7 +29,8 @@ QString formatFixed(double value, int decimals);
 // digits), with the user's decimal separator: how a float field shows.
 QString formatGeneral(double value);
 // Reads a number written with the user's decimal separator (blanks around
-// it are ignored, an exponent is allowed). Throws EConvertError "'<text>' is not a valid floating point value".
+// it are ignored, an exponent is allowed). Throws EConvertError "'<text>' is not a valid floating
+// point value".
 double parseFloat(const QString &text);
 bool tryParseFloat(const QString &text, double &out);
 

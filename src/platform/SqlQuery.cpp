@@ -64,9 +64,8 @@ struct SqlQuery::Cursor
             atEof = true;
             return;
         }
-        const int rc = fb::call([&](ThrowStatusWrapper *st) {
-            return rs->fetchNext(st, buffer.data());
-        });
+        const int rc =
+            fb::call([&](ThrowStatusWrapper *st) { return rs->fetchNext(st, buffer.data()); });
         if (rc == IStatus::RESULT_OK) {
             readRow();
             atEof = false;
@@ -82,8 +81,7 @@ struct SqlQuery::Cursor
 SqlQuery::SqlQuery(SqlConnection *connection, QString name)
     : DataSet(std::move(name))
     , m_conn(connection)
-{
-}
+{}
 
 SqlQuery::~SqlQuery()
 {

@@ -304,7 +304,8 @@ std::int64_t Variant::toInt64() const
 std::int32_t Variant::toInt() const
 {
     const std::int64_t v = toInt64();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
         badInteger(toString());
     return static_cast<std::int32_t>(v);
 }
@@ -395,11 +396,11 @@ bool Variant::toBool() const
         return std::get<bool>(m_v);
     case Type::String: {
         const QString t = std::get<QString>(m_v).trimmed().toUpper();
-        if (t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("S")
-            || t == QLatin1String("1"))
+        if (t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("S") ||
+            t == QLatin1String("1"))
             return true;
-        if (t == QLatin1String("FALSE") || t == QLatin1String("F") || t == QLatin1String("N")
-            || t == QLatin1String("0") || t.isEmpty())
+        if (t == QLatin1String("FALSE") || t == QLatin1String("F") || t == QLatin1String("N") ||
+            t == QLatin1String("0") || t.isEmpty())
             return false;
         throw EConvertError(
             QStringLiteral("'%1' is not a valid boolean value").arg(std::get<QString>(m_v)));

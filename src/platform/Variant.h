@@ -41,21 +41,51 @@ struct Decimal
 class Variant
 {
 public:
-    enum class Type { Null, Bool, Int, Int64, Decimal, Double, String, Date, Time, DateTime, Bytes };
+    enum class Type {
+        Null,
+        Bool,
+        Int,
+        Int64,
+        Decimal,
+        Double,
+        String,
+        Date,
+        Time,
+        DateTime,
+        Bytes
+    };
 
     Variant() = default;
-    Variant(bool v) : m_v(v) {}
-    Variant(int v) : m_v(std::int32_t(v)) {}
-    Variant(std::int64_t v) : m_v(v) {}
-    Variant(long long v) : m_v(std::int64_t(v)) {}
-    Variant(Decimal v) : m_v(v) {}
-    Variant(double v) : m_v(v) {}
-    Variant(const QString &v) : m_v(v) {}
-    Variant(const char *v) : m_v(QString::fromUtf8(v)) {}
+    Variant(bool v)
+        : m_v(v)
+    {}
+    Variant(int v)
+        : m_v(std::int32_t(v))
+    {}
+    Variant(std::int64_t v)
+        : m_v(v)
+    {}
+    Variant(long long v)
+        : m_v(std::int64_t(v))
+    {}
+    Variant(Decimal v)
+        : m_v(v)
+    {}
+    Variant(double v)
+        : m_v(v)
+    {}
+    Variant(const QString &v)
+        : m_v(v)
+    {}
+    Variant(const char *v)
+        : m_v(QString::fromUtf8(v))
+    {}
     Variant(QDate v);
     Variant(QTime v);
     Variant(const QDateTime &v);
-    Variant(const QByteArray &v) : m_v(v) {}
+    Variant(const QByteArray &v)
+        : m_v(v)
+    {}
 
     static Variant null() { return {}; }
 

@@ -21,8 +21,8 @@ struct Banco
     }
     std::unique_ptr<TVerificacoesCadastro> objeto(int entidade = -1)
     {
-        return std::make_unique<TVerificacoesCadastro>(nullptr, QString(), db, dir.file("PCASP.FDB"),
-                                                       false, entidade);
+        return std::make_unique<TVerificacoesCadastro>(nullptr, QString(), db,
+                                                       dir.file("PCASP.FDB"), false, entidade);
     }
 };
 
@@ -37,8 +37,8 @@ QString umaEntidade(const QString &ano, const QString &uf = "mg")
 
 TEST(VerificacoesCadastro, CreationReadsTheEntityContext)
 {
-    Banco b(umaEntidade("2023", "sp")
-            + "INSERT INTO CADCLI (MEXER, EST, CGC, DB) VALUES ('2023', 'SP', NULL, 4);");
+    Banco b(umaEntidade("2023", "sp") +
+            "INSERT INTO CADCLI (MEXER, EST, CGC, DB) VALUES ('2023', 'SP', NULL, 4);");
     auto v = b.objeto();
     EXPECT_EQ(v->exercicio(), "2023");
     EXPECT_EQ(v->uf(), "SP"); // upper-cased
@@ -52,8 +52,8 @@ TEST(VerificacoesCadastro, CreationReadsTheEntityContext)
 
 TEST(VerificacoesCadastro, TwoEntitiesNeedAnEntityNumber)
 {
-    Banco b(umaEntidade("2023")
-            + "INSERT INTO CADCLI (MEXER, EST, CGC, DB) VALUES ('2023', 'GO', '2', 5);");
+    Banco b(umaEntidade("2023") +
+            "INSERT INTO CADCLI (MEXER, EST, CGC, DB) VALUES ('2023', 'GO', '2', 5);");
     try {
         b.objeto();
         FAIL();
@@ -98,12 +98,12 @@ TEST(VerificacoesCadastro, ValidaFonteStnByExercise)
         const char *fonte;
         bool valida;
     } casos[] = {
-        {"2022", "1.500", true},      {"2022", "2.500", true},       {"2022", "9.500", true},
-        {"2022", "1500", true},       {"2022", "1.5.0.0", true},     {"2022", "1.500.0000", false},
-        {"2022", "3.500", false},     {"2021", "1.129.0040", true},  {"2021", "1.129", false},
-        {"2021", "9.500", false},     {"2018", "", true},            {"2018", "x", true},
-        {"2018", "9.999", true},      {"2030", "1.721", true},       {"2023", "1.721", false},
-        {"2019", "", false},          {"2024", "abc", false},        {"2020", "1.214.2100", true},
+        {"2022", "1.500", true},       {"2022", "2.500", true},      {"2022", "9.500", true},
+        {"2022", "1500", true},        {"2022", "1.5.0.0", true},    {"2022", "1.500.0000", false},
+        {"2022", "3.500", false},      {"2021", "1.129.0040", true}, {"2021", "1.129", false},
+        {"2021", "9.500", false},      {"2018", "", true},           {"2018", "x", true},
+        {"2018", "9.999", true},       {"2030", "1.721", true},      {"2023", "1.721", false},
+        {"2019", "", false},           {"2024", "abc", false},       {"2020", "1.214.2100", true},
         {"2019", "1.214.2100", false}, {"2019", "2.420.0391", true}, {"2019", "2.410.0391", false},
     };
     for (const auto &c : casos) {
@@ -121,13 +121,14 @@ TEST(VerificacoesCadastro, ComplementsListAndStoredForm)
         const char *compl_;
         bool valido;
     } casos[] = {
-        {"2021", "1001", false}, {"2022", "1001", true}, {"2022", "3210", false},
+        {"2021", "1001", false}, {"2022", "1001", true},  {"2022", "3210", false},
         {"2023", "3220", true},  {"2021", "0000", false}, {"2023", "", false},
         {"2021", "1123", true},  {"2019", "0000", true},
     };
     for (const auto &c : casos) {
         Banco b(umaEntidade(c.ano));
-        EXPECT_EQ(b.objeto()->VALIDA_COMPL_FONTESTN(c.compl_), c.valido) << c.ano << " " << c.compl_;
+        EXPECT_EQ(b.objeto()->VALIDA_COMPL_FONTESTN(c.compl_), c.valido)
+            << c.ano << " " << c.compl_;
     }
 
     Banco b2022(umaEntidade("2022"));
@@ -135,8 +136,8 @@ TEST(VerificacoesCadastro, ComplementsListAndStoredForm)
     EXPECT_TRUE(lista.startsWith("'1.500', '1.501'")) << lista.left(40).toStdString();
     EXPECT_EQ(lista.count(','), 236);
 
-    Banco b2019(umaEntidade("2019")
-                + "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.500.0000', 'X');");
+    Banco b2019(umaEntidade("2019") +
+                "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.500.0000', 'X');");
     auto v = b2019.objeto();
     EXPECT_EQ(v->RETORNA_FONTE_STN("1.500"), "1.500.0000");
     EXPECT_EQ(v->RETORNA_FONTE_STN("1.501"), "");

@@ -36,11 +36,12 @@ TEST(BaseDados, ArredondaTakesHalvesAwayFromZeroOnTheStoredValue)
             int casas;
             double esperado;
         } casos[] = {
-            {1.5, 0, 2},        {-2.5, 0, -3},        {2.5, 0, 3},
-            {1.115, 2, 1.11},   // stored just below the half
-            {1.125, 2, 1.13},   // exactly representable half
-            {0.285, 2, 0.28},   {1234567.005, 2, 1234567.00}, {2.675, 2, 2.67},
-            {-0.004, 2, 0},     {99.995, 2, 100.0}, // stored above the half
+            {1.5, 0, 2},        {-2.5, 0, -3},
+            {2.5, 0, 3},        {1.115, 2, 1.11}, // stored just below the half
+            {1.125, 2, 1.13},                     // exactly representable half
+            {0.285, 2, 0.28},   {1234567.005, 2, 1234567.00},
+            {2.675, 2, 2.67},   {-0.004, 2, 0},
+            {99.995, 2, 100.0}, // stored above the half
             {10, 2, 10},
         };
         for (const auto &c : casos)
@@ -258,15 +259,15 @@ TEST_F(StartupFixture, RegistrationObjectIsMadeOnceAndRetriedAfterAFailure)
     inst.criaExercicio(2025);
     mod = std::make_unique<Tdm>();
     int chamadas = 0;
-    Tdm::fabricaVerificacoes = [&](Tdm *, const QString &, const QString &strConn,
-                                   const QString &, bool, int db) -> std::shared_ptr<TVerificacoesCadastro> {
+    Tdm::fabricaVerificacoes = [&](Tdm *, const QString &, const QString &strConn, const QString &,
+                                   bool, int db) -> std::shared_ptr<TVerificacoesCadastro> {
         ++chamadas;
         EXPECT_EQ(db, -1);
         EXPECT_TRUE(strConn.endsWith("ZELT2025.FDB"));
         if (chamadas == 1)
             throw plat::Exception("falhou");
-        return std::shared_ptr<TVerificacoesCadastro>(reinterpret_cast<TVerificacoesCadastro *>(&chamadas),
-                                                      [](TVerificacoesCadastro *) {});
+        return std::shared_ptr<TVerificacoesCadastro>(
+            reinterpret_cast<TVerificacoesCadastro *>(&chamadas), [](TVerificacoesCadastro *) {});
     };
     EXPECT_THROW(mod->clVerificacoesCadastro(), plat::Exception);
     TVerificacoesCadastro *a = &mod->clVerificacoesCadastro();

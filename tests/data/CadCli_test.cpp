@@ -33,8 +33,8 @@ struct CadCliFixture : ::testing::Test
                      "('CONTAS', 'P1', ' um ', 1);"
                      "INSERT INTO CONFIG_ZELT (MODULO, PARAMETRO, VALOR, DB) VALUES "
                      "('CONTAS', 'P1', 'dois', 2);")
-                     .arg(nroScript)
-                     + extra);
+                         .arg(nroScript) +
+                     extra);
         conn = connectTo(db);
     }
 

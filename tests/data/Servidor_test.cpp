@@ -54,16 +54,20 @@ struct ServidorFixture : ::testing::Test
     {
         if (servidor.isEmpty())
             GTEST_SKIP() << "sem servidor Firebird de teste (SIOPS_TEST_SERVER)";
-        raiz = qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") + '/'
-               + QUuid::createUuid().toString(QUuid::Id128) + '/';
+        raiz = qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") + '/' +
+               QUuid::createUuid().toString(QUuid::Id128) + '/';
         mkdirAberto(raiz + "ZELT_8/DADOS/ARQ2025");
         mkdirAberto(raiz + "ZELT_8/TABDEF");
         plat::Application::setExeFilePath(exe.path() + "siops");
         QFile ini(exe.file("ZELT.INI"));
         ini.open(QIODevice::WriteOnly);
-        ini.write(("[ZELT]\r\nano=2025\r\nServidor=" + servidor + "\r\nSO_Servidor=LINUX\r\n"
-                   "Caminho_Base_Dados=" + raiz + "ZELT_8/DADOS/\r\n"
-                   "Diretorio_Servidor=" + raiz + "ZELT_8/\r\n")
+        ini.write(("[ZELT]\r\nano=2025\r\nServidor=" + servidor +
+                   "\r\nSO_Servidor=LINUX\r\n"
+                   "Caminho_Base_Dados=" +
+                   raiz +
+                   "ZELT_8/DADOS/\r\n"
+                   "Diretorio_Servidor=" +
+                   raiz + "ZELT_8/\r\n")
                       .toUtf8());
     }
     void TearDown() override

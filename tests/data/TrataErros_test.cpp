@@ -77,8 +77,8 @@ TEST(RetornaCaminho, ServerRules)
     for (const auto &c : casos)
         EXPECT_EQ(RetornaCaminho(c.tipo), expande(c.esperado, raiz)) << c.tipo;
     // Folders the rules create exist afterwards.
-    for (const char *pasta : {"TABDEF", "ARQ2023/BCK", "ARQ2023/TEMP", "ARQ2023/EXPORTA",
-                              "ARQ2023/IMPORTA", "RTM"})
+    for (const char *pasta :
+         {"TABDEF", "ARQ2023/BCK", "ARQ2023/TEMP", "ARQ2023/EXPORTA", "ARQ2023/IMPORTA", "RTM"})
         EXPECT_TRUE(QFileInfo(raiz + "ws/zelt_8/" + pasta).isDir()) << pasta;
     EXPECT_THROW(RetornaCaminho("BAX"), plat::EConvertError);
 }
@@ -103,13 +103,25 @@ TEST(RetornaCaminho, LocalRules)
         const char *tipo;
         QString esperado;
     } casos[] = {
-        {"B", cb + "ARQ2023/"},     {"D", cb + "ARQ2023/"},   {"BK", cb + "ARQ2023/"},
-        {"BA", cb + "ARQ2022/"},    {"DA3", cb + "ARQ2020/"}, {"B2A", cb + "ARQ2021/"},
-        {"B4A", cb + "ARQ2019/"},   {"BS", cb + "ARQ2024/"},  {"BS2", cb + "ARQ2025/"},
-        {"AP", cb},                 {"EXE", root},            {"TD", root + "TABDEF/"},
-        {"TB", root + "TABDEF/"},   {"DS", root + "TABDEF/"}, {"B5A", root + "TABDEF/"},
-        {"XYZ", root + "TABDEF/"},  {"BKAD", cb + "ARQ2023/BCK/"},
-        {"TPB", cb + "ARQ2023/TEMP/"}, {"DE", cb + "ARQ2023/EXPORTA/"},
+        {"B", cb + "ARQ2023/"},
+        {"D", cb + "ARQ2023/"},
+        {"BK", cb + "ARQ2023/"},
+        {"BA", cb + "ARQ2022/"},
+        {"DA3", cb + "ARQ2020/"},
+        {"B2A", cb + "ARQ2021/"},
+        {"B4A", cb + "ARQ2019/"},
+        {"BS", cb + "ARQ2024/"},
+        {"BS2", cb + "ARQ2025/"},
+        {"AP", cb},
+        {"EXE", root},
+        {"TD", root + "TABDEF/"},
+        {"TB", root + "TABDEF/"},
+        {"DS", root + "TABDEF/"},
+        {"B5A", root + "TABDEF/"},
+        {"XYZ", root + "TABDEF/"},
+        {"BKAD", cb + "ARQ2023/BCK/"},
+        {"TPB", cb + "ARQ2023/TEMP/"},
+        {"DE", cb + "ARQ2023/EXPORTA/"},
         {"RTM", cb + "RTM/"},
     };
     for (const auto &c : casos)
@@ -135,7 +147,8 @@ TEST(RetornaCaminho, YearAndFolderFailures)
         RetornaCaminho("RTM");
         FAIL();
     } catch (const plat::Exception &e) {
-        EXPECT_EQ(e.message(), "Não é possível criar o diretório: " + inst.pastaExe() + "arquivo/RTM/");
+        EXPECT_EQ(e.message(),
+                  "Não é possível criar o diretório: " + inst.pastaExe() + "arquivo/RTM/");
     }
 }
 
@@ -176,7 +189,8 @@ TEST(RetornaPastaIni, PerUserCopyOnTerminalServers)
     f.write("[ZELT]\r\nano=1999\r\n");
     f.close();
     EXPECT_EQ(RetornaPastaIni("ZELT.INI", false), copia);
-    EXPECT_EQ(QFileInfo(CaminhoZeltIni()).absoluteFilePath(), QFileInfo(copia + "ZELT.INI").absoluteFilePath());
+    EXPECT_EQ(QFileInfo(CaminhoZeltIni()).absoluteFilePath(),
+              QFileInfo(copia + "ZELT.INI").absoluteFilePath());
 
     // The installation's domain adds the name of the folder above the program's.
     QFile conf(inst.pastaExe() + "GeradorSIOPS.ini");

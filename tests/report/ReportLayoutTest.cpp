@@ -242,7 +242,8 @@ TEST_F(ReportLayoutTest, GroupRunningOverAPageBreakRepeatsTheOpenHeadersOnTheNex
         while (d < bands.size() && bands[d].kind != BandKind::Detail)
             ++d;
         const int row = d < bands.size() ? bands[d].row : r.rowCount() - 1;
-        const QString fonte = QStringLiteral("Fonte: ") + r.value(row, QStringLiteral("FONTE")).toString();
+        const QString fonte =
+            QStringLiteral("Fonte: ") + r.value(row, QStringLiteral("FONTE")).toString();
         const QString sub = r.value(row, QStringLiteral("SUB")).toString();
         QStringList expected;
         if (next.kind == BandKind::Detail) {

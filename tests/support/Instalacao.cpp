@@ -36,8 +36,8 @@ void Instalacao::escreveZeltIni(const QStringList &extras)
     QByteArray txt = "[ZELT]\r\n";
     for (const QString &e : extras)
         txt += e.toUtf8() + "\r\n";
-    txt += "ano=" + QByteArray::number(m_ano) + "\r\nCaminho_Base_Dados=" + raizDados().toUtf8()
-           + "\r\n";
+    txt += "ano=" + QByteArray::number(m_ano) + "\r\nCaminho_Base_Dados=" + raizDados().toUtf8() +
+           "\r\n";
     f.write(txt);
 }
 
@@ -50,7 +50,7 @@ QString Instalacao::criaExercicio(int ano, const QStringList &scripts)
                                  "INSERT INTO CADCLI (CGC, CLNT1, CID, MEXER, EST, PCASP) VALUES "
                                  "('12.345.678/0001-90', 'PREFEITURA MUNICIPAL DE TESTE', "
                                  "'TESTE', '%1', 'MG', 'S');")
-                  .arg(ano));
+                      .arg(ano));
     return caminho;
 }
 

@@ -99,8 +99,8 @@ QString nomeDoCampoNaFaixa(const QString &nome)
 struct RegraBanco
 {
     // The typed error this rule stands for: the layer's dataset errors carry
-    // the dataset's name before the text, so a kind matches where the Part's
-    // exact text would not.
+    // the dataset's name before the text, so a kind matches where a test on
+    // the message's exact text would not.
     std::optional<DbErrorKind> tipo;
     std::function<bool(const QString &)> testa;
     std::function<Caixa(const QString &)> caixa;

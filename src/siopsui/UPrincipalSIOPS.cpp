@@ -50,11 +50,6 @@ std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreParametrosModulo;
 
 namespace {
 
-const QString filtroSemFonte()
-{
-    return QStringLiteral("and D.fonte_stn is NULL ");
-}
-
 // Task windows are dialogs, which close on Esc; a task inside the frame
 // leaves only through "Sair".
 class SemEscape : public QObject
@@ -465,7 +460,7 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
         Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN. Relacione "
                                 "primeiro para continuar."),
                  plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
-        dm->FILTRO_TELA_STN = filtroSemFonte();
+        dm->FILTRO_TELA_STN = TdmPrincipalSIOPS::FILTRO_SEM_FONTE();
         espera.reset();
         AbreRelacionarFONTESTN();
         return;
@@ -497,7 +492,7 @@ void TfrmPrincipalSIOPS2022::Relatrios1Click()
     Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN, por favor "
                             "relacione."),
              plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
-    dm->FILTRO_TELA_STN = filtroSemFonte();
+    dm->FILTRO_TELA_STN = TdmPrincipalSIOPS::FILTRO_SEM_FONTE();
     AbreRelacionarFONTESTN();
 }
 

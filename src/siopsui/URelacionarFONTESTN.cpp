@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"
+#include "FontesSTN.h"
 #include "GravaPendentes.h"
 #include "Messages.h"
 #include "UAguardeVista.h"
@@ -32,8 +33,8 @@ const QString campoFonte()
 
 bool semFonte(const plat::ClientDataSet &cds, int linha)
 {
-    const plat::Variant v = cds.valueAt(linha, cds.fieldByName(campoFonte())->index());
-    return v.isNull() || v.toString().trimmed().isEmpty();
+    return FontesSTN::SemFonte(
+        cds.valueAt(linha, cds.fieldByName(campoFonte())->index()).toString());
 }
 
 } // namespace
@@ -187,7 +188,7 @@ void TfrmRelacionarFONTESTN::DBGrid1KeyDown(int tecla)
     if (!cds.active())
         return;
     LinhaAtual();
-    if (!cds.isEmpty() && !cds.fieldByName(campoFonte())->asString().trimmed().isEmpty()) {
+    if (!cds.isEmpty() && !FontesSTN::SemFonte(cds.fieldByName(campoFonte())->asString())) {
         plat::showMessage(QStringLiteral("Atenção"),
                           QStringLiteral("Caso necessite alterar a FONTE STN da ficha, faça-o "
                                          "pelo módulo Contas"),

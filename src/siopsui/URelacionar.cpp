@@ -158,9 +158,15 @@ TFRelacionar::TFRelacionar(QWidget *parent)
     BntImprimir = botao("BntImprimir", QStringLiteral("Imprimir\nRelacionamento"));
     btnOK = botao("btnOK", QStringLiteral("&Salvar"));
     btncancelar = botao("btncancelar", QStringLiteral("&Fechar"));
-    auto *botoes = new QHBoxLayout;
+    // Two rows, so that the window fits a small or scaled screen: the
+    // automatic relationship and the exchange file, then the F2 hint with
+    // the buttons of the tab.
+    auto *troca = new QHBoxLayout;
     for (QPushButton *b : {BitRelacionar, BntExportar, BntImportar})
-        botoes->addWidget(b);
+        troca->addWidget(b);
+    troca->addStretch(1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(lblF2);
     botoes->addStretch(1);
     for (QPushButton *b : {BntImprimir, btnOK, btncancelar})
         botoes->addWidget(b);
@@ -174,7 +180,7 @@ TFRelacionar::TFRelacionar(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(faixa);
     layout->addWidget(RzPageControlTipo, 1);
-    layout->addWidget(lblF2);
+    layout->addLayout(troca);
     layout->addLayout(botoes);
     layout->addWidget(barra);
 

@@ -378,6 +378,8 @@ bool TfrmPrincipalSIOPS2022::FechaFilhaAtiva()
     if (auto *filha = dynamic_cast<IJanelaFilha *>(sub->widget())) {
         if (filha->EmExecucao())
             return false;
+        if (!m_encerrando && !filha->PodeFechar())
+            return false;
         if (filha->AlteracoesPendentes() &&
             plat::askYesNo(
                 QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?")) &&
@@ -429,7 +431,9 @@ void TfrmPrincipalSIOPS2022::btnFecharClick()
 void TfrmPrincipalSIOPS2022::closeEvent(QCloseEvent *event)
 {
     bool fecha = true;
+    m_encerrando = true;
     plat::Application::guarded([&] { fecha = FechaFilhaAtiva(); });
+    m_encerrando = false;
     if (fecha)
         QMainWindow::closeEvent(event);
     else

@@ -256,24 +256,44 @@ bool TfrmRelacionarFONTESTN::btnOKClick()
     return true;
 }
 
+bool TfrmRelacionarFONTESTN::PodeFechar()
+{
+    plat::ClientDataSet &cds = cdsFichas();
+    if (m_filtro.isEmpty() || !cds.active())
+        return true;
+    for (int linha = 0; linha < cds.recordCount(); ++linha) {
+        if (!semFonte(cds, linha))
+            continue;
+        vaiParaLinha(linha);
+        plat::showMessage(
+            QStringLiteral("Atenção"),
+            QStringLiteral("É obrigatório o preenchimento da FONTE STN para a geração dos "
+                           "Valores do SIOPS ") +
+                QString::number(ANO_EXERCICIO) + QStringLiteral(", por favor relacione todas!"),
+            plat::MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+void TfrmRelacionarFONTESTN::reject()
+{
+    // Every way of closing the window ends here (its frame's title bar and
+    // close() too, through the dialog's close event).
+    const bool encerrando = frmPrincipalSIOPS2022 && frmPrincipalSIOPS2022->Encerrando();
+    bool pode = true;
+    if (!encerrando)
+        plat::Application::guarded([this, &pode] { pode = PodeFechar(); });
+    if (pode)
+        TForm::reject();
+}
+
 void TfrmRelacionarFONTESTN::btncancelarClick()
 {
     RegPendenteSalvar = false;
+    if (!PodeFechar())
+        return;
     plat::ClientDataSet &cds = cdsFichas();
-    if (!m_filtro.isEmpty() && cds.active()) {
-        for (int linha = 0; linha < cds.recordCount(); ++linha) {
-            if (!semFonte(cds, linha))
-                continue;
-            vaiParaLinha(linha);
-            plat::showMessage(
-                QStringLiteral("Atenção"),
-                QStringLiteral("É obrigatório o preenchimento da FONTE STN para a geração dos "
-                               "Valores do SIOPS ") +
-                    QString::number(ANO_EXERCICIO) + QStringLiteral(", por favor relacione todas!"),
-                plat::MsgIcon::Information);
-            return;
-        }
-    }
     if (AlteracoesPendentes()) {
         if (!plat::askYesNo(
                 QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?"))) {

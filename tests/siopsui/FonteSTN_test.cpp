@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -250,6 +251,18 @@ TEST_F(FonteSTN, TheCheckOpensTheWindowAndGenerationRunsOnceEverySourceIsGiven)
     EXPECT_EQ(msgs.shown[0].caption, "Atenção");
     EXPECT_EQ(principal.filhaAtiva(), w);
 
+    // Nor do "Sair", Esc, the frame's title bar or another task take it
+    // away; each refusal says why.
+    msgs.clear();
+    principal.btnFechar->click();
+    tecla(w, Qt::Key_Escape);
+    principal.mdiArea()->closeActiveSubWindow();
+    principal.RelacionamentodaFONTSTN1->trigger();
+    liberaFechadas();
+    EXPECT_EQ(msgs.texts(), (QStringList{obrigatorio2025, obrigatorio2025, obrigatorio2025}));
+    EXPECT_EQ(principal.filhaAtiva(), w);
+    EXPECT_TRUE(w->isVisible());
+
     // F2 picks a source for the first record; Cancel in the search leaves
     // the second as it was.
     responde<TFrmFonteSTN>([](TFrmFonteSTN &b) { escolhe(b, "1.600"); });
@@ -328,7 +341,10 @@ TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(fichas(*w), (QStringList{"205", "212"}));
         EXPECT_EQ(w->StatusBar1->text(), "2 Registros Encontrados...");
-        principal.close();
+        // The program itself may close with the records still without one.
+        msgs.clear();
+        EXPECT_TRUE(principal.close());
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     }
 
     msgs.clear();

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "CatalogoSIOPS.h"
+#include "Configuracao.h"
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"
@@ -16,6 +17,7 @@
 #include "funcoes.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -576,12 +579,25 @@ void TFRelacionar::BitRelacionarClick()
 
 namespace {
 
+// The exchange file's dialogs start where the last one was exported or
+// imported, else in the user's documents.
 plat::FileDialogRequest dialogoTroca(const QString &titulo)
 {
     plat::FileDialogRequest r;
     r.caption = titulo;
     r.filter = QStringLiteral("Arquivos de Exportação (*.xml)");
+    r.directory = Configuracao::PastaRelacionamento();
+    if (r.directory.isEmpty() || !QFileInfo(r.directory).isDir()) {
+        r.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(r.directory).isDir())
+            r.directory = QDir::homePath();
+    }
     return r;
+}
+
+void guardaPastaTroca(const QString &arquivo)
+{
+    Configuracao::GuardaPastaRelacionamento(QFileInfo(arquivo).absolutePath());
 }
 
 } // namespace
@@ -595,6 +611,7 @@ void TFRelacionar::BntExportarClick()
         dialogoTroca(QStringLiteral("Exportar Arquivos de Relacionamento")));
     if (!escolhido || escolhido->isEmpty())
         return;
+    guardaPastaTroca(*escolhido);
     dados.Exporta(p, AbaAtiva(), relacionamento::NomeArquivoExportacao(*escolhido));
     MostraLinha(p, AbaAtiva());
     aviso(QStringLiteral("Exportado Com Sucesso!"));
@@ -610,6 +627,7 @@ void TFRelacionar::BntImportarClick()
         dialogoTroca(QStringLiteral("Importar Arquivos de Relacionamento")));
     if (!arquivo || !QFileInfo(*arquivo).isFile())
         return;
+    guardaPastaTroca(*arquivo);
     int linhas = 0;
     {
         Espera espera(Grade(p, a));

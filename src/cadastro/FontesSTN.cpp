@@ -179,4 +179,14 @@ const std::set<std::int32_t> &complementos(int exercicio)
     return vazio;
 }
 
+QString CondicaoSemFonte(const QString &alias)
+{
+    return QStringLiteral("(TRIM(%1.FONTE_STN) = '' OR %1.FONTE_STN IS NULL)").arg(alias);
+}
+
+bool SemFonte(const QString &fonte)
+{
+    return fonte.trimmed().isEmpty();
+}
+
 } // namespace FontesSTN

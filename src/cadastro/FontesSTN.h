@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -20,5 +21,13 @@ const std::set<std::int32_t> &chaves(int exercicio);
 
 // Valid complements of an exercise (empty before 2020).
 const std::set<std::int32_t> &complementos(int exercicio);
+
+// A row lacks its source when FONTE_STN is null or holds only blanks: a
+// blank code matches no source and its figures would silently drop out of
+// every source line. The SQL condition on the table of the given alias, in
+// brackets ("(TRIM(D.FONTE_STN) = '' OR D.FONTE_STN IS NULL)"), and the same
+// test on a value read from such a row (a null reads as empty).
+QString CondicaoSemFonte(const QString &alias);
+bool SemFonte(const QString &fonte);
 
 } // namespace FontesSTN

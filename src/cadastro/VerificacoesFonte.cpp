@@ -7,6 +7,7 @@
 
 #include "Consistencia.h"
 #include "Exceptions.h"
+#include "FontesSTN.h"
 #include "Intercept.Tclientdataset.h"
 #include "ValorInteiro.h"
 #include "funcoes.h"
@@ -286,11 +287,11 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
     });
 
     if (anoLido && ano >= 2019) {
+        const QString semFonte = FontesSTN::CondicaoSemFonte(QStringLiteral("A"));
         verifica(l, QStringLiteral("Fonte STN das fichas extras"), [&] {
             secao(l, cds,
-                  QStringLiteral("SELECT A.EMPRESA, A.EXTRA FROM EXTRA A WHERE (TRIM(A.FONTE_STN) "
-                                 "= '' OR A.FONTE_STN IS NULL) AND (SUBSTRING(A.BALCO FROM 1 FOR "
-                                 "4) NOT IN ('3211')) ") +
+                  QStringLiteral("SELECT A.EMPRESA, A.EXTRA FROM EXTRA A WHERE ") + semFonte +
+                      QStringLiteral(" AND (SUBSTRING(A.BALCO FROM 1 FOR 4) NOT IN ('3211')) ") +
                       filtro,
                   {QStringLiteral("As seguintes Fichas Extras estão com a Fonte STN vazia!!! ")},
                   [](const plat::DataSet &d) {
@@ -301,18 +302,17 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
         });
         verifica(l, QStringLiteral("Fonte STN das fichas de receita"), [&] {
             secao(l, cds,
-                  QStringLiteral("SELECT A.EMPRESA, A.FICHA FROM RECDIS A WHERE (TRIM(A.FONTE_STN) "
-                                 "= '' OR A.FONTE_STN IS NULL) ") +
-                      filtro,
+                  QStringLiteral("SELECT A.EMPRESA, A.FICHA FROM RECDIS A WHERE ") + semFonte +
+                      QStringLiteral(" ") + filtro,
                   {QStringLiteral("As seguintes Fichas Extras de Receitas estão com a Fonte STN "
                                   "vazia!!! ")},
                   fichaEntidade);
         });
         verifica(l, QStringLiteral("Fonte STN das fichas de despesa"), [&] {
             secao(l, cds,
-                  QStringLiteral("SELECT A.EMPRESA, A.FICHA FROM DESDIS A WHERE (TRIM(A.FONTE_STN) "
-                                 "= '' OR A.FONTE_STN IS NULL) AND (A.EXTRA = 'S' AND "
-                                 "SUBSTRING(A.BALCO FROM 1 FOR 4) NOT IN ('3211')) ") +
+                  QStringLiteral("SELECT A.EMPRESA, A.FICHA FROM DESDIS A WHERE ") + semFonte +
+                      QStringLiteral(" AND (A.EXTRA = 'S' AND SUBSTRING(A.BALCO FROM 1 FOR 4) "
+                                     "NOT IN ('3211')) ") +
                       filtro,
                   {QStringLiteral("As seguintes Fichas Extras de Despesas estão com a Fonte STN "
                                   "vazia!!! ")},
@@ -321,8 +321,8 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
         verifica(l, QStringLiteral("Fonte STN dos detalhamentos de contas bancárias"), [&] {
             secao(l, cds,
                   QStringLiteral("SELECT DISTINCT B.EMPRESA, A.CONTA FROM DESCON_DETALHE A INNER "
-                                 "JOIN DESCON B ON B.PK_DESCON = A.FK_DESCON WHERE "
-                                 "(TRIM(A.FONTE_STN) = '' OR A.FONTE_STN IS NULL)"),
+                                 "JOIN DESCON B ON B.PK_DESCON = A.FK_DESCON WHERE ") +
+                      semFonte,
                   {QStringLiteral("Detalhamentos de Contas Bancárias estão com a Fonte STN "
                                   "vazia!!! "),
                    QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta "

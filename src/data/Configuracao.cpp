@@ -127,28 +127,50 @@ QString ArquivoSIOPS()
 namespace {
 
 const QString kSecaoSIOPS = QStringLiteral("SIOPS");
-const QString kPastaRelatorios = QStringLiteral("PASTA_RELATORIOS");
 
-} // namespace
-
-QString PastaRelatorios()
+QString lePasta(const QString &chave)
 {
     try {
-        return plat::IniFile(ArquivoSIOPS()).readString(kSecaoSIOPS, kPastaRelatorios);
+        return plat::IniFile(ArquivoSIOPS()).readString(kSecaoSIOPS, chave);
     } catch (const std::exception &) {
         return {};
     }
 }
 
-void GuardaPastaRelatorios(const QString &pasta)
+void guardaPasta(const QString &chave, const QString &pasta, const QString &contexto)
 {
     try {
-        plat::IniFile(ArquivoSIOPS()).writeString(kSecaoSIOPS, kPastaRelatorios, pasta);
+        plat::IniFile(ArquivoSIOPS()).writeString(kSecaoSIOPS, chave, pasta);
     } catch (const plat::Exception &e) {
-        RegistraErro(QStringLiteral("Pasta dos relatórios"), e.message());
+        RegistraErro(contexto, e.message());
     } catch (const std::exception &e) {
-        RegistraErro(QStringLiteral("Pasta dos relatórios"), QString::fromUtf8(e.what()));
+        RegistraErro(contexto, QString::fromUtf8(e.what()));
     }
+}
+
+const QString kPastaRelatorios = QStringLiteral("PASTA_RELATORIOS");
+const QString kPastaRelacionamento = QStringLiteral("PASTA_RELACIONAMENTO");
+
+} // namespace
+
+QString PastaRelatorios()
+{
+    return lePasta(kPastaRelatorios);
+}
+
+void GuardaPastaRelatorios(const QString &pasta)
+{
+    guardaPasta(kPastaRelatorios, pasta, QStringLiteral("Pasta dos relatórios"));
+}
+
+QString PastaRelacionamento()
+{
+    return lePasta(kPastaRelacionamento);
+}
+
+void GuardaPastaRelacionamento(const QString &pasta)
+{
+    guardaPasta(kPastaRelacionamento, pasta, QStringLiteral("Pasta do relacionamento"));
 }
 
 } // namespace Configuracao

@@ -78,8 +78,9 @@ public:
     // The statement cdsFichas opens with unless its user sets another.
     static QString SQL_FICHAS();
     // The funding-source window's statement: every health record of the
-    // budget, by FICHA, with the window's filter (a program text such as
-    // "and D.fonte_stn is NULL ", or empty) after the fixed conditions.
+    // budget, by FICHA, with the window's filter (a program text such as the
+    // main window's records without a source, or empty) after the fixed
+    // conditions.
     static QString SQL_FICHAS_TELA(const QString &filtro);
 
 private:

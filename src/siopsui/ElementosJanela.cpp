@@ -3,6 +3,7 @@
 #include "DataSetModel.h"
 #include "EGrad.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 QWidget *FaixaTitulo(const QString &texto, QWidget *pai, int altura, int aumento, QLabel **rotulo)
 {
@@ -41,24 +45,66 @@ DelegadoCores::DelegadoCores(plat::DataSetModel *modelo, Regra regra, QObject *p
     , m_texto(std::move(texto))
 {}
 
+namespace {
+
+// The room the text of a cell leaves on each side.
+constexpr int kMargemTexto = 4;
+
+QRect areaTexto(const QRect &celula)
+{
+    return celula.adjusted(kMargemTexto, 0, -kMargemTexto, 0);
+}
+
+QFont fonteCelula(const QStyleOptionViewItem &option, bool negrito)
+{
+    QFont f = option.font;
+    f.setBold(negrito);
+    return f;
+}
+
+} // namespace
+
+CoresCelula DelegadoCores::cores(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return m_regra(*m_modelo->dataSet(), index.row(), index.column(),
+                   option.state & QStyle::State_Selected);
+}
+
+QString DelegadoCores::textoExibido(const QModelIndex &index) const
+{
+    const QString texto = index.data(Qt::DisplayRole).toString();
+    return m_texto ? m_texto(index.column(), texto) : texto;
+}
+
+QString DelegadoCores::TextoNaCelula(const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    return QFontMetrics(fonteCelula(option, cores(option, index).negrito))
+        .elidedText(textoExibido(index), Qt::ElideRight, areaTexto(option.rect).width());
+}
+
 void DelegadoCores::paint(QPainter *p, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const
 {
-    const CoresCelula c = m_regra(*m_modelo->dataSet(), index.row(), index.column(),
-                                  option.state & QStyle::State_Selected);
+    const CoresCelula c = cores(option, index);
     p->save();
     p->fillRect(option.rect, c.fundo);
-    QFont f = option.font;
-    f.setBold(c.negrito);
-    p->setFont(f);
+    p->setFont(fonteCelula(option, c.negrito));
     p->setPen(c.letra);
     const QVariant alinhamento = index.data(Qt::TextAlignmentRole);
     const int flags =
         alinhamento.isValid() ? alinhamento.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-    const QString texto = index.data(Qt::DisplayRole).toString();
-    p->drawText(option.rect.adjusted(4, 0, -4, 0), flags | Qt::AlignVCenter,
-                m_texto ? m_texto(index.column(), texto) : texto);
+    p->drawText(areaTexto(option.rect), flags | Qt::AlignVCenter, TextoNaCelula(option, index));
     p->restore();
+}
+
+QSize DelegadoCores::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    // Rounded up: a column a fraction of a pixel short would cut the text.
+    const qreal texto =
+        QFontMetricsF(fonteCelula(option, true)).horizontalAdvance(textoExibido(index));
+    return {std::max(base.width(), int(std::ceil(texto)) + 2 * kMargemTexto), base.height()};
 }
 
 void ConfiguraGrade(QTableView *grade)
@@ -72,6 +118,13 @@ void ConfiguraGrade(QTableView *grade)
         "QHeaderView::section { background-color: #2F6A8A; color: white; padding: 3px;"
         " border: 0px; border-right: 1px solid #6F9AB2; font-weight: bold; }"));
     grade->horizontalHeader()->setHighlightSections(false);
+}
+
+void AjustaColuna(QTableView *grade, int coluna, int minima)
+{
+    grade->resizeColumnToContents(coluna);
+    if (grade->columnWidth(coluna) < minima)
+        grade->setColumnWidth(coluna, minima);
 }
 
 QLabel *Cabecalho(const QString &texto, QWidget *pai)

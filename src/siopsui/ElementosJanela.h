@@ -36,6 +36,10 @@ struct CoresCelula
 // row (read by position, the cursor stays), column and selection; the text
 // is aligned as the model says, and shown as `texto` gives it when there is
 // one (a code in its display mask).
+//
+// A column fitted to its contents is wide enough for its texts in bold, the
+// font of a selected row; in a narrower column a text ends in "…", so that a
+// cut code never reads as another code.
 class DelegadoCores : public QStyledItemDelegate
 {
 public:
@@ -46,8 +50,16 @@ public:
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The text a cell shows in the given place and state: whole when it fits
+    // in the font it is drawn with, else cut short with "…".
+    QString TextoNaCelula(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 private:
+    CoresCelula cores(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    QString textoExibido(const QModelIndex &index) const;
+
     plat::DataSetModel *m_modelo;
     Regra m_regra;
     Texto m_texto;
@@ -56,6 +68,10 @@ private:
 // The family's read-only grids: whole rows selected one at a time, no
 // editing in place, no row numbers, white titles on blue.
 void ConfiguraGrade(QTableView *grade);
+
+// Fits a grid's column to its title and texts (in bold, as on the selected
+// row), never narrower than `minima`.
+void AjustaColuna(QTableView *grade, int coluna, int minima);
 
 // The bold line that heads a small settings window.
 QLabel *Cabecalho(const QString &texto, QWidget *pai);

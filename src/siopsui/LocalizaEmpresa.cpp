@@ -83,7 +83,7 @@ void TFrmPesquisaEmpresa::FormShow()
         if (plat::Field *f = cdsLocEmpresa.findField(QStringLiteral("CODAUDESP")))
             f->setVisible(false);
         modelo->refresh();
-        gridpesquisa->setColumnWidth(0, 70);
+        AjustaColuna(gridpesquisa, 0, 70);
         gridpesquisa->setColumnWidth(1, 413);
         if (modelo->rowCount() > 0)
             gridpesquisa->selectRow(0);

@@ -366,6 +366,12 @@ void TfrmGerarBimestral::btnGeraArqClick()
 
 void TfrmGerarBimestral::GeraArquivos()
 {
+    // The files of an earlier run go from the list first: a run that its
+    // checks refuse must not leave them there as if it had just written them.
+    lblStatus->clear();
+    lstStatus->clear();
+    ilst = nullptr;
+
     if (cboReferencia->currentIndex() < 0) {
         plat::showMessage(QStringLiteral("Atenção"),
                           QStringLiteral("Escolha o Bimestre de Referência !"),
@@ -408,10 +414,6 @@ void TfrmGerarBimestral::GeraArquivos()
         if (FDmSIOPS->VERIFICA_RELACIONAMENTOS(seguinte))
             return;
     }
-
-    lblStatus->clear();
-    lstStatus->clear();
-    ilst = nullptr;
 
     const QString item = cboReferencia->currentText();
     const auto [inicio, fim] = Periodo(item.left(1).toInt(), ano);

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the main window asks of a task window before it closes or replaces
-// it: whether the user would lose edits, how to keep them, and whether a
-// long task is under way (the window cannot go while it runs).
+// it: whether the user would lose edits, how to keep them, whether a long
+// task is under way (the window cannot go while it runs) and whether the
+// window lets the user go.
 class IJanelaFilha
 {
 public:
@@ -13,4 +14,7 @@ public:
     // window has told the user why and stays open).
     virtual bool GravaAlteracoes() = 0;
     virtual bool EmExecucao() const { return false; }
+    // Whether the window may go now, edits aside; when not, it has told the
+    // user why. Not asked when the program itself is closing.
+    virtual bool PodeFechar() { return true; }
 };

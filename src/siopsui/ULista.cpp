@@ -122,7 +122,7 @@ void TFLista::Carrega()
     for (const char *oculto : {"LINHA", "LINHA_NUMERO", "TAG"})
         cdsDados.fieldByName(QString::fromLatin1(oculto))->setVisible(false);
     modelo->refresh();
-    DBGrid1->setColumnWidth(0, 110);
+    AjustaColuna(DBGrid1, 0, 110);
 }
 
 void TFLista::FormShow()

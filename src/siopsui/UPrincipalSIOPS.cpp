@@ -50,11 +50,6 @@ std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreParametrosModulo;
 
 namespace {
 
-const QString filtroSemFonte()
-{
-    return QStringLiteral("and D.fonte_stn is NULL ");
-}
-
 // Task windows are dialogs, which close on Esc; a task inside the frame
 // leaves only through "Sair".
 class SemEscape : public QObject
@@ -383,6 +378,8 @@ bool TfrmPrincipalSIOPS2022::FechaFilhaAtiva()
     if (auto *filha = dynamic_cast<IJanelaFilha *>(sub->widget())) {
         if (filha->EmExecucao())
             return false;
+        if (!m_encerrando && !filha->PodeFechar())
+            return false;
         if (filha->AlteracoesPendentes() &&
             plat::askYesNo(
                 QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?")) &&
@@ -434,7 +431,9 @@ void TfrmPrincipalSIOPS2022::btnFecharClick()
 void TfrmPrincipalSIOPS2022::closeEvent(QCloseEvent *event)
 {
     bool fecha = true;
+    m_encerrando = true;
     plat::Application::guarded([&] { fecha = FechaFilhaAtiva(); });
+    m_encerrando = false;
     if (fecha)
         QMainWindow::closeEvent(event);
     else
@@ -465,7 +464,7 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
         Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN. Relacione "
                                 "primeiro para continuar."),
                  plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
-        dm->FILTRO_TELA_STN = filtroSemFonte();
+        dm->FILTRO_TELA_STN = TdmPrincipalSIOPS::FILTRO_SEM_FONTE();
         espera.reset();
         AbreRelacionarFONTESTN();
         return;
@@ -497,7 +496,7 @@ void TfrmPrincipalSIOPS2022::Relatrios1Click()
     Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN, por favor "
                             "relacione."),
              plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
-    dm->FILTRO_TELA_STN = filtroSemFonte();
+    dm->FILTRO_TELA_STN = TdmPrincipalSIOPS::FILTRO_SEM_FONTE();
     AbreRelacionarFONTESTN();
 }
 

@@ -71,8 +71,12 @@ public:
     void VerificacoesConsistencia1Click();
 
     // Closes the active child, asking first about unsaved edits; false when
-    // it stays (the user's edits could not be saved, or it is busy).
+    // it stays (the user's edits could not be saved, it is busy, or it does
+    // not let the user go yet).
     bool FechaFilhaAtiva();
+    // The program itself is closing: a task window goes even when it would
+    // not let the user leave it.
+    bool Encerrando() const { return m_encerrando; }
 
     // --- components --------------------------------------------------------
     QLabel *Image1;
@@ -113,6 +117,7 @@ private:
 
     QMdiArea *m_mdi;
     std::unique_ptr<TdmSIOPS> FDmSIOPS;
+    bool m_encerrando = false;
 };
 
 // The program's main window once the program has made it (FECHA_FORM closes

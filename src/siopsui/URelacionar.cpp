@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "CatalogoSIOPS.h"
+#include "Configuracao.h"
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"
@@ -16,6 +17,7 @@
 #include "funcoes.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -110,9 +113,9 @@ TFRelacionar::TFRelacionar(QWidget *parent)
         w->setObjectName(QString::fromLatin1(nome));
         return w;
     };
-    RzPageControlR = nova("RzPageControlR", new QTabWidget);
-    RzPageControlD = nova("RzPageControlD", new QTabWidget);
-    RzPageControlA = nova("RzPageControlA", new QTabWidget);
+    RzPageControlR = nova("RzPageControlR", new TAbasConfirmadas);
+    RzPageControlD = nova("RzPageControlD", new TAbasConfirmadas);
+    RzPageControlA = nova("RzPageControlA", new TAbasConfirmadas);
     TabSheetR_BIM = nova("TabSheetR_BIM", new QWidget);
     TabSheetR_ANU = nova("TabSheetR_ANU", new QWidget);
     TabSheetD_BIM = nova("TabSheetD_BIM", new QWidget);
@@ -158,9 +161,15 @@ TFRelacionar::TFRelacionar(QWidget *parent)
     BntImprimir = botao("BntImprimir", QStringLiteral("Imprimir\nRelacionamento"));
     btnOK = botao("btnOK", QStringLiteral("&Salvar"));
     btncancelar = botao("btncancelar", QStringLiteral("&Fechar"));
-    auto *botoes = new QHBoxLayout;
+    // Two rows, so that the window fits a small or scaled screen: the
+    // automatic relationship and the exchange file, then the F2 hint with
+    // the buttons of the tab.
+    auto *troca = new QHBoxLayout;
     for (QPushButton *b : {BitRelacionar, BntExportar, BntImportar})
-        botoes->addWidget(b);
+        troca->addWidget(b);
+    troca->addStretch(1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(lblF2);
     botoes->addStretch(1);
     for (QPushButton *b : {BntImprimir, btnOK, btncancelar})
         botoes->addWidget(b);
@@ -174,7 +183,7 @@ TFRelacionar::TFRelacionar(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(faixa);
     layout->addWidget(RzPageControlTipo, 1);
-    layout->addWidget(lblF2);
+    layout->addLayout(troca);
     layout->addLayout(botoes);
     layout->addWidget(barra);
 
@@ -195,8 +204,9 @@ TFRelacionar::TFRelacionar(QWidget *parent)
 
 TFRelacionar::~TFRelacionar() = default;
 
-void TFRelacionar::MontaPagina(Pagina pagina, QWidget *folha, QTabWidget *abas, QWidget *atual,
-                               QWidget *seguinte, QTableView *gradeAtual, QTableView *gradeSeguinte)
+void TFRelacionar::MontaPagina(Pagina pagina, QWidget *folha, TAbasConfirmadas *abas,
+                               QWidget *atual, QWidget *seguinte, QTableView *gradeAtual,
+                               QTableView *gradeSeguinte)
 {
     auto *l = new QVBoxLayout(folha);
     l->setContentsMargins(2, 2, 2, 2);
@@ -240,8 +250,15 @@ void TFRelacionar::MontaPagina(Pagina pagina, QWidget *folha, QTabWidget *abas, 
         g->installEventFilter(this);
         m_grades[indice(pagina)][i] = {g, modelo};
     }
+    abas->podeTrocar = [this, pagina](int de, int) {
+        bool pode = false;
+        plat::Application::guarded([&] { pode = PodeSairDaAba(pagina, Aba(de == 1 ? 1 : 0)); });
+        return pode;
+    };
     connect(abas, &QTabWidget::currentChanged, this, [this, pagina](int nova) {
-        plat::Application::guarded([&] { TrocaAba(pagina, nova); });
+        if (m_montando || nova < 0)
+            return;
+        plat::Application::guarded([&] { CarregaAba(pagina, Aba(nova == 1 ? 1 : 0)); });
     });
 }
 
@@ -329,7 +346,7 @@ void TFRelacionar::Abertura()
     const QString seguinte = QString::number(exercicio.toInt() + 1);
     const bool existeSeguinte = TestaConexaoBanco(
         QStringLiteral("ZELT") + seguinte + QStringLiteral(".FDB"), QStringLiteral("DS"));
-    m_voltando = true;
+    m_montando = true;
     for (QTabWidget *abas : {RzPageControlR, RzPageControlD, RzPageControlA}) {
         abas->setTabText(0, QStringLiteral("Bimestral - Exercicio Atual - ") + exercicio);
         abas->setTabText(1, QStringLiteral("Bimestral - Exercicio Seguinte (Valores Orçados) - ") +
@@ -341,9 +358,7 @@ void TFRelacionar::Abertura()
     RzPageControlA->setTabVisible(0, false);
     if (existeSeguinte)
         RzPageControlA->setCurrentIndex(1);
-    m_voltando = false;
-    for (Pagina p : {Pagina::Receita, Pagina::Despesa, Pagina::Deducao})
-        m_abaAnterior[indice(p)] = Abas(p)->currentIndex();
+    m_montando = false;
 
     const Pagina pagina = PaginaAtiva();
     if (pagina == Pagina::Deducao && !existeSeguinte) {
@@ -369,40 +384,21 @@ void TFRelacionar::CarregaAba(Pagina pagina, Aba aba)
     MostraLinha(pagina, aba);
 }
 
-void TFRelacionar::TrocaAba(Pagina pagina, int nova)
+bool TFRelacionar::PodeSairDaAba(Pagina pagina, Aba aba)
 {
-    if (m_voltando || nova < 0)
-        return;
-    const Aba sai = Aba(m_abaAnterior[indice(pagina)]);
-    const Aba entra = Aba(nova == 1 ? 1 : 0);
-    if (sai == entra)
-        return;
-    RegPendenteSalvar = dados.TemAlteracoes(pagina, sai);
-    if (RegPendenteSalvar && plat::askYesNo(kPendente)) {
-        // Edits that could not be saved keep their tab, which the user does
-        // not leave: coming back to it would reload it without them.
-        bool gravou = false;
-        try {
-            gravou = Grava(pagina, sai, false);
-        } catch (...) {
-            VoltaAba(pagina, sai);
-            throw;
-        }
-        if (!gravou) {
-            VoltaAba(pagina, sai);
-            return;
-        }
-    }
+    RegPendenteSalvar = dados.TemAlteracoes(pagina, aba);
+    if (!RegPendenteSalvar)
+        return true;
+    // Asked before the other tab is loaded or shown. Cancel keeps the user
+    // on the tab with the edits; so do edits that could not be saved, which
+    // coming back to the tab would reload without.
+    const plat::MsgResult resposta =
+        plat::showMessage(QStringLiteral("Atenção"), kPendente, plat::MsgIcon::Question,
+                          plat::MsgButtons::YesNoCancel);
+    if (resposta == plat::MsgResult::Yes)
+        return Grava(pagina, aba, false);
     RegPendenteSalvar = false;
-    m_abaAnterior[indice(pagina)] = entra;
-    CarregaAba(pagina, entra);
-}
-
-void TFRelacionar::VoltaAba(Pagina pagina, Aba aba)
-{
-    m_voltando = true;
-    Abas(pagina)->setCurrentIndex(aba);
-    m_voltando = false;
+    return resposta == plat::MsgResult::No;
 }
 
 bool TFRelacionar::Grava(Pagina pagina, Aba aba, bool avisa)
@@ -583,12 +579,25 @@ void TFRelacionar::BitRelacionarClick()
 
 namespace {
 
+// The exchange file's dialogs start where the last one was exported or
+// imported, else in the user's documents.
 plat::FileDialogRequest dialogoTroca(const QString &titulo)
 {
     plat::FileDialogRequest r;
     r.caption = titulo;
     r.filter = QStringLiteral("Arquivos de Exportação (*.xml)");
+    r.directory = Configuracao::PastaRelacionamento();
+    if (r.directory.isEmpty() || !QFileInfo(r.directory).isDir()) {
+        r.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(r.directory).isDir())
+            r.directory = QDir::homePath();
+    }
     return r;
+}
+
+void guardaPastaTroca(const QString &arquivo)
+{
+    Configuracao::GuardaPastaRelacionamento(QFileInfo(arquivo).absolutePath());
 }
 
 } // namespace
@@ -602,6 +611,7 @@ void TFRelacionar::BntExportarClick()
         dialogoTroca(QStringLiteral("Exportar Arquivos de Relacionamento")));
     if (!escolhido || escolhido->isEmpty())
         return;
+    guardaPastaTroca(*escolhido);
     dados.Exporta(p, AbaAtiva(), relacionamento::NomeArquivoExportacao(*escolhido));
     MostraLinha(p, AbaAtiva());
     aviso(QStringLiteral("Exportado Com Sucesso!"));
@@ -617,6 +627,7 @@ void TFRelacionar::BntImportarClick()
         dialogoTroca(QStringLiteral("Importar Arquivos de Relacionamento")));
     if (!arquivo || !QFileInfo(*arquivo).isFile())
         return;
+    guardaPastaTroca(*arquivo);
     int linhas = 0;
     {
         Espera espera(Grade(p, a));

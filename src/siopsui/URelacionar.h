@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AbasConfirmadas.h"
 #include "Intercept.TForm.h"
 #include "Report.h"
 #include "UPrincipalSIOPS.h"
@@ -52,9 +53,10 @@ public:
     QWidget *TabSheetReceita;
     QWidget *TabSheetDespesa;
     QWidget *TabSheetDeduz;
-    QTabWidget *RzPageControlR;
-    QTabWidget *RzPageControlD;
-    QTabWidget *RzPageControlA;
+    // The two exercises' tabs of each page: leaving one with edits asks first.
+    TAbasConfirmadas *RzPageControlR;
+    TAbasConfirmadas *RzPageControlD;
+    TAbasConfirmadas *RzPageControlA;
     QWidget *TabSheetR_BIM;
     QWidget *TabSheetR_ANU;
     QWidget *TabSheetD_BIM;
@@ -111,11 +113,12 @@ protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
-    void MontaPagina(Pagina pagina, QWidget *folha, QTabWidget *abas, QWidget *atual,
+    void MontaPagina(Pagina pagina, QWidget *folha, TAbasConfirmadas *abas, QWidget *atual,
                      QWidget *seguinte, QTableView *gradeAtual, QTableView *gradeSeguinte);
     void Abertura();
-    void TrocaAba(Pagina pagina, int nova);
-    void VoltaAba(Pagina pagina, Aba aba);
+    // Before the user leaves a tab with edits: whether to save them first.
+    // False keeps the user on the tab (Cancel, or a save that failed).
+    bool PodeSairDaAba(Pagina pagina, Aba aba);
     void CarregaAba(Pagina pagina, Aba aba);
     bool Grava(Pagina pagina, Aba aba, bool avisa);
     bool PodeFechar();
@@ -129,9 +132,9 @@ private:
         plat::DataSetModel *modelo = nullptr;
     };
     GradeAba m_grades[3][2];
-    int m_abaAnterior[3] = {0, 0, 0};
     bool m_mostrada = false;
-    bool m_voltando = false;
+    // The tabs are being set up: none is loaded for it.
+    bool m_montando = false;
 };
 
 // Opens the editor modally over the parent (the main window's menu entries).

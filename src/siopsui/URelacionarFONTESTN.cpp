@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"
+#include "FontesSTN.h"
 #include "GravaPendentes.h"
 #include "Messages.h"
 #include "UAguardeVista.h"
@@ -32,8 +33,8 @@ const QString campoFonte()
 
 bool semFonte(const plat::ClientDataSet &cds, int linha)
 {
-    const plat::Variant v = cds.valueAt(linha, cds.fieldByName(campoFonte())->index());
-    return v.isNull() || v.toString().trimmed().isEmpty();
+    return FontesSTN::SemFonte(
+        cds.valueAt(linha, cds.fieldByName(campoFonte())->index()).toString());
 }
 
 } // namespace
@@ -187,7 +188,7 @@ void TfrmRelacionarFONTESTN::DBGrid1KeyDown(int tecla)
     if (!cds.active())
         return;
     LinhaAtual();
-    if (!cds.isEmpty() && !cds.fieldByName(campoFonte())->asString().trimmed().isEmpty()) {
+    if (!cds.isEmpty() && !FontesSTN::SemFonte(cds.fieldByName(campoFonte())->asString())) {
         plat::showMessage(QStringLiteral("Atenção"),
                           QStringLiteral("Caso necessite alterar a FONTE STN da ficha, faça-o "
                                          "pelo módulo Contas"),
@@ -255,24 +256,44 @@ bool TfrmRelacionarFONTESTN::btnOKClick()
     return true;
 }
 
+bool TfrmRelacionarFONTESTN::PodeFechar()
+{
+    plat::ClientDataSet &cds = cdsFichas();
+    if (m_filtro.isEmpty() || !cds.active())
+        return true;
+    for (int linha = 0; linha < cds.recordCount(); ++linha) {
+        if (!semFonte(cds, linha))
+            continue;
+        vaiParaLinha(linha);
+        plat::showMessage(
+            QStringLiteral("Atenção"),
+            QStringLiteral("É obrigatório o preenchimento da FONTE STN para a geração dos "
+                           "Valores do SIOPS ") +
+                QString::number(ANO_EXERCICIO) + QStringLiteral(", por favor relacione todas!"),
+            plat::MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+void TfrmRelacionarFONTESTN::reject()
+{
+    // Every way of closing the window ends here (its frame's title bar and
+    // close() too, through the dialog's close event).
+    const bool encerrando = frmPrincipalSIOPS2022 && frmPrincipalSIOPS2022->Encerrando();
+    bool pode = true;
+    if (!encerrando)
+        plat::Application::guarded([this, &pode] { pode = PodeFechar(); });
+    if (pode)
+        TForm::reject();
+}
+
 void TfrmRelacionarFONTESTN::btncancelarClick()
 {
     RegPendenteSalvar = false;
+    if (!PodeFechar())
+        return;
     plat::ClientDataSet &cds = cdsFichas();
-    if (!m_filtro.isEmpty() && cds.active()) {
-        for (int linha = 0; linha < cds.recordCount(); ++linha) {
-            if (!semFonte(cds, linha))
-                continue;
-            vaiParaLinha(linha);
-            plat::showMessage(
-                QStringLiteral("Atenção"),
-                QStringLiteral("É obrigatório o preenchimento da FONTE STN para a geração dos "
-                               "Valores do SIOPS ") +
-                    QString::number(ANO_EXERCICIO) + QStringLiteral(", por favor relacione todas!"),
-                plat::MsgIcon::Information);
-            return;
-        }
-    }
     if (AlteracoesPendentes()) {
         if (!plat::askYesNo(
                 QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?"))) {

@@ -23,7 +23,8 @@ class DataSetModel;
 // funding source: F2 gives a record without one its source from the search
 // window, "&Salvar" writes them. Opened by the main window's check before a
 // generation or report, it lists only the records without a source and
-// "&Fechar" refuses to leave until each has one.
+// refuses to go until each has one, however it is closed ("&Fechar", "Sair",
+// the title bar, another task), unless the program itself is closing.
 class TfrmRelacionarFONTESTN : public TForm, public IJanelaFilha
 {
     Q_OBJECT
@@ -57,6 +58,11 @@ public:
     // --- IJanelaFilha ---------------------------------------------------------
     bool AlteracoesPendentes() const override;
     bool GravaAlteracoes() override;
+    // Opened on the records without a source: false, with the message that
+    // asks for them and the first such record selected, while one lacks it.
+    bool PodeFechar() override;
+
+    void reject() override;
 
 protected:
     void FormShow() override;

@@ -1,15 +1,23 @@
 #include "UdmPrincipalSIOPS.h"
 
 #include "BaseDados.h"
+#include "FontesSTN.h"
 #include "SqlQuery.h"
 
 namespace TdmPrincipalSIOPS {
+
+QString FILTRO_SEM_FONTE()
+{
+    return QStringLiteral("and ") + FontesSTN::CondicaoSemFonte(QStringLiteral("D")) +
+           QLatin1Char(' ');
+}
 
 int TOT_FONT()
 {
     plat::SqlQuery q(&dm->Conexao);
     q.setSql(QStringLiteral("SELECT DISTINCT COUNT(*) AS TOT_FONT FROM DESDIS D WHERE D.EXTRA = "
-                            "'N' and D.funcao = '10' and (D.FONTE_STN IS NULL)"));
+                            "'N' and D.funcao = '10' ") +
+             FILTRO_SEM_FONTE());
     q.open();
     return q.fieldByName(QStringLiteral("TOT_FONT"))->asInteger();
 }

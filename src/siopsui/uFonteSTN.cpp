@@ -226,7 +226,7 @@ void TFrmFonteSTN::FormShow()
         dm->qrCliente.open();
         editcodigo->setInputMask(MascaraQt(TdmFonteSTN::MascaraFonte()));
         pnlegenda->setVisible(TdmFonteSTN::AposDe2021());
-        gridpesquisa->setColumnWidth(0, 90);
+        AjustaColuna(gridpesquisa, 0, 90);
     });
 }
 

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -42,6 +43,8 @@ namespace {
 
 const QString semFonteGeracao = QStringLiteral(
     "Existem Fichas de Despesa que não possuem a Fonte STN. Relacione primeiro para continuar.");
+const QString semFonteRelatorio =
+    QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN, por favor relacione.");
 const QString obrigatorio2025 =
     QStringLiteral("É obrigatório o preenchimento da FONTE STN para a geração dos Valores do "
                    "SIOPS 2025, por favor relacione todas!");
@@ -108,6 +111,7 @@ struct FonteSTN : JanelasFixture
     void TearDown() override
     {
         TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = nullptr;
+        TfrmPrincipalSIOPS2022::abreRelatorio = nullptr;
         TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos = nullptr;
         TfrmPrincipalSIOPS2022::abreParametrosModulo = nullptr;
         frmPrincipalSIOPS2022 = nullptr;
@@ -247,6 +251,18 @@ TEST_F(FonteSTN, TheCheckOpensTheWindowAndGenerationRunsOnceEverySourceIsGiven)
     EXPECT_EQ(msgs.shown[0].caption, "Atenção");
     EXPECT_EQ(principal.filhaAtiva(), w);
 
+    // Nor do "Sair", Esc, the frame's title bar or another task take it
+    // away; each refusal says why.
+    msgs.clear();
+    principal.btnFechar->click();
+    tecla(w, Qt::Key_Escape);
+    principal.mdiArea()->closeActiveSubWindow();
+    principal.RelacionamentodaFONTSTN1->trigger();
+    liberaFechadas();
+    EXPECT_EQ(msgs.texts(), (QStringList{obrigatorio2025, obrigatorio2025, obrigatorio2025}));
+    EXPECT_EQ(principal.filhaAtiva(), w);
+    EXPECT_TRUE(w->isVisible());
+
     // F2 picks a source for the first record; Cancel in the search leaves
     // the second as it was.
     responde<TFrmFonteSTN>([](TFrmFonteSTN &b) { escolhe(b, "1.600"); });
@@ -302,13 +318,63 @@ TEST_F(FonteSTN, TheCheckOpensTheWindowAndGenerationRunsOnceEverySourceIsGiven)
     EXPECT_FALSE(arquivosDe(saida.path()).empty());
 }
 
+// A source of blanks is no source: its figures would fall out of every
+// source line. The checks before a report and before a generation count such
+// records with the null ones, and the window lists them for correction.
+TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
+{
+    prepara("MG", false);
+    sql(QString::fromUtf8(kFontes2025) + "UPDATE DESDIS SET FONTE_STN = '' WHERE FICHA = 205;"
+                                         "UPDATE DESDIS SET FONTE_STN = '   ' WHERE FICHA = 212;"
+                                         "UPDATE PARAMSIOPS SET USA_FUNDO = 'N'");
+    EXPECT_EQ(TdmPrincipalSIOPS::TOT_FONT(), 2);
+    int relatorios = 0;
+    TfrmPrincipalSIOPS2022::abreRelatorio = [&](QWidget *) { ++relatorios; };
+    {
+        TfrmPrincipalSIOPS2022 principal;
+        frmPrincipalSIOPS2022 = &principal;
+        principal.show();
+        principal.Relatrios1->trigger();
+        EXPECT_EQ(relatorios, 0);
+        EXPECT_EQ(msgs.texts(), QStringList{semFonteRelatorio});
+        auto *w = qobject_cast<TfrmRelacionarFONTESTN *>(principal.filhaAtiva());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(fichas(*w), (QStringList{"205", "212"}));
+        EXPECT_EQ(w->StatusBar1->text(), "2 Registros Encontrados...");
+        // The program itself may close with the records still without one.
+        msgs.clear();
+        EXPECT_TRUE(principal.close());
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+    }
+
+    msgs.clear();
+    TfrmPrincipalSIOPS2022 principal;
+    frmPrincipalSIOPS2022 = &principal;
+    principal.show();
+    principal.spGeraBim->click();
+    EXPECT_EQ(msgs.texts(), QStringList{semFonteGeracao});
+    EXPECT_EQ(principal.frmGerarBimestral.data(), nullptr);
+    auto *w = qobject_cast<TfrmRelacionarFONTESTN *>(principal.filhaAtiva());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(fichas(*w), (QStringList{"205", "212"}));
+
+    // Each may be given its source; the window keeps the user until both are.
+    responde<TFrmFonteSTN>([](TFrmFonteSTN &b) { escolhe(b, "1.600"); });
+    f2(*w, 0);
+    EXPECT_EQ(fonteDaLinha(*w, 0), "1.600");
+    msgs.clear();
+    w->btncancelar->click();
+    EXPECT_EQ(msgs.texts(), QStringList{obrigatorio2025});
+    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 1);
+}
+
 // From the menu every health record of the budget is listed and the window
 // closes even with records still without source; the titles sort.
 TEST_F(FonteSTN, FromTheMenuEveryRecordIsListedAndTheWindowCloses)
 {
     prepara("MG", false);
     sql(QString::fromUtf8(kSemFonte));
-    dm->FILTRO_TELA_STN = QStringLiteral("and D.fonte_stn is NULL "); // an earlier check's
+    dm->FILTRO_TELA_STN = TdmPrincipalSIOPS::FILTRO_SEM_FONTE(); // an earlier check's
     TfrmPrincipalSIOPS2022 principal;
     auto *w = abrePeloMenu(principal);
     ASSERT_NE(w, nullptr);

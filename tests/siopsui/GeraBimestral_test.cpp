@@ -428,6 +428,15 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     SalvaImagem(principal, "principal_apos_geracao");
     SalvaImagem(*w, "geracao_apos_execucao");
     TdmGeraBimestral::fabricaRelatorio = nullptr;
+
+    // A run refused by its checks leaves no file of the earlier run in the
+    // list, as if it had just been written.
+    msgs.clear();
+    w->edCaminho->setText(saida.path() + "nao/existe/");
+    w->btnGeraArq->click();
+    EXPECT_EQ(msgs.texts(), QStringList{pastaInvalida});
+    EXPECT_EQ(w->lstStatus->topLevelItemCount(), 0);
+    EXPECT_EQ(w->lblStatus->text(), "");
 }
 
 TEST_F(Gera, TheDemoInstallationGeneratesEveryBimester)

@@ -147,7 +147,7 @@ TEST_F(Principal, GenerationOpensOnlyAfterItsChecks)
     janela->spGeraBim->click();
     ASSERT_EQ(msgs.texts(), QStringList{semFonteGeracao});
     EXPECT_EQ(msgs.shown[0].caption, "Warning");
-    EXPECT_EQ(dm->FILTRO_TELA_STN, "and D.fonte_stn is NULL ");
+    EXPECT_EQ(dm->FILTRO_TELA_STN, "and (TRIM(D.FONTE_STN) = '' OR D.FONTE_STN IS NULL) ");
     EXPECT_EQ(janela->filhaAtiva(), nullptr);
 
     // Once that window exists it opens, listing the records without source.
@@ -215,7 +215,7 @@ TEST_F(Principal, ReportMenuChecksTheSourcesFirst)
     janela->Relatrios1->trigger();
     EXPECT_EQ(relatorios, 1);
     EXPECT_EQ(msgs.texts(), QStringList{semFonteRelatorio});
-    EXPECT_EQ(dm->FILTRO_TELA_STN, "and D.fonte_stn is NULL ");
+    EXPECT_EQ(dm->FILTRO_TELA_STN, "and (TRIM(D.FONTE_STN) = '' OR D.FONTE_STN IS NULL) ");
 }
 
 TEST_F(Principal, OneTaskWindowAtATimeAndNoEditIsLostWhenItGoes)

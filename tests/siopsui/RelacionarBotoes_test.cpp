@@ -4,7 +4,11 @@
 #include "RelacionarFixture.h"
 
 #include "Application.h"
+#include "Configuracao.h"
+#include "EnvGuard.h"
+#include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 
 using Pagina = TdmRelacionar::Pagina;
@@ -52,8 +56,6 @@ TEST_F(Botoes, AutomaticRelationshipOfEachTab)
     EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), 3);
     EXPECT_EQ(j.DBGridR_BIM->currentIndex().row(), 0);
 
-    msgs.clear();
-    msgs.answers = {plat::MsgResult::No};
     j.RzPageControlR->setCurrentIndex(1);
     msgs.clear();
     j.BitRelacionar->click();
@@ -84,10 +86,25 @@ TEST_F(Botoes, AutomaticRelationshipOfEachTab)
 
 // What one tab exports, another import puts back: a revenue and an expense
 // tab cleared and imported again are as they were. The name chosen gets
-// ".xml" when it has none. The dialogs are the family's.
+// ".xml" when it has none. The dialogs are the family's; they start in the
+// user's documents until a file is exported or imported, then in its folder,
+// kept in SIOPSZELT.INI for the next time.
 TEST_F(Botoes, ExportThenImportRestoresTheTab)
 {
     preparaBases();
+    testsupport::TempDir usuario;
+    const QString documentos = usuario.file("Meus Documentos");
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    escreve(usuario.file("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + documentos.toUtf8() + "\"\n");
+    testsupport::EnvGuard xdg("XDG_CONFIG_HOME", usuario.path());
+    const auto pastaGuardada = [] {
+        return plat::IniFile(Configuracao::ArquivoSIOPS())
+            .readString("SIOPS", "PASTA_RELACIONAMENTO");
+    };
+    // A folder kept earlier that is gone counts as none.
+    plat::IniFile(Configuracao::ArquivoSIOPS())
+        .writeString("SIOPS", "PASTA_RELACIONAMENTO", saida.file("apagada"));
+    QString inicio = documentos;
     struct Caso
     {
         Pagina pagina;
@@ -108,6 +125,9 @@ TEST_F(Botoes, ExportThenImportRestoresTheTab)
         ASSERT_EQ(msgs.dialogs.size(), 1u);
         EXPECT_EQ(msgs.dialogs[0].caption, "Exportar Arquivos de Relacionamento");
         EXPECT_EQ(msgs.dialogs[0].filter, "Arquivos de Exportação (*.xml)");
+        EXPECT_EQ(msgs.dialogs[0].directory, inicio);
+        inicio = saida.path().chopped(1);
+        EXPECT_EQ(pastaGuardada(), inicio);
         EXPECT_EQ(avisos(msgs), QStringList{"Exportado Com Sucesso!"});
         const QString arquivo = escolhido + ".xml";
         ASSERT_TRUE(QFile::exists(arquivo));
@@ -121,6 +141,7 @@ TEST_F(Botoes, ExportThenImportRestoresTheTab)
         j.BntImportar->click();
         ASSERT_EQ(msgs.dialogs.size(), 1u);
         EXPECT_EQ(msgs.dialogs[0].caption, "Importar Arquivos de Relacionamento");
+        EXPECT_EQ(msgs.dialogs[0].directory, inicio);
         EXPECT_EQ(avisos(msgs), QStringList{"Arquivo Importado Com Sucesso!"});
         EXPECT_EQ(linhasDe(cds, campos), antes);
     }

@@ -1,5 +1,6 @@
 #include "RelacionarFixture.h"
 
+#include "Clique.h"
 #include "OutputFiles.h"
 #include "ReportFiles.h"
 
@@ -202,23 +203,62 @@ TEST_F(Relacionar, TitleLinesAndLinesOutsideTheDeductionsAreRefused)
         (QStringList{"201 9510.01 49900000", "202 9510.02 49510000", "202 9510.03 49000000"}));
 }
 
-// Leaving a tab with edits asks first: Yes saves them (without the notice
-// of "&Salvar"), No leaves them behind, and entering the tab again reloads
-// it without them.
+// Leaving a tab with edits asks first, before the other tab is loaded or
+// shown: Cancel stays on the tab with the edits, Yes saves them (without the
+// notice of "&Salvar"), No leaves them behind, and entering the tab again
+// reloads it without them. Asked for a click on the tab and for the keys of
+// the tab bar alike.
 TEST_F(Relacionar, LeavingATabWithEditsAsksWhetherToSaveThem)
 {
     preparaBases();
     TFRelacionar &j = abre(Pagina::Receita);
+    QCoreApplication::processEvents();
     j.DBGridR_BIM->selectRow(4); // 104 SUS 17180311
     j.LimparaCampo1->trigger();
     EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), 1);
 
-    msgs.answers = {plat::MsgResult::Yes};
-    j.RzPageControlR->setCurrentIndex(1);
-    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
-    EXPECT_EQ(msgs.shown[0].text, "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
-    EXPECT_EQ(msgs.shown[0].caption, "Atenção");
-    EXPECT_EQ(msgs.shown[0].buttons, plat::MsgButtons::YesNo);
+    // What the window shows while the question is up.
+    struct Observa : plat::ScriptedMessageService
+    {
+        std::function<void()> aoPerguntar;
+        plat::MsgResult show(const plat::MessageBox &b) override
+        {
+            aoPerguntar();
+            return ScriptedMessageService::show(b);
+        }
+    } observa;
+    plat::ScopedMessageService guarda(&observa);
+    QStringList vistos;
+    observa.aoPerguntar = [&] {
+        vistos << QStringLiteral("aba %1%2 seguinte %3")
+                      .arg(j.RzPageControlR->currentIndex())
+                      .arg(j.RzPageControlR->currentWidget() == j.TabSheetR_BIM ? " atual" : "")
+                      .arg(j.dados.cdsRECEITA_S.active() ? "carregada" : "fechada");
+    };
+    QTabBar *barra = j.RzPageControlR->tabBar();
+    const auto clica = [&](int aba) { testsupport::clica(barra, barra->tabRect(aba).center()); };
+
+    observa.answers = {plat::MsgResult::Cancel};
+    clica(1);
+    EXPECT_EQ(vistos.join(" | ").toStdString(), "aba 0 atual seguinte fechada");
+    ASSERT_EQ(observa.shown.size(), 1u);
+    EXPECT_EQ(observa.shown[0].text, "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
+    EXPECT_EQ(observa.shown[0].caption, "Atenção");
+    EXPECT_EQ(observa.shown[0].buttons, plat::MsgButtons::YesNoCancel);
+    EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
+    EXPECT_EQ(j.RzPageControlR->currentWidget(), j.TabSheetR_BIM);
+    EXPECT_FALSE(j.dados.cdsRECEITA_S.active());
+    EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), 1) << "the edit stays";
+    EXPECT_FALSE(j.RegPendenteSalvar);
+
+    vistos.clear();
+    observa.clear();
+    observa.answers = {plat::MsgResult::Yes};
+    clica(1);
+    EXPECT_EQ(vistos.join(" | ").toStdString(), "aba 0 atual seguinte fechada");
+    EXPECT_EQ(observa.texts(),
+              QStringList{"Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?"});
+    EXPECT_EQ(j.RzPageControlR->currentIndex(), 1);
     EXPECT_EQ(linhas("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 104", 2025),
               QStringList{"null"});
     EXPECT_FALSE(j.RegPendenteSalvar);
@@ -226,18 +266,19 @@ TEST_F(Relacionar, LeavingATabWithEditsAsksWhetherToSaveThem)
     EXPECT_EQ(linhasDe(j.dados.cdsRECEITA_S, kReceita),
               (QStringList{"201 1118.01.1.1 11180111", "202 1718.01.2.1 null"}));
 
-    // No: the edit stays behind and is gone when the tab is entered again.
-    msgs.clear();
+    // No, from the keyboard: the edit stays behind and is gone when the tab
+    // is entered again.
+    observa.clear();
     j.DBGrid1->selectRow(0);
     j.LimparaCampo1->trigger();
-    msgs.answers = {plat::MsgResult::No};
-    j.RzPageControlR->setCurrentIndex(0);
-    EXPECT_EQ(msgs.texts(),
+    observa.answers = {plat::MsgResult::No};
+    tecla(barra, Qt::Key_Left);
+    EXPECT_EQ(observa.texts(),
               QStringList{"Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?"});
     EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
-    msgs.clear();
-    j.RzPageControlR->setCurrentIndex(1);
-    EXPECT_TRUE(msgs.shown.empty()) << "the current exercise's tab has nothing pending";
+    observa.clear();
+    clica(1);
+    EXPECT_TRUE(observa.shown.empty()) << "the current exercise's tab has nothing pending";
     EXPECT_EQ(linhasDe(j.dados.cdsRECEITA_S, kReceita),
               (QStringList{"201 1118.01.1.1 11180111", "202 1718.01.2.1 null"}));
     EXPECT_EQ(linhas("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 201", 2026),

@@ -228,7 +228,7 @@ void atualizaFonteSTN(Execucao &e)
             return;
         limpa(e, ano);
         e.passo(QStringLiteral("SELECT * FROM FONTE_STN"), QStringLiteral("FONTE_STN"));
-        e.grava(Gravador::FonteStn, catalogoFonteSTN(ano));
+        e.grava(Gravador::GravaFonteStn, catalogoFonteSTN(ano));
     });
 }
 

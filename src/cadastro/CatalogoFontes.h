@@ -18,14 +18,7 @@ class SqlQuery;
 namespace catalogo {
 
 // One writer call: the writer's text arguments in the writer's order
-// (missing ones blank).
-//   Foninduso  FONINDUSO, DESCRICAO
-//   Fongrupo   FONGRUPO, FONTIPO, FONGRUPODESC
-//   Foncodigo  FONCODIGO, TIPO, FONCODIGODESC, VINCULADO
-//   Fonro      FONRO, DESCRICAO
-//   Vincodigo  VINGRUPO, VINCODIGO, VINCODIGONOME
-//   Vinculo    VINGRUPO, VINGRUPONOME, VINCODIGONOME, VINCODIGO, DETALHAMENTO
-//   FonteStn   FONTE_STN, NOME, FUNCAO
+// (missing ones blank), as the Gravador enumerators list them.
 struct Linha
 {
     const char *a = "";
@@ -35,7 +28,16 @@ struct Linha
     const char *e = "";
 };
 
-enum class Gravador { Foninduso, Fongrupo, Foncodigo, Fonro, Vincodigo, Vinculo, FonteStn };
+// The seven row writers; Execucao::grava runs one of them over a row.
+enum class Gravador {
+    GravaFoninduso, // FONINDUSO, DESCRICAO
+    GravaFongrupo,  // FONGRUPO, FONTIPO, FONGRUPODESC
+    GravaFoncodigo, // FONCODIGO, TIPO, FONCODIGODESC, VINCULADO
+    GravaFonro,     // FONRO, DESCRICAO
+    GravaVincodigo, // VINGRUPO, VINCODIGO, VINCODIGONOME
+    GravaVinculo,   // VINGRUPO, VINGRUPONOME, VINCODIGONOME, VINCODIGO, DETALHAMENTO
+    GravaFonteStn,  // FONTE_STN, NOME, FUNCAO
+};
 
 // How a step's rows meet what the table already holds.
 enum class Conjunto {

@@ -17,7 +17,7 @@ const Linha kEmendas[1] = {{"55", "P", "TRANSFERÊNCIA ESPECIAL DA UNIÃO - EMEN
 void bloco2020(Execucao &e)
 {
     passoSondado(e, QStringLiteral("select * from foncodigo where foncodigo = '55'"), QString(),
-                 QString(), Gravador::Foncodigo, kEmendas);
+                 QString(), Gravador::GravaFoncodigo, kEmendas);
 }
 
 // The groups are written when the last marker looked for is missing: "605",
@@ -40,15 +40,15 @@ bool faltaGrupo(Execucao &e, int ano)
 void bloco2023(Execucao &e, int ano)
 {
     passoSondado(e, QStringLiteral("select * from foninduso where foninduso = 9"),
-                 QStringLiteral("select * from foninduso"), QString(), Gravador::Foninduso,
+                 QStringLiteral("select * from foninduso"), QString(), Gravador::GravaFoninduso,
                  kUsosCondicionados);
     if (faltaGrupo(e, ano)) {
         // Groups "720" and "721" exist from 2024.
         Rol grupos = grupos88();
         if (ano < 2024)
             grupos.sem({"720", "721"});
-        passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::Fongrupo,
-                    grupos.linhas(Gravador::Fongrupo));
+        passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::GravaFongrupo,
+                    grupos.linhas(Gravador::GravaFongrupo));
     }
 }
 

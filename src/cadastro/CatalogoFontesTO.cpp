@@ -18,12 +18,12 @@ void bloco(Execucao &e, const char *sondaGrupo, const Rol &grupos)
     passoSondado(e,
                  QStringLiteral("select * from foninduso where foninduso = 9 and descricao = "
                                 "'Recursos Condicionados' "),
-                 QStringLiteral("select * from foninduso"), QString(), Gravador::Foninduso,
+                 QStringLiteral("select * from foninduso"), QString(), Gravador::GravaFoninduso,
                  kUsosCondicionados);
     passoSondado(e, QString::fromLatin1(sondaGrupo), QStringLiteral("select * from fongrupo"),
-                 QString(), Gravador::Fongrupo, grupos.linhas(Gravador::Fongrupo));
+                 QString(), Gravador::GravaFongrupo, grupos.linhas(Gravador::GravaFongrupo));
     passoSondado(e, QStringLiteral("select * from fonro where fonro = 0"), QString(), QString(),
-                 Gravador::Fonro, kFonro);
+                 Gravador::GravaFonro, kFonro);
 }
 
 void corpo(Execucao &e, int ano)

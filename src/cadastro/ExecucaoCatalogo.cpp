@@ -132,18 +132,18 @@ const ExecucaoCatalogo::Tabela &ExecucaoCatalogo::tabelaDe(Gravador g)
         {{"FONTE_STN", 0}},
         {{"FONTE_STN", 0}, {"NOME", 1}, {"FUNCAO", 2, V::TextoSeNaoBranco}}};
     switch (g) {
-    case Gravador::Foninduso:
+    case Gravador::GravaFoninduso:
         return foninduso;
-    case Gravador::Fongrupo:
+    case Gravador::GravaFongrupo:
         return fongrupo;
-    case Gravador::Foncodigo:
+    case Gravador::GravaFoncodigo:
         return foncodigo;
-    case Gravador::Fonro:
+    case Gravador::GravaFonro:
         return fonro;
-    case Gravador::Vincodigo:
+    case Gravador::GravaVincodigo:
         return vincodigo;
-    case Gravador::FonteStn:
-    case Gravador::Vinculo:
+    case Gravador::GravaFonteStn:
+    case Gravador::GravaVinculo:
         break;
     }
     return fonteStn;
@@ -383,7 +383,7 @@ bool ExecucaoCatalogo::tabelaContem(const Tabela &t, const std::vector<plat::Var
 
 void ExecucaoCatalogo::grava(Gravador g, const Linha &l)
 {
-    if (g == Gravador::Vinculo)
+    if (g == Gravador::GravaVinculo)
         gravaVinculo(l);
     else
         gravaLinha(tabelaDe(g), l);

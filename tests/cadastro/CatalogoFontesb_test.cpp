@@ -41,7 +41,7 @@ struct Caso
 // Key of a call: the group and code of a Vincodigo row, else the first argument.
 QString chave(const ChamadaGravada &c)
 {
-    return c.gravador == Gravador::Vincodigo ? c.a + '/' + c.b : c.a;
+    return c.gravador == Gravador::GravaVincodigo ? c.a + '/' + c.b : c.a;
 }
 
 // Consecutive calls of one writer in one step.
@@ -63,27 +63,6 @@ std::vector<Trecho> trechos(const ExecucaoGravada &e)
     return r;
 }
 
-const char *nome(Gravador g)
-{
-    switch (g) {
-    case Gravador::Foninduso:
-        return "Foninduso";
-    case Gravador::Fongrupo:
-        return "Fongrupo";
-    case Gravador::Foncodigo:
-        return "Foncodigo";
-    case Gravador::Fonro:
-        return "Fonro";
-    case Gravador::Vincodigo:
-        return "Vincodigo";
-    case Gravador::Vinculo:
-        return "Vinculo";
-    case Gravador::FonteStn:
-        return "FonteStn";
-    }
-    return "?";
-}
-
 void confere(const Caso &c, const ExecucaoGravada &e, const std::vector<Passo> &esperados)
 {
     const std::vector<Trecho> t = trechos(e);
@@ -91,7 +70,7 @@ void confere(const Caso &c, const ExecucaoGravada &e, const std::vector<Passo> &
     for (std::size_t i = 0; i < t.size(); ++i) {
         SCOPED_TRACE(std::string("passo ") + std::to_string(i + 1));
         const Passo &p = esperados[i];
-        EXPECT_EQ(nome(t[i].gravador), std::string(nome(p.gravador)));
+        EXPECT_EQ(nomeDoGravador(t[i].gravador), std::string(nomeDoGravador(p.gravador)));
         ASSERT_EQ(int(t[i].chamadas.size()), p.linhas);
         EXPECT_EQ(chave(t[i].chamadas.front()), p.primeira);
         EXPECT_EQ(chave(t[i].chamadas.back()), p.ultima);
@@ -118,10 +97,10 @@ const std::vector<Caso> &casos()
           "SELECT * FROM VINCODIGO WHERE VINGRUPO = '420' AND VINCODIGO = '231' ",
           "SELECT * FROM FONRO WHERE FONRO = 1990000003 "},
          {"SELECT * FROM FONINDUSO ", "", ""},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Vinculo, 47, "001", "990", "990", true},
-          {G::Vincodigo, 4, "410/131", "420/231", "420/231", true},
-          {G::Fonro, 62, "1001000000", "1990000003", "1990000003", true}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaVinculo, 47, "001", "990", "990", true},
+          {G::GravaVincodigo, 4, "410/131", "420/231", "420/231", true},
+          {G::GravaFonro, 62, "1001000000", "1990000003", "1990000003", true}}},
         {"CE",
          catalogo::secaoCE,
          2021,
@@ -129,9 +108,9 @@ const std::vector<Caso> &casos()
          {"SELECT * FROM VINGRUPO WHERE VINGRUPO = '971'",
           "SELECT * FROM FONRO WHERE FONRO = 1971000000 "},
          {"SELECT * FROM FONINDUSO ", ""},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Vinculo, 49, "001", "990", "971", true},
-          {G::Fonro, 132, "1001000000", "2990000003", "1971000000", true}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaVinculo, 49, "001", "990", "971", true},
+          {G::GravaFonro, 132, "1001000000", "2990000003", "1971000000", true}}},
         {"CE",
          catalogo::secaoCE,
          2010,
@@ -139,9 +118,9 @@ const std::vector<Caso> &casos()
          {"SELECT * FROM VINGRUPO WHERE VINGRUPO = '971'",
           "SELECT * FROM FONRO WHERE FONRO = 1971000000 "},
          {"SELECT * FROM FONINDUSO ", ""},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Vinculo, 49, "001", "990", "971", true},
-          {G::Fonro, 132, "1001000000", "2990000003", "1971000000", true}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaVinculo, 49, "001", "990", "971", true},
+          {G::GravaFonro, 132, "1001000000", "2990000003", "1971000000", true}}},
         {"CE",
          catalogo::secaoCE,
          2022,
@@ -149,8 +128,8 @@ const std::vector<Caso> &casos()
          {"SELECT * FROM FONRO WHERE FONRO = 1500000000 ",
           "select * from fongrupo where fongrupo = '500' "},
          {"", "select * from fongrupo "},
-         {{G::Fonro, 180, "1500000000", "2899000002", "1500000000", true},
-          {G::Fongrupo, 71, "500", "899", "500", true}}},
+         {{G::GravaFonro, 180, "1500000000", "2899000002", "1500000000", true},
+          {G::GravaFongrupo, 71, "500", "899", "500", true}}},
         {"CE",
          catalogo::secaoCE,
          2025,
@@ -158,8 +137,8 @@ const std::vector<Caso> &casos()
          {"SELECT * FROM FONRO WHERE FONRO = 1502000000 ",
           "select * from fongrupo where fongrupo = '803' "},
          {"", "select * from fongrupo "},
-         {{G::Fonro, 202, "1500000000", "2899000002", "1502000000", true},
-          {G::Fongrupo, 85, "500", "899", "803", true}}},
+         {{G::GravaFonro, 202, "1500000000", "2899000002", "1502000000", true},
+          {G::GravaFongrupo, 85, "500", "899", "803", true}}},
         // RN
         {"RN",
          catalogo::secaoRN,
@@ -168,9 +147,9 @@ const std::vector<Caso> &casos()
          {"SELECT * FROM VINGRUPO WHERE VINGRUPO = '116' ",
           "SELECT * FROM VINCODIGO WHERE VINGRUPO = '116' AND VINCODIGO = '040' "},
          {"SELECT * FROM FONINDUSO ", ""},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Vinculo, 76, "001", "990", "116", true},
-          {G::Vincodigo, 23, "116/060", "420/611", "116/040", true}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaVinculo, 76, "001", "990", "116", true},
+          {G::GravaVincodigo, 23, "116/060", "420/611", "116/040", true}}},
         {"RN",
          catalogo::secaoRN,
          2020,
@@ -178,45 +157,45 @@ const std::vector<Caso> &casos()
          {"SELECT * FROM VINGRUPO WHERE VINGRUPO = '560' ",
           "SELECT * FROM VINCODIGO WHERE VINGRUPO = '214' AND VINCODIGO = '210' "},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM VINCODIGO "},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Vinculo, 75, "001", "990", "560", true},
-          {G::Vincodigo, 10, "116/000", "962/000", "214/210", true}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaVinculo, 75, "001", "990", "560", true},
+          {G::GravaVincodigo, 10, "116/000", "962/000", "214/210", true}}},
         {"RN",
          catalogo::secaoRN,
          2021,
          1,
          {},
          {"select * from foninduso ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Fongrupo, 57, "001", "990"},
-          {G::Foncodigo, 4, "0000", "2100"}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaFongrupo, 57, "001", "990"},
+          {G::GravaFoncodigo, 4, "0000", "2100"}}},
         {"RN",
          catalogo::secaoRN,
          2022,
          1,
          {},
          {"select * from foninduso ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Foninduso, 3, "1", "9"},
-          {G::Fongrupo, 79, "500", "899"},
-          {G::Foncodigo, 20, "0000", "3120"}}},
+         {{G::GravaFoninduso, 3, "1", "9"},
+          {G::GravaFongrupo, 79, "500", "899"},
+          {G::GravaFoncodigo, 20, "0000", "3120"}}},
         {"RN",
          catalogo::secaoRN,
          2023,
          1,
          {"select fongrupo from fongrupo where fongrupo = '605' "},
          {"select * from foninduso ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 84, "500", "899", "605", true},
-          {G::Foncodigo, 21, "0000", "3120", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 84, "500", "899", "605", true},
+          {G::GravaFoncodigo, 21, "0000", "3120", nullptr, true}}},
         {"RN",
          catalogo::secaoRN,
          2024,
          1,
          {"select fongrupo from fongrupo where fongrupo = '721' "},
          {"select * from foninduso ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 88, "500", "899", "721", true},
-          {G::Foncodigo, 21, "0000", "3120", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 88, "500", "899", "721", true},
+          {G::GravaFoncodigo, 21, "0000", "3120", nullptr, true}}},
         // RR
         {"RR",
          catalogo::secaoRR,
@@ -225,11 +204,11 @@ const std::vector<Caso> &casos()
          {"select fongrupo from fongrupo where fongrupo = '605' "},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO ",
           "SELECT * FROM FONRO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 86, "500", "899", "605", true},
-          {G::Foncodigo, 28, "0000", "3220", nullptr, true},
-          {G::Fonro, 1, "0000", "0000", nullptr, true},
-          {G::Vinculo, 42, "100", "560", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 86, "500", "899", "605", true},
+          {G::GravaFoncodigo, 28, "0000", "3220", nullptr, true},
+          {G::GravaFonro, 1, "0000", "0000", nullptr, true},
+          {G::GravaVinculo, 42, "100", "560", nullptr, true}}},
         {"RR",
          catalogo::secaoRR,
          2026,
@@ -237,11 +216,11 @@ const std::vector<Caso> &casos()
          {"select fongrupo from fongrupo where fongrupo = '605' "},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO ",
           "SELECT * FROM FONRO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 88, "500", "899", "721", true},
-          {G::Foncodigo, 28, "0000", "3220", nullptr, true},
-          {G::Fonro, 1, "0000", "0000", nullptr, true},
-          {G::Vinculo, 42, "100", "560", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 88, "500", "899", "721", true},
+          {G::GravaFoncodigo, 28, "0000", "3220", nullptr, true},
+          {G::GravaFonro, 1, "0000", "0000", nullptr, true},
+          {G::GravaVinculo, 42, "100", "560", nullptr, true}}},
         {"RR",
          catalogo::secaoRR,
          2022,
@@ -249,45 +228,45 @@ const std::vector<Caso> &casos()
          {"SELECT FONGRUPO FROM FONGRUPO WHERE FONGRUPO = '715' "},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO ",
           "SELECT * FROM FONRO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 78, "500", "899", "715", true},
-          {G::Foncodigo, 27, "0000", "3120", nullptr, true},
-          {G::Fonro, 1, "0000", "0000", nullptr, true},
-          {G::Vinculo, 42, "100", "560", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 78, "500", "899", "715", true},
+          {G::GravaFoncodigo, 27, "0000", "3120", nullptr, true},
+          {G::GravaFonro, 1, "0000", "0000", nullptr, true},
+          {G::GravaVinculo, 42, "100", "560", nullptr, true}}},
         {"RR",
          catalogo::secaoRR,
          2021,
          1,
          {},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONRO ", "SELECT * FROM FONGRUPO "},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Fonro, 6, "0000", "2016"},
-          {G::Fongrupo, 54, "001", "990"}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaFonro, 6, "0000", "2016"},
+          {G::GravaFongrupo, 54, "001", "990"}}},
         {"RR",
          catalogo::secaoRR,
          2020,
          1,
          {},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONRO ", "SELECT * FROM FONGRUPO "},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Fonro, 6, "0000", "2015"},
-          {G::Fongrupo, 52, "001", "990"}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaFonro, 6, "0000", "2015"},
+          {G::GravaFongrupo, 52, "001", "990"}}},
         {"RR",
          catalogo::secaoRR,
          2019,
          1,
          {},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONRO ", "SELECT * FROM FONGRUPO "},
-         {{G::Foninduso, 2, "1", "2"},
-          {G::Fonro, 6, "0000", "2014"},
-          {G::Fongrupo, 52, "001", "990"}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaFonro, 6, "0000", "2014"},
+          {G::GravaFongrupo, 52, "001", "990"}}},
         {"RR",
          catalogo::secaoRR,
          2018,
          1,
          {},
          {"SELECT * FROM FONGRUPO "},
-         {{G::Fongrupo, 43, "001", "990"}}},
+         {{G::GravaFongrupo, 43, "001", "990"}}},
         // PB
         {"PB",
          catalogo::secaoPB,
@@ -295,28 +274,28 @@ const std::vector<Caso> &casos()
          1,
          {},
          {"SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Fongrupo, 2, "1", "2"}, {G::Foncodigo, 37, "001", "990"}}},
+         {{G::GravaFongrupo, 2, "1", "2"}, {G::GravaFoncodigo, 37, "001", "990"}}},
         {"PB",
          catalogo::secaoPB,
          2019,
          1,
          {},
          {"SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Fongrupo, 2, "1", "2"}, {G::Foncodigo, 37, "001", "990"}}},
+         {{G::GravaFongrupo, 2, "1", "2"}, {G::GravaFoncodigo, 37, "001", "990"}}},
         {"PB",
          catalogo::secaoPB,
          2020,
          1,
          {},
          {"SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Fongrupo, 2, "1", "2"}, {G::Foncodigo, 58, "001", "993"}}},
+         {{G::GravaFongrupo, 2, "1", "2"}, {G::GravaFoncodigo, 58, "001", "993"}}},
         {"PB",
          catalogo::secaoPB,
          2021,
          1,
          {},
          {"SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO "},
-         {{G::Fongrupo, 2, "1", "2"}, {G::Foncodigo, 58, "001", "993"}}},
+         {{G::GravaFongrupo, 2, "1", "2"}, {G::GravaFoncodigo, 58, "001", "993"}}},
         {"PB",
          catalogo::secaoPB,
          2022,
@@ -324,11 +303,11 @@ const std::vector<Caso> &casos()
          {},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO ",
           "SELECT * FROM FONRO "},
-         {{G::Foninduso, 3, "1", "9"},
-          {G::Fongrupo, 83, "500", "899"},
-          {G::Foncodigo, 27, "0000", "3120"},
-          {G::Fonro, 1, "0000", "0000"},
-          {G::Vinculo, 42, "100", "560"}}},
+         {{G::GravaFoninduso, 3, "1", "9"},
+          {G::GravaFongrupo, 83, "500", "899"},
+          {G::GravaFoncodigo, 27, "0000", "3120"},
+          {G::GravaFonro, 1, "0000", "0000"},
+          {G::GravaVinculo, 42, "100", "560"}}},
         {"PB",
          catalogo::secaoPB,
          2023,
@@ -336,11 +315,11 @@ const std::vector<Caso> &casos()
          {"SELECT first 1 FONGRUPO FROM FONGRUPO WHERE FONGRUPO = '605' "},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO ",
           "SELECT * FROM FONRO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 86, "500", "899", "605", true},
-          {G::Foncodigo, 28, "0000", "3220", nullptr, true},
-          {G::Fonro, 1, "0000", "0000", nullptr, true},
-          {G::Vinculo, 42, "100", "560", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 86, "500", "899", "605", true},
+          {G::GravaFoncodigo, 28, "0000", "3220", nullptr, true},
+          {G::GravaFonro, 1, "0000", "0000", nullptr, true},
+          {G::GravaVinculo, 42, "100", "560", nullptr, true}}},
         {"PB",
          catalogo::secaoPB,
          2024,
@@ -348,11 +327,11 @@ const std::vector<Caso> &casos()
          {"SELECT first 1 FONGRUPO FROM FONGRUPO WHERE FONGRUPO = '721' "},
          {"SELECT * FROM FONINDUSO ", "SELECT * FROM FONGRUPO ", "SELECT * FROM FONCODIGO ",
           "SELECT * FROM FONRO "},
-         {{G::Foninduso, 3, "1", "9", nullptr, true},
-          {G::Fongrupo, 88, "500", "899", "721", true},
-          {G::Foncodigo, 28, "0000", "3220", nullptr, true},
-          {G::Fonro, 1, "0000", "0000", nullptr, true},
-          {G::Vinculo, 42, "100", "560", nullptr, true}}},
+         {{G::GravaFoninduso, 3, "1", "9", nullptr, true},
+          {G::GravaFongrupo, 88, "500", "899", "721", true},
+          {G::GravaFoncodigo, 28, "0000", "3220", nullptr, true},
+          {G::GravaFonro, 1, "0000", "0000", nullptr, true},
+          {G::GravaVinculo, 42, "100", "560", nullptr, true}}},
         // PI: only the use identifiers and, from 2022, the groups.
         {"PI",
          catalogo::secaoPI,
@@ -360,21 +339,21 @@ const std::vector<Caso> &casos()
          1,
          {},
          {"select * from foninduso"},
-         {{G::Foninduso, 2, "1", "2"}}},
+         {{G::GravaFoninduso, 2, "1", "2"}}},
         {"PI",
          catalogo::secaoPI,
          2020,
          1,
          {"select * from foninduso where foninduso = 2"},
          {""},
-         {{G::Foninduso, 2, "1", "2", "2", true}}},
+         {{G::GravaFoninduso, 2, "1", "2", "2", true}}},
         {"PI",
          catalogo::secaoPI,
          2021,
          1,
          {"select * from foninduso where foninduso = 2"},
          {""},
-         {{G::Foninduso, 2, "1", "2", "2", true}}},
+         {{G::GravaFoninduso, 2, "1", "2", "2", true}}},
         {"PI",
          catalogo::secaoPI,
          2022,
@@ -382,7 +361,8 @@ const std::vector<Caso> &casos()
          {"select * from foninduso where foninduso = 9",
           "select * from fongrupo where fongrupo = '604' "},
          {"select * from foninduso", "select * from fongrupo"},
-         {{G::Foninduso, 3, "1", "9", "9", true}, {G::Fongrupo, 81, "500", "899", "604", true}}},
+         {{G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 81, "500", "899", "604", true}}},
         {"PI",
          catalogo::secaoPI,
          2023,
@@ -390,7 +370,8 @@ const std::vector<Caso> &casos()
          {"select * from foninduso where foninduso = 9",
           "select * from fongrupo where fongrupo = '605' "},
          {"select * from foninduso", "select * from fongrupo"},
-         {{G::Foninduso, 3, "1", "9", "9", true}, {G::Fongrupo, 86, "500", "899", "605", true}}},
+         {{G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 86, "500", "899", "605", true}}},
         {"PI",
          catalogo::secaoPI,
          2024,
@@ -398,7 +379,8 @@ const std::vector<Caso> &casos()
          {"select * from foninduso where foninduso = 9",
           "select * from fongrupo where fongrupo = '704' "},
          {"select * from foninduso", "select * from fongrupo"},
-         {{G::Foninduso, 3, "1", "9", "9", true}, {G::Fongrupo, 88, "500", "899", "704", true}}},
+         {{G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 88, "500", "899", "704", true}}},
         // TO: the source codes are not included.
         {"TO",
          catalogo::secaoTO,
@@ -407,9 +389,9 @@ const std::vector<Caso> &casos()
          {"select * from foninduso where foninduso = 9 and descricao = 'Recursos Condicionados' ",
           "select * from fongrupo where fongrupo = '500' ", "select * from fonro where fonro = 0"},
          {"select * from foninduso", "select * from fongrupo", ""},
-         {{G::Foninduso, 3, "1", "9", "9", true},
-          {G::Fongrupo, 73, "500", "899", "500", true},
-          {G::Fonro, 1, "0", "0", "0", true}}},
+         {{G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 73, "500", "899", "500", true},
+          {G::GravaFonro, 1, "0", "0", "0", true}}},
         {"TO",
          catalogo::secaoTO,
          2023,
@@ -417,9 +399,9 @@ const std::vector<Caso> &casos()
          {"select * from foninduso where foninduso = 9 and descricao = 'Recursos Condicionados' ",
           "select * from fongrupo where fongrupo = '604' ", "select * from fonro where fonro = 0"},
          {"select * from foninduso", "select * from fongrupo", ""},
-         {{G::Foninduso, 3, "1", "9", "9", true},
-          {G::Fongrupo, 87, "500", "899", "604", true},
-          {G::Fonro, 1, "0", "0", "0", true}}},
+         {{G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 87, "500", "899", "604", true},
+          {G::GravaFonro, 1, "0", "0", "0", true}}},
         // BA: from 2023 both blocks run; the detail codes are not included.
         {"BA",
          catalogo::secaoBA,
@@ -427,7 +409,7 @@ const std::vector<Caso> &casos()
          1,
          {"select * from foncodigo where foncodigo = '55'"},
          {""},
-         {{G::Foncodigo, 1, "55", "55", "55", true}}},
+         {{G::GravaFoncodigo, 1, "55", "55", "55", true}}},
         {"BA",
          catalogo::secaoBA,
          2023,
@@ -436,9 +418,9 @@ const std::vector<Caso> &casos()
           "select * from foninduso where foninduso = 9",
           "select fongrupo from fongrupo where fongrupo = '605' "},
          {"", "select * from foninduso", "select * from fongrupo"},
-         {{G::Foncodigo, 1, "55", "55", "55", true},
-          {G::Foninduso, 3, "1", "9", "9", true},
-          {G::Fongrupo, 86, "500", "899", "605", true}}},
+         {{G::GravaFoncodigo, 1, "55", "55", "55", true},
+          {G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 86, "500", "899", "605", true}}},
         {"BA",
          catalogo::secaoBA,
          2024,
@@ -447,9 +429,9 @@ const std::vector<Caso> &casos()
           "select * from foninduso where foninduso = 9",
           "select fongrupo from fongrupo where fongrupo = '605' "},
          {"", "select * from foninduso", "select * from fongrupo"},
-         {{G::Foncodigo, 1, "55", "55", "55", true},
-          {G::Foninduso, 3, "1", "9", "9", true},
-          {G::Fongrupo, 88, "500", "899", "721", true}}},
+         {{G::GravaFoncodigo, 1, "55", "55", "55", true},
+          {G::GravaFoninduso, 3, "1", "9", "9", true},
+          {G::GravaFongrupo, 88, "500", "899", "721", true}}},
     };
     return r;
 }
@@ -578,48 +560,50 @@ TEST(CatalogoFontesB, GruposSaoAListaDoExercicioSemAsExcecoes)
         Gravador g;
         QStringList esperadas;
     } casos[] = {
-        {"CE", catalogo::secaoCE, 2022, Gravador::Fongrupo,
+        {"CE", catalogo::secaoCE, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 604 605 662 711-721 760 803")},
-        {"CE", catalogo::secaoCE, 2023, Gravador::Fongrupo, sem(expande(k88), "711 720 721")},
-        {"RN", catalogo::secaoRN, 2022, Gravador::Fongrupo,
+        {"CE", catalogo::secaoCE, 2023, Gravador::GravaFongrupo, sem(expande(k88), "711 720 721")},
+        {"RN", catalogo::secaoRN, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 605 662 712-714 719 720 721")},
-        {"RN", catalogo::secaoRN, 2023, Gravador::Fongrupo, sem(expande(k88), "502 662 720 721")},
-        {"RN", catalogo::secaoRN, 2024, Gravador::Fongrupo, expande(k88)},
-        {"RN", catalogo::secaoRN, 2021, Gravador::Fongrupo, expande(k2021)},
-        {"RR", catalogo::secaoRR, 2023, Gravador::Fongrupo, sem(expande(k88), "720 721")},
-        {"RR", catalogo::secaoRR, 2024, Gravador::Fongrupo, expande(k88)},
-        {"RR", catalogo::secaoRR, 2022, Gravador::Fongrupo,
+        {"RN", catalogo::secaoRN, 2023, Gravador::GravaFongrupo,
+         sem(expande(k88), "502 662 720 721")},
+        {"RN", catalogo::secaoRN, 2024, Gravador::GravaFongrupo, expande(k88)},
+        {"RN", catalogo::secaoRN, 2021, Gravador::GravaFongrupo, expande(k2021)},
+        {"RR", catalogo::secaoRR, 2023, Gravador::GravaFongrupo, sem(expande(k88), "720 721")},
+        {"RR", catalogo::secaoRR, 2024, Gravador::GravaFongrupo, expande(k88)},
+        {"RR", catalogo::secaoRR, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 605 662 711-714 719 720 721")},
-        {"RR", catalogo::secaoRR, 2021, Gravador::Fongrupo, sem(expande(k2021), "560 961 962")},
-        {"RR", catalogo::secaoRR, 2020, Gravador::Fongrupo,
+        {"RR", catalogo::secaoRR, 2021, Gravador::GravaFongrupo,
+         sem(expande(k2021), "560 961 962")},
+        {"RR", catalogo::secaoRR, 2020, Gravador::GravaFongrupo,
          sem(expande(k2021), "560 961 962 118 119")},
-        {"RR", catalogo::secaoRR, 2018, Gravador::Fongrupo,
+        {"RR", catalogo::secaoRR, 2018, Gravador::GravaFongrupo,
          expande("001 111-121 130 140 190 211-221 230 240 290 311 312 390 410 420 450 910 920 "
                  "930 940 950 970 980 990")},
-        {"PB", catalogo::secaoPB, 2022, Gravador::Fongrupo,
+        {"PB", catalogo::secaoPB, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 605 662 720 721")},
-        {"PB", catalogo::secaoPB, 2023, Gravador::Fongrupo, sem(expande(k88), "720 721")},
-        {"PI", catalogo::secaoPI, 2022, Gravador::Fongrupo,
+        {"PB", catalogo::secaoPB, 2023, Gravador::GravaFongrupo, sem(expande(k88), "720 721")},
+        {"PI", catalogo::secaoPI, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 605 662 760 803 720 721")},
-        {"PI", catalogo::secaoPI, 2024, Gravador::Fongrupo, expande(k88)},
-        {"TO", catalogo::secaoTO, 2022, Gravador::Fongrupo,
+        {"PI", catalogo::secaoPI, 2024, Gravador::GravaFongrupo, expande(k88)},
+        {"TO", catalogo::secaoTO, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 604 605 662 711-721")},
-        {"TO", catalogo::secaoTO, 2023, Gravador::Fongrupo, sem(expande(k88), "704")},
-        {"BA", catalogo::secaoBA, 2023, Gravador::Fongrupo, sem(expande(k88), "720 721")},
-        {"BA", catalogo::secaoBA, 2024, Gravador::Fongrupo, expande(k88)},
-        {"RN", catalogo::secaoRN, 2022, Gravador::Foncodigo,
+        {"TO", catalogo::secaoTO, 2023, Gravador::GravaFongrupo, sem(expande(k88), "704")},
+        {"BA", catalogo::secaoBA, 2023, Gravador::GravaFongrupo, sem(expande(k88), "720 721")},
+        {"BA", catalogo::secaoBA, 2024, Gravador::GravaFongrupo, expande(k88)},
+        {"RN", catalogo::secaoRN, 2022, Gravador::GravaFoncodigo,
          sem(expande("0000 1001 1002 1070 1111 1121-1125 1131 1132 1141 1151 2111 2121-2125 2131 "
                      "2132 2141 2151 3110 3120 3210 3220"),
              "1123 1125 1132 2123 2125 2132 3210 3220")},
-        {"RN", catalogo::secaoRN, 2023, Gravador::Foncodigo,
+        {"RN", catalogo::secaoRN, 2023, Gravador::GravaFoncodigo,
          sem(expande("0000 1001 1002 1070 1111 1121-1125 1131 1132 1141 1151 2111 2121-2125 2131 "
                      "2132 2141 2151 3110 3120 3210 3220"),
              "1123 1125 2123 2125 2132 3210 3220")},
-        {"CE", catalogo::secaoCE, 2019, Gravador::Vinculo,
+        {"CE", catalogo::secaoCE, 2019, Gravador::GravaVinculo,
          sem(expande(k2021) << "410"
                             << "420",
              "118 119 150-152 250 560 910 961 962 971 972")},
-        {"RN", catalogo::secaoRN, 2020, Gravador::Vinculo,
+        {"RN", catalogo::secaoRN, 2020, Gravador::GravaVinculo,
          sem(expande(k2021) + expande("116 117") + QStringList(9, "410") + QStringList(9, "420"),
              "118 119")},
     };
@@ -643,13 +627,14 @@ TEST(CatalogoFontesB, ChavesEmOrdemCrescente)
         ExecucaoGravada e(c.uf, c.ano);
         c.secao(e);
         for (const Trecho &t : trechos(e)) {
-            if ((QString(c.uf) == "CE" && t.gravador == Gravador::Fonro) ||
-                (QString(c.uf) == "RN" && c.ano == 2019 && t.gravador == Gravador::Vincodigo) ||
-                (QString(c.uf) == "RR" && t.gravador == Gravador::Fonro))
+            if ((QString(c.uf) == "CE" && t.gravador == Gravador::GravaFonro) ||
+                (QString(c.uf) == "RN" && c.ano == 2019 &&
+                 t.gravador == Gravador::GravaVincodigo) ||
+                (QString(c.uf) == "RR" && t.gravador == Gravador::GravaFonro))
                 continue;
             for (std::size_t i = 1; i < t.chamadas.size(); ++i)
                 EXPECT_LE(chave(t.chamadas[i - 1]).toLongLong(), chave(t.chamadas[i]).toLongLong())
-                    << nome(t.gravador) << ' ' << chave(t.chamadas[i]).toStdString();
+                    << nomeDoGravador(t.gravador) << ' ' << chave(t.chamadas[i]).toStdString();
         }
     }
 }
@@ -670,7 +655,7 @@ TEST(CatalogoFontesB, DetalhamentosDoCE)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.ano);
-        const auto rows = grava(catalogo::secaoCE, "CE", c.ano, Gravador::Fonro);
+        const auto rows = grava(catalogo::secaoCE, "CE", c.ano, Gravador::GravaFonro);
         ASSERT_EQ(int(rows.size()), c.linhas);
         int acima = 0;
         for (const auto &r : rows)
@@ -708,20 +693,20 @@ TEST(CatalogoFontesB, DetalhamentosDoCE)
     }
 
     // The four codes of groups "800" and "801" keep the catalogue's order.
-    const QStringList ordem = chaves(grava(catalogo::secaoCE, "CE", 2022, Gravador::Fonro));
+    const QStringList ordem = chaves(grava(catalogo::secaoCE, "CE", 2022, Gravador::GravaFonro));
     const qsizetype i = ordem.indexOf("1800111101");
     ASSERT_GE(i, 0);
     EXPECT_EQ(ordem.mid(i - 1, 10),
               QStringList({"1799000000", "1800111101", "1800112101", "1800111102", "1800112102",
                            "1801211101", "1801212101", "1801211102", "1801212102", "1802000000"}));
-    EXPECT_EQ(grava(catalogo::secaoCE, "CE", 2023, Gravador::Fonro).back().b,
-              grava(catalogo::secaoCE, "CE", 2023, Gravador::Fonro)[100].b + "-Exerc. Anter.");
+    EXPECT_EQ(grava(catalogo::secaoCE, "CE", 2023, Gravador::GravaFonro).back().b,
+              grava(catalogo::secaoCE, "CE", 2023, Gravador::GravaFonro)[100].b + "-Exerc. Anter.");
 }
 
 TEST(CatalogoFontesB, ChavesRepetidasGuardamOUltimoTexto)
 {
     // CE 2019: "410" and "420" twice, next to each other.
-    const QStringList ce = chaves(grava(catalogo::secaoCE, "CE", 2019, Gravador::Vinculo));
+    const QStringList ce = chaves(grava(catalogo::secaoCE, "CE", 2019, Gravador::GravaVinculo));
     EXPECT_EQ(ce.count("410"), 2);
     EXPECT_EQ(ce.count("420"), 2);
     EXPECT_EQ(ce.lastIndexOf("410"), ce.indexOf("410") + 1);
@@ -729,7 +714,7 @@ TEST(CatalogoFontesB, ChavesRepetidasGuardamOUltimoTexto)
 
     // RN 2019: "116" with its three names, "410" last named after the state's
     // public defender.
-    const auto rn = grava(catalogo::secaoRN, "RN", 2019, Gravador::Vinculo);
+    const auto rn = grava(catalogo::secaoRN, "RN", 2019, Gravador::GravaVinculo);
     QStringList nomes116;
     QString ultimo410;
     int n410 = 0, n420 = 0, n117 = 0;
@@ -758,7 +743,7 @@ TEST(CatalogoFontesB, ChavesRepetidasGuardamOUltimoTexto)
          {std::pair<catalogo::Secao, const char *>{catalogo::secaoRR, "RR"},
           {catalogo::secaoPB, "PB"}}) {
         SCOPED_TRACE(uf);
-        const auto cods = grava(secao, uf, 2022, Gravador::Foncodigo);
+        const auto cods = grava(secao, uf, 2022, Gravador::GravaFoncodigo);
         QStringList textos2124;
         for (const auto &c : cods) {
             if (c.a == "2124")
@@ -785,44 +770,48 @@ TEST(CatalogoFontesB, TextosFixosDosBlocos)
         const char *texto; // second writer argument, or third for Fongrupo and Foncodigo
         const char *tipo = nullptr;
     } casos[] = {
-        {"CE", catalogo::secaoCE, 2019, Gravador::Foninduso, "1", "Recursos do Exercício Corrente"},
-        {"CE", catalogo::secaoCE, 2019, Gravador::Foninduso, "2",
+        {"CE", catalogo::secaoCE, 2019, Gravador::GravaFoninduso, "1",
+         "Recursos do Exercício Corrente"},
+        {"CE", catalogo::secaoCE, 2019, Gravador::GravaFoninduso, "2",
          "Recursos de Exercícios Anteriores"},
-        {"CE", catalogo::secaoCE, 2019, Gravador::Vinculo, "001", "Recursos Ordinários"},
-        {"CE", catalogo::secaoCE, 2019, Gravador::Vinculo, "990",
+        {"CE", catalogo::secaoCE, 2019, Gravador::GravaVinculo, "001", "Recursos Ordinários"},
+        {"CE", catalogo::secaoCE, 2019, Gravador::GravaVinculo, "990",
          "Outras destinações vinculadas de recursos"},
-        {"CE", catalogo::secaoCE, 2022, Gravador::Fongrupo, "500",
+        {"CE", catalogo::secaoCE, 2022, Gravador::GravaFongrupo, "500",
          "Recursos não vinculados de Impostos", ""},
-        {"CE", catalogo::secaoCE, 2022, Gravador::Fongrupo, "899", "Outros Recursos Vinculados",
-         ""},
-        {"RN", catalogo::secaoRN, 2021, Gravador::Foncodigo, "0000", "Genérico", "P"},
-        {"RN", catalogo::secaoRN, 2021, Gravador::Foncodigo, "2100",
+        {"CE", catalogo::secaoCE, 2022, Gravador::GravaFongrupo, "899",
+         "Outros Recursos Vinculados", ""},
+        {"RN", catalogo::secaoRN, 2021, Gravador::GravaFoncodigo, "0000", "Genérico", "P"},
+        {"RN", catalogo::secaoRN, 2021, Gravador::GravaFoncodigo, "2100",
          "Recursos destinados ao enfrentamento da COVID-19 no bojo da ação 21C0", "P"},
-        {"RN", catalogo::secaoRN, 2022, Gravador::Foninduso, "9", "Recursos Condicionados"},
-        {"RN", catalogo::secaoRN, 2022, Gravador::Foncodigo, "0000", "Recursos Ordinários", "P"},
-        {"RN", catalogo::secaoRN, 2023, Gravador::Foncodigo, "0000", "Não se aplica", "P"},
-        {"RR", catalogo::secaoRR, 2023, Gravador::Foncodigo, "0000", "Não se aplica", "P"},
-        {"RR", catalogo::secaoRR, 2023, Gravador::Fonro, "0000",
+        {"RN", catalogo::secaoRN, 2022, Gravador::GravaFoninduso, "9", "Recursos Condicionados"},
+        {"RN", catalogo::secaoRN, 2022, Gravador::GravaFoncodigo, "0000", "Recursos Ordinários",
+         "P"},
+        {"RN", catalogo::secaoRN, 2023, Gravador::GravaFoncodigo, "0000", "Não se aplica", "P"},
+        {"RR", catalogo::secaoRR, 2023, Gravador::GravaFoncodigo, "0000", "Não se aplica", "P"},
+        {"RR", catalogo::secaoRR, 2023, Gravador::GravaFonro, "0000",
          "Recursos do Exercício Corrente ou Recursos de Exercícios Anteriores Comprometidos"},
-        {"RR", catalogo::secaoRR, 2023, Gravador::Vinculo, "100", "GERAL"},
-        {"RR", catalogo::secaoRR, 2023, Gravador::Vinculo, "560", "RPPS - Plano Financeiro"},
-        {"RR", catalogo::secaoRR, 2021, Gravador::Foninduso, "1",
+        {"RR", catalogo::secaoRR, 2023, Gravador::GravaVinculo, "100", "GERAL"},
+        {"RR", catalogo::secaoRR, 2023, Gravador::GravaVinculo, "560", "RPPS - Plano Financeiro"},
+        {"RR", catalogo::secaoRR, 2021, Gravador::GravaFoninduso, "1",
          "Recursos do Exercício Corrente ou Recursos de Exercícios Anteriores Comprometidos"},
-        {"RR", catalogo::secaoRR, 2021, Gravador::Foninduso, "2",
+        {"RR", catalogo::secaoRR, 2021, Gravador::GravaFoninduso, "2",
          "Recursos de Exercícios Anteriores Não Comprometidos (Livres)"},
-        {"RR", catalogo::secaoRR, 2021, Gravador::Fongrupo, "990", "Outros Recursos Vinculados",
-         ""},
-        {"RR", catalogo::secaoRR, 2018, Gravador::Fongrupo, "990",
+        {"RR", catalogo::secaoRR, 2021, Gravador::GravaFongrupo, "990",
+         "Outros Recursos Vinculados", ""},
+        {"RR", catalogo::secaoRR, 2018, Gravador::GravaFongrupo, "990",
          "Outras Destinações Vinculadas de Recursos", ""},
-        {"PB", catalogo::secaoPB, 2019, Gravador::Fongrupo, "1", "Recursos do Exercício Corrente ",
-         "1"},
-        {"PB", catalogo::secaoPB, 2019, Gravador::Fongrupo, "2",
+        {"PB", catalogo::secaoPB, 2019, Gravador::GravaFongrupo, "1",
+         "Recursos do Exercício Corrente ", "1"},
+        {"PB", catalogo::secaoPB, 2019, Gravador::GravaFongrupo, "2",
          "Recursos de Exercícios Anteriores", "91"},
-        {"PB", catalogo::secaoPB, 2019, Gravador::Foncodigo, "001", "Recursos Ordinários", "P"},
-        {"PB", catalogo::secaoPB, 2023, Gravador::Foncodigo, "0000", "Não se Aplica", "P"},
-        {"TO", catalogo::secaoTO, 2022, Gravador::Foninduso, "1", "Recursos do Exercício Corrente"},
-        {"TO", catalogo::secaoTO, 2022, Gravador::Fonro, "0", ""},
-        {"BA", catalogo::secaoBA, 2021, Gravador::Foncodigo, "55",
+        {"PB", catalogo::secaoPB, 2019, Gravador::GravaFoncodigo, "001", "Recursos Ordinários",
+         "P"},
+        {"PB", catalogo::secaoPB, 2023, Gravador::GravaFoncodigo, "0000", "Não se Aplica", "P"},
+        {"TO", catalogo::secaoTO, 2022, Gravador::GravaFoninduso, "1",
+         "Recursos do Exercício Corrente"},
+        {"TO", catalogo::secaoTO, 2022, Gravador::GravaFonro, "0", ""},
+        {"BA", catalogo::secaoBA, 2021, Gravador::GravaFoncodigo, "55",
          "TRANSFERÊNCIA ESPECIAL DA UNIÃO - EMENDAS", "P"},
     };
     for (const auto &c : casos) {
@@ -832,7 +821,7 @@ TEST(CatalogoFontesB, TextosFixosDosBlocos)
             if (r.a != c.chave)
                 continue;
             ++achadas;
-            const bool terceiro = c.g == Gravador::Fongrupo || c.g == Gravador::Foncodigo;
+            const bool terceiro = c.g == Gravador::GravaFongrupo || c.g == Gravador::GravaFoncodigo;
             EXPECT_EQ(terceiro ? r.c : r.b, QString::fromUtf8(c.texto));
             if (c.tipo) {
                 EXPECT_EQ(r.b, c.tipo);
@@ -849,7 +838,7 @@ TEST(CatalogoFontesB, TiposEVinculacaoDoPBAte2021)
                                          "930", "970", "980", "990", "991", "992", "993"};
     for (int ano : {2018, 2021}) {
         SCOPED_TRACE(ano);
-        const auto cods = grava(catalogo::secaoPB, "PB", ano, Gravador::Foncodigo);
+        const auto cods = grava(catalogo::secaoPB, "PB", ano, Gravador::GravaFoncodigo);
         for (const auto &c : cods) {
             EXPECT_EQ(c.b, tipoS.contains(c.a) ? "S" : "P") << c.a.toStdString();
             EXPECT_EQ(c.d, naoVinculados.contains(c.a) ? "N" : "S") << c.a.toStdString();
@@ -860,11 +849,11 @@ TEST(CatalogoFontesB, TiposEVinculacaoDoPBAte2021)
 
 TEST(CatalogoFontesB, DetalhamentosCalculadosDoRR)
 {
-    const auto rr2021 = grava(catalogo::secaoRR, "RR", 2021, Gravador::Fonro);
+    const auto rr2021 = grava(catalogo::secaoRR, "RR", 2021, Gravador::GravaFonro);
     EXPECT_EQ(chaves(rr2021), QStringList({"0000", "2020", "2019", "2018", "2017", "2016"}));
     EXPECT_EQ(rr2021[1].b, "Recursos de 2020 Não Comprometidos (Livres)");
     EXPECT_EQ(rr2021[5].b, "Recursos de 2016 Não Comprometidos (Livres)");
-    EXPECT_EQ(chaves(grava(catalogo::secaoRR, "RR", 2019, Gravador::Fonro)),
+    EXPECT_EQ(chaves(grava(catalogo::secaoRR, "RR", 2019, Gravador::GravaFonro)),
               QStringList({"0000", "2018", "2017", "2016", "2015", "2014"}));
 }
 
@@ -898,7 +887,7 @@ TEST(CatalogoFontesB, CadeiaDeSondasDosGruposDaBA)
             if (s.startsWith("select fongrupo"))
                 grupos << s;
         EXPECT_EQ(grupos, c.sondasDosGrupos);
-        EXPECT_EQ(int(e.de(Gravador::Fongrupo).size()), c.grupos);
+        EXPECT_EQ(int(e.de(Gravador::GravaFongrupo).size()), c.grupos);
     }
 }
 

@@ -13,6 +13,28 @@
 #include <stdexcept>
 #include <vector>
 
+// The writer's name, for failure messages.
+inline const char *nomeDoGravador(catalogo::Gravador g)
+{
+    switch (g) {
+    case catalogo::Gravador::GravaFoninduso:
+        return "GravaFoninduso";
+    case catalogo::Gravador::GravaFongrupo:
+        return "GravaFongrupo";
+    case catalogo::Gravador::GravaFoncodigo:
+        return "GravaFoncodigo";
+    case catalogo::Gravador::GravaFonro:
+        return "GravaFonro";
+    case catalogo::Gravador::GravaVincodigo:
+        return "GravaVincodigo";
+    case catalogo::Gravador::GravaVinculo:
+        return "GravaVinculo";
+    case catalogo::Gravador::GravaFonteStn:
+        return "GravaFonteStn";
+    }
+    return "?";
+}
+
 struct ChamadaGravada
 {
     catalogo::Gravador gravador;

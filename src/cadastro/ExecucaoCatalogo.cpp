@@ -337,11 +337,17 @@ int ExecucaoCatalogo::novaChave(const QString &tabela)
         q.setSql(QStringLiteral("SELECT MIN(PK_%1) FROM %1").arg(tabela));
         q.open();
         const std::int64_t menor = q.field(0)->isNull() ? 0 : q.field(0)->asLargeInt();
-        it = m_chaves.emplace(tabela, int(std::min<std::int64_t>(menor, 0)) - 1).first;
+        it = m_chaves.emplace(tabela, std::min<std::int64_t>(menor, 0) - 1).first;
     }
-    if (it->second == std::numeric_limits<int>::min())
-        throw plat::Exception(QStringLiteral("Não há chave livre na tabela %1.").arg(tabela));
-    return it->second--;
+    // Below the lowest 32-bit key a new key would wrap round to the positive
+    // keys the family's programs hand out: the block stops there instead.
+    if (it->second < std::numeric_limits<std::int32_t>::min())
+        throw plat::Exception(
+            QStringLiteral("A tabela %1 não tem chave livre para uma linha nova: a menor chave em "
+                           "uso é %2, o limite das chaves. Nada deste bloco foi gravado.")
+                .arg(tabela)
+                .arg(it->second + 1));
+    return int(it->second--);
 }
 
 void ExecucaoCatalogo::preparaNova(const QString &tabela)

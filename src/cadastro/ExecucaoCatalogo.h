@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -67,7 +68,7 @@ private:
     int m_profundidade = 0;
     bool m_falhou = false;
     // Next key to hand out per table within the current block.
-    std::map<QString, int> m_chaves;
+    std::map<QString, std::int64_t> m_chaves;
 };
 
 // The message of the exception being handled, as the boxes show it.

@@ -202,6 +202,52 @@ TEST(CatalogoEscrita, NewKeysGoBelowTheLowestInUse)
               (QStringList{"-5", "7", "-6", "-7", "-8"}));
 }
 
+TEST(CatalogoEscrita, NoNewKeyBelowTheLowestIntegerKey)
+{
+    const struct
+    {
+        const char *menor; // the lowest key stored
+        int linhas;        // new rows the block writes
+        const char *novas; // their keys, or nullptr: the block fails
+    } casos[] = {
+        {"-2147483646", 2, "-2147483647 -2147483648"},
+        {"-2147483647", 2, nullptr},
+        {"-2147483648", 1, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.menor);
+        Escrita t(-1, QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (%1, 1);"
+                                     "INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (9, 2);")
+                          .arg(c.menor));
+        auto bloco = [&] {
+            t.bloco([&] {
+                t.e->executa("DELETE FROM FONRO WHERE FONRO = 2");
+                t.e->passo("SELECT * FROM FONRO ", "FONRO");
+                for (int i = 0; i < c.linhas; ++i)
+                    t.e->grava(Gravador::GravaFonro,
+                               Linha{QByteArray::number(10 + i).constData(), "nova"});
+            });
+        };
+        const QString todas = "SELECT PK_FONRO FROM FONRO ORDER BY FONRO";
+        if (c.novas) {
+            bloco();
+            EXPECT_EQ(t.base.coluna(todas), QStringList(c.menor) + QString(c.novas).split(' '));
+            continue;
+        }
+        try {
+            bloco();
+            ADD_FAILURE() << "the block went on past the lowest key";
+        } catch (const plat::Exception &x) {
+            EXPECT_EQ(x.message(),
+                      QString("A tabela FONRO não tem chave livre para uma linha nova: a menor "
+                              "chave em uso é -2147483648, o limite das chaves. Nada deste bloco "
+                              "foi gravado."));
+        }
+        // Nothing of the block stays, its clean-up included.
+        EXPECT_EQ(t.base.coluna(todas), QStringList({c.menor, "9"}));
+    }
+}
+
 TEST(CatalogoEscrita, AnEntitySeesAndWritesItsOwnRows)
 {
     Escrita t(3, "INSERT INTO CADCLI (MEXER, EST, CGC, DB) VALUES ('2023', 'SC', '2', 4);"

@@ -327,6 +327,24 @@ TEST(CatalogoFonteSTNBase, ABlockThatFailsHalfWayLeavesTheTableAsItWas)
     EXPECT_TRUE(b.mensagens.shown.empty());
 }
 
+TEST(CatalogoFonteSTNBase, NoKeyLeftBelowTheLowestFailsTheBlockAndWritesNothing)
+{
+    CatalogoBase b("SC", 2023);
+    b.sql("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (-2147483648, '1.500', "
+          "'EM USO');"
+          "INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (5, '1.990', 'SEM USO');"
+          "INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (1, '1.500');");
+    const auto antes = b.linhas("SELECT PK_FONTE_STN, FONTE_STN, NOME FROM FONTE_STN ORDER BY 1");
+    EXPECT_FALSE(b.atualiza());
+    EXPECT_EQ(b.erros, QString("Atualizando Fontes ") + QChar(13) +
+                           "Erro: A tabela FONTE_STN não tem chave livre para uma linha nova: a "
+                           "menor chave em uso é -2147483648, o limite das chaves. Nada deste "
+                           "bloco foi gravado.");
+    EXPECT_EQ(b.mensagens.texts(), QStringList{b.erros});
+    // The clean-up that ran before the first new row is undone too.
+    EXPECT_EQ(b.linhas("SELECT PK_FONTE_STN, FONTE_STN, NOME FROM FONTE_STN ORDER BY 1"), antes);
+}
+
 TEST(CatalogoFonteSTNBase, CalledAloneAFailureReachesTheCaller)
 {
     CatalogoBase b("SC", 2023);

@@ -20,8 +20,9 @@ namespace catalogo {
 namespace {
 
 // Names and functions by source (the code after the prefix digit). Where
-// the national table's own text is not given here, the name says the code:
-// "Fonte de Recursos STN 540".
+// the national table's own text is not known here, the name says the code
+// ("Fonte de Recursos STN 540") and the function repeats the name; both are
+// plain texts (textoSimples), which never replace a stored one.
 struct Texto
 {
     const char *fonte;
@@ -99,16 +100,18 @@ Bloco monta(int ano)
     std::sort(fontes.begin(), fontes.end());
 
     auto textoDe = [&](const QString &fonte) -> std::pair<QString, QString> {
-        QString nome = QStringLiteral("Fonte de Recursos STN ") + fonte, funcao;
+        QString nome, funcao;
         for (const Texto &t : nomes)
             if (fonte == QLatin1String(t.fonte)) {
                 nome = QString::fromUtf8(t.nome);
                 funcao = QString::fromUtf8(t.funcao);
             }
+        if (nome.isEmpty())
+            nome = textoSimples(QStringLiteral("Fonte de Recursos STN ") + fonte);
         // From 2022 every row carries a function text; without the table's
         // own, the name says it.
         if (curto && funcao.isEmpty())
-            funcao = nome + QLatin1Char('.');
+            funcao = textoSimples(semMarca(nome) + QLatin1Char('.'));
         return {nome, funcao};
     };
 

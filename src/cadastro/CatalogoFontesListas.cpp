@@ -60,17 +60,17 @@ const Linha kUsosCondicionados[3] = {
 
 QByteArray textoFonte(const QByteArray &codigo)
 {
-    return "Fonte de Recursos " + codigo;
+    return kMarcaTextoSimplesUtf8 + ("Fonte de Recursos " + codigo);
 }
 
 QByteArray textoCodigo(const QByteArray &codigo)
 {
-    return "Código de Fonte " + codigo;
+    return kMarcaTextoSimplesUtf8 + ("Código de Fonte " + codigo);
 }
 
 QByteArray textoAplicacao(const QByteArray &codigo)
 {
-    return "Código de Aplicação " + codigo;
+    return kMarcaTextoSimplesUtf8 + ("Código de Aplicação " + codigo);
 }
 
 Rol grupos2021()

@@ -11,8 +11,10 @@
 #include <limits>
 #include <optional>
 
+using catalogo::ehTextoSimples;
 using catalogo::Gravador;
 using catalogo::Linha;
+using catalogo::semMarca;
 
 // What a writer needs of its table: the key column, the lookup columns and
 // the columns it sets from the call's texts.
@@ -78,6 +80,15 @@ void poeTexto(plat::Field *f, const QString &texto)
                 .arg(texto, f->fieldName())
                 .arg(f->size()));
     f->setValue(plat::Variant(texto));
+}
+
+// A description column: a plain text (textoSimples) names a new row, while a
+// row that already holds a text keeps it.
+void poeDescricao(plat::Field *f, const QString &texto, bool existente)
+{
+    if (ehTextoSimples(texto) && existente && !cadastro::branco(f->asString()))
+        return;
+    poeTexto(f, semMarca(texto));
 }
 
 } // namespace
@@ -186,6 +197,7 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
         c.executeDirect(QStringLiteral("SAVEPOINT CATALOGO_BLOCO"));
     ++m_profundidade;
     m_chaves.clear();
+    m_novas.clear();
     try {
         corpo();
         --m_profundidade;
@@ -198,6 +210,7 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
     } catch (...) {
         m_profundidade = 0;
         m_chaves.clear();
+        m_novas.clear();
         // What the working datasets hold is what the rollback undoes.
         v.Qrx->close();
         v.CDSAUX->close();
@@ -414,9 +427,17 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
         campos << QLatin1String(c.nome);
     }
 
+    QStringList textosChave;
+    for (const plat::Variant &c : chave)
+        textosChave << c.toString();
+    const QString linha =
+        QLatin1String(t.nome) + QLatin1Char(' ') + textosChave.join(QLatin1Char('/'));
+
     try {
+        bool existente = false;
         if (cds.locate(campos.join(QLatin1Char(';')), chave)) {
             cds.edit();
+            existente = !m_novas.contains(linha);
         } else {
             // A row the table already holds outside the probe's result stays
             // as stored.
@@ -424,6 +445,7 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
                 return;
             t.insereNaPosicao ? cds.insert() : cds.append();
             preparaNova(QLatin1String(t.nome));
+            m_novas.insert(linha);
             if (t.buscaSoNaNova)
                 for (size_t i = 0; i < t.busca.size(); ++i)
                     poeTexto(cds.fieldByName(QLatin1String(t.busca[i].nome)), chave[i].toString());
@@ -433,7 +455,7 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
             plat::Field *f = cds.fieldByName(QLatin1String(c.nome));
             switch (c.valor) {
             case V::Texto:
-                poeTexto(f, texto);
+                poeDescricao(f, texto, existente);
                 break;
             case V::TextoOuNulo:
                 if (cadastro::branco(texto))
@@ -442,8 +464,8 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
                     poeTexto(f, texto);
                 break;
             case V::TextoSeNaoBranco:
-                if (!cadastro::branco(texto))
-                    poeTexto(f, texto);
+                if (!cadastro::branco(semMarca(texto)))
+                    poeDescricao(f, texto, existente);
                 break;
             case V::Inteiro64:
                 f->setValue(valorDe(c));
@@ -469,18 +491,22 @@ void ExecucaoCatalogo::gravaVinculo(const Linha &l)
         cadastro::branco(codigoTexto) ? QStringLiteral("000") : codigoVinculo(codigoTexto);
     plat::ClientDataSet &cds = *v.CDSAUX;
 
-    auto grava = [&](const QString &sql, const QString &tabela,
-                     const std::function<void()> &preenche) {
+    // preenche(existente): existente when the row was there before the block.
+    auto grava = [&](const QString &sql, const QString &tabela, const QString &linha,
+                     const std::function<void(bool)> &preenche) {
         abre(sql);
         try {
+            bool existente = false;
             if (!cds.isEmpty()) {
                 cds.first();
                 cds.edit();
+                existente = !m_novas.contains(linha);
             } else {
                 cds.append();
                 preparaNova(tabela);
+                m_novas.insert(linha);
             }
-            preenche();
+            preenche(existente);
             aplica();
         } catch (...) {
             if (cds.active() && cds.state() != plat::DataSet::State::Browse)
@@ -492,21 +518,23 @@ void ExecucaoCatalogo::gravaVinculo(const Linha &l)
     // The codes are digits only once formatted, so they stand as literals.
     grava(QStringLiteral("SELECT * FROM VINGRUPO WHERE VINGRUPO= '") + grupo +
               QStringLiteral("'  ") + filtro(QStringLiteral("AND")),
-          QStringLiteral("VINGRUPO"), [&] {
+          QStringLiteral("VINGRUPO"), QStringLiteral("VINGRUPO ") + grupo, [&](bool existente) {
               poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
-              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo);
+              poeDescricao(cds.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo, existente);
           });
 
-    const QString nome = cadastro::branco(nomeCodigo) ? nomeGrupo : nomeCodigo;
+    const QString nome = cadastro::branco(semMarca(nomeCodigo)) ? nomeGrupo : nomeCodigo;
     grava(QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO='") + grupo +
               QStringLiteral("' AND VINCODIGO='") + codigo + QStringLiteral("' ") +
               filtro(QStringLiteral("AND")),
-          QStringLiteral("VINCODIGO"), [&] {
+          QStringLiteral("VINCODIGO"),
+          QStringLiteral("VINCODIGO ") + grupo + QLatin1Char('/') + codigo, [&](bool existente) {
               poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
               poeTexto(cds.fieldByName(QStringLiteral("VINCODIGO")), codigo);
-              poeTexto(cds.fieldByName(QStringLiteral("VINCODIGONOME")), nome);
-              poeTexto(cds.fieldByName(QStringLiteral("DETALHAMENTO")),
-                       cadastro::branco(detalhamento) ? nome : detalhamento);
+              poeDescricao(cds.fieldByName(QStringLiteral("VINCODIGONOME")), nome, existente);
+              poeDescricao(cds.fieldByName(QStringLiteral("DETALHAMENTO")),
+                           cadastro::branco(semMarca(detalhamento)) ? nome : detalhamento,
+                           existente);
               cds.fieldByName(QStringLiteral("PADRAO"))->setValue(plat::Variant("S"));
           });
 }

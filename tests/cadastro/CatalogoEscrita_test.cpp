@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using catalogo::Conjunto;
 using catalogo::Gravador;
 using catalogo::Linha;
@@ -77,6 +79,72 @@ TEST(CatalogoEscrita, EachWriterSetsItsColumns)
     EXPECT_EQ(b.linhas("SELECT FONTE_STN, NOME, COALESCE(FUNCAO, 'nulo') FROM FONTE_STN "
                        "ORDER BY FONTE_STN"),
               (Linhas{{"1.500", "Novo", "USO"}, {"1.501", "Outro", "Função"}}));
+}
+
+TEST(CatalogoEscrita, APlainTextNamesANewRowButNeverReplacesAStoredText)
+{
+    Escrita t(-1, "INSERT INTO FONINDUSO (FONINDUSO, DESCRICAO) VALUES ('1', 'Meu uso');"
+                  "INSERT INTO FONINDUSO (FONINDUSO, DESCRICAO) VALUES ('2', '  ');"
+                  "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('605', 'Meu grupo');"
+                  "INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('0001', 'Meu código');"
+                  "INSERT INTO FONRO (FONRO, DESCRICAO) VALUES (5, 'Meu detalhe');"
+                  "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) "
+                  "VALUES ('310', '0000', 'Meu nome');"
+                  "INSERT INTO FONTE_STN (FONTE_STN, NOME, FUNCAO) "
+                  "VALUES ('1.500', 'Meu nome', 'Minha função');"
+                  "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.501', 'Velho');"
+                  "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('001', 'Meu grupo');"
+                  "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, DETALHAMENTO) "
+                  "VALUES ('001', '000', 'Meu código', 'Meu detalhe');");
+    std::deque<QByteArray> textos;
+    auto simples = [&](const char *texto) {
+        textos.push_back(catalogo::textoSimples(QString::fromUtf8(texto)).toUtf8());
+        return textos.back().constData();
+    };
+    t.bloco([&] {
+        t.e->passo("SELECT * FROM FONINDUSO ", "FONINDUSO");
+        t.e->grava(Gravador::GravaFoninduso, Linha{"1", simples("Uso 1")});
+        t.e->grava(Gravador::GravaFoninduso, Linha{"2", simples("Uso 2")});
+        t.e->grava(Gravador::GravaFoninduso, Linha{"3", simples("Uso 3")});
+        t.e->passo("select * from fongrupo", "FONGRUPO");
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "", simples("Grupo 605")});
+        // A row the block itself added takes the block's later text.
+        t.e->grava(Gravador::GravaFongrupo, Linha{"700", "", simples("Primeiro")});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"700", "", simples("Segundo")});
+        t.e->passo("SELECT * FROM FONCODIGO ", "FONCODIGO");
+        t.e->grava(Gravador::GravaFoncodigo, Linha{"0001", "P", simples("Código 1"), "N"});
+        t.e->passo("SELECT * FROM FONRO ", "FONRO");
+        t.e->grava(Gravador::GravaFonro, Linha{"5", simples("Detalhe 5")});
+        t.e->passo("SELECT * FROM VINCODIGO ", "VINGRUPO;VINCODIGO");
+        t.e->grava(Gravador::GravaVincodigo, Linha{"310", "0000", simples("Nome simples")});
+        t.e->passo("SELECT * FROM FONTE_STN", "FONTE_STN");
+        t.e->grava(Gravador::GravaFonteStn, Linha{"1.500", "Nome real", simples("Função simples")});
+        t.e->grava(Gravador::GravaFonteStn, Linha{"1.501", "Novo", simples("Novo.")});
+        t.e->fechaPasso();
+        t.e->grava(Gravador::GravaVinculo, Linha{"1", simples("Grupo um"), "", "", ""});
+        t.e->grava(Gravador::GravaVinculo, Linha{"2", simples("Grupo dois"), "", "", ""});
+    });
+    CatalogoBase &b = t.base;
+    // Stored texts stay; blank ones and new rows take the plain text, unmarked;
+    // the other columns are written as ever.
+    EXPECT_EQ(b.linhas("SELECT FONINDUSO, DESCRICAO FROM FONINDUSO ORDER BY 1"),
+              (Linhas{{"1", "Meu uso"}, {"2", "Uso 2"}, {"3", "Uso 3"}}));
+    EXPECT_EQ(b.linhas("SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO ORDER BY 1"),
+              (Linhas{{"605", "Meu grupo"}, {"700", "Segundo"}}));
+    EXPECT_EQ(b.linhas("SELECT FONCODIGODESC, TIPO, VINCULADO FROM FONCODIGO"),
+              (Linhas{{"Meu código", "P", "N"}}));
+    EXPECT_EQ(b.linhas("SELECT DESCRICAO FROM FONRO"), (Linhas{{"Meu detalhe"}}));
+    EXPECT_EQ(b.linhas("SELECT VINCODIGONOME FROM VINCODIGO WHERE VINGRUPO = '310'"),
+              (Linhas{{"Meu nome"}}));
+    // A real text replaces a stored one.
+    EXPECT_EQ(b.linhas("SELECT FONTE_STN, NOME, FUNCAO FROM FONTE_STN ORDER BY 1"),
+              (Linhas{{"1.500", "Nome real", "Minha função"}, {"1.501", "Novo", "Novo."}}));
+    EXPECT_EQ(b.linhas("SELECT VINGRUPO, VINGRUPONOME FROM VINGRUPO ORDER BY 1"),
+              (Linhas{{"001", "Meu grupo"}, {"002", "Grupo dois"}}));
+    EXPECT_EQ(b.linhas("SELECT VINGRUPO, VINCODIGONOME, DETALHAMENTO, PADRAO FROM VINCODIGO "
+                       "WHERE VINCODIGO = '000' ORDER BY 1"),
+              (Linhas{{"001", "Meu código", "Meu detalhe", "S"},
+                      {"002", "Grupo dois", "Grupo dois", "S"}}));
 }
 
 TEST(CatalogoEscrita, GravaVinculoFormatsTheCodesAndFillsTheDefaults)

@@ -27,14 +27,15 @@ const char *const kLeitura[nTabelas] = {
     "ORDER BY 1, 2",
 };
 
-// Every text a writer sets, replaced, to tell a rewritten step from a
-// skipped one.
-const char *const kRasura = "UPDATE FONINDUSO SET DESCRICAO = 'X';"
-                            "UPDATE FONGRUPO SET FONGRUPODESC = 'X';"
-                            "UPDATE FONCODIGO SET FONCODIGODESC = 'X';"
-                            "UPDATE FONRO SET DESCRICAO = 'X';"
-                            "UPDATE VINGRUPO SET VINGRUPONOME = 'X';"
-                            "UPDATE VINCODIGO SET VINCODIGONOME = 'X';";
+// Every text a writer sets, emptied, to tell a rewritten step from a
+// skipped one: a rewritten step fills an empty text again, plain
+// descriptions included (they replace no text a row holds).
+const char *const kRasura = "UPDATE FONINDUSO SET DESCRICAO = '';"
+                            "UPDATE FONGRUPO SET FONGRUPODESC = '';"
+                            "UPDATE FONCODIGO SET FONCODIGODESC = '';"
+                            "UPDATE FONRO SET DESCRICAO = '';"
+                            "UPDATE VINGRUPO SET VINGRUPONOME = '';"
+                            "UPDATE VINCODIGO SET VINCODIGONOME = '';";
 
 const char *const kLimpa = "DELETE FROM FONINDUSO; DELETE FROM FONGRUPO; DELETE FROM FONCODIGO;"
                            "DELETE FROM FONRO; DELETE FROM VINGRUPO; DELETE FROM VINCODIGO;";
@@ -187,13 +188,36 @@ TEST(CatalogoFontesBBase, LinhasComoOsCatalogosAsDao)
     EXPECT_EQ(b.linhas("SELECT FONRO, DESCRICAO FROM FONRO"), (Linhas{{"0", "Meu"}}));
 
     // BA 2024 with "605" and "704" but not "721": the 88 groups, the stored
-    // ones updated in place.
+    // ones found in place; they keep their texts, as the catalogue holds
+    // only plain descriptions of them.
     prepara(b, "BA", 2024);
     b.sql("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (1, '605', 'A');"
           "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (2, '704', 'B');");
     ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
     EXPECT_EQ(b.conta("FONGRUPO"), 88);
-    EXPECT_EQ(b.conta("FONGRUPO", "FONGRUPODESC IN ('A', 'B')"), 0);
+    EXPECT_EQ(b.conta("FONGRUPO", "FONGRUPODESC IN ('A', 'B')"), 2);
+}
+
+TEST(CatalogoFontesBBase, DescricaoSimplesNaoTomaOLugarDeUmTextoGuardado)
+{
+    // RR 2021 rewrites its groups on every call: "111" has only a plain
+    // description here, "990" the court's own text.
+    CatalogoBase b("RR", 2021);
+    b.sql("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('111', 'Receita de Impostos');"
+          "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('990', 'Outra');"
+          "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('112', '');");
+    const QString leitura = "SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO WHERE FONGRUPO IN "
+                            "('111', '112', '113', '990') ORDER BY 1";
+    const Linhas esperadas = {{"111", "Receita de Impostos"},
+                              {"112", "Fonte de Recursos 112"},
+                              {"113", "Fonte de Recursos 113"},
+                              {"990", "Outros Recursos Vinculados"}};
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_EQ(b.linhas(leitura), esperadas);
+        EXPECT_EQ(b.conta("FONGRUPO"), 54);
+    }
 }
 
 TEST(CatalogoFontesBBase, FiltroDaEntidade)

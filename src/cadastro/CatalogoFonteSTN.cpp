@@ -1,6 +1,7 @@
 #include "CatalogoFontes.h"
 
 #include "FontesSTN.h"
+#include "NomesFontesSTN.h"
 
 #include <QByteArray>
 
@@ -14,7 +15,8 @@
 // of the STN list of its exercise (FontesSTN) with the prefix digit 1
 // (current exercise), 2 (earlier exercises) and, from 2022, 9 (conditioned
 // resources); the name is the base name of the source followed by the
-// suffix of its prefix.
+// suffix of its prefix. From 2023 the base names are the national table's
+// own (NomesFontesSTN).
 namespace catalogo {
 
 namespace {
@@ -46,14 +48,10 @@ const Texto kNomes2022[] = {
     {"899", "Outros Recursos Vinculados"},
 };
 
-// From 2023.
+// From 2023: the functions; the names are those of NomesFontesSTN.
 const Texto kNomes2023[] = {
-    {"500", "Recursos não Vinculados de Impostos"},
-    {"501", "Outros Recursos não Vinculados",
-     "Outros recursos não vinculados que não se enquadram na especificação acima."},
-    {"898", "Recursos a Classificar",
-     "Classificação temporária enquanto não se identifica a correta vinculação."},
-    {"899", "Outros Recursos Vinculados"},
+    {"501", "", "Outros recursos não vinculados que não se enquadram na especificação acima."},
+    {"898", "", "Classificação temporária enquanto não se identifica a correta vinculação."},
 };
 
 struct Sufixos
@@ -106,6 +104,8 @@ Bloco monta(int ano)
                 nome = QString::fromUtf8(t.nome);
                 funcao = QString::fromUtf8(t.funcao);
             }
+        if (nome.isEmpty() && ano >= 2023)
+            nome = NomesFontesSTN::nome(fonte);
         if (nome.isEmpty())
             nome = textoSimples(QStringLiteral("Fonte de Recursos STN ") + fonte);
         // From 2022 every row carries a function text; without the table's

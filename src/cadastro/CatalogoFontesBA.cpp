@@ -1,14 +1,14 @@
 #include "CatalogoFontes.h"
+#include "CatalogoFontesComum.h"
 #include "CatalogoFontesListas.h"
 
 namespace catalogo {
 
 using namespace listas;
 
-// The detail codes from 2023 ("0" and 27 codes from "1001" to "3220") are not
-// included: our copy of the court's table gives only their number and first
-// and last codes, and a part of the table in a user's database would be
-// worse than none.
+// From 2023 the detail codes are "0" and the national complements of 2023
+// ("1001" to "3220"), as RS writes them, with their national texts; "3220",
+// the last of them, marks the step as done.
 
 namespace {
 
@@ -50,6 +50,10 @@ void bloco2023(Execucao &e, int ano)
         passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::GravaFongrupo,
                     grupos.linhas(Gravador::GravaFongrupo));
     }
+    static const Linha naoSeAplica = {"0", "Não se Aplica"};
+    passoSondado(e, QStringLiteral("SELECT * FROM FONRO WHERE FONRO = '3220' "),
+                 QStringLiteral("SELECT * FROM FONRO"), QStringLiteral("FONRO"),
+                 Gravador::GravaFonro, detalhamentosSTN(2023, naoSeAplica).linhas());
 }
 
 } // namespace

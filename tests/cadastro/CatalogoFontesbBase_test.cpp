@@ -100,9 +100,12 @@ TEST(CatalogoFontesBBase, CadaFaixaNumaBaseVaziaEDepoisNumaAtualizada)
         {"PI", 2020, {2, 0, 0, 0, 0, 0}, {}},
         {"PI", 2022, {3, 81, 0, 0, 0, 0}, {}},
         // The probe looks for the text of "9" as well.
-        {"TO", 2022, {3, 73, 0, 1, 0, 0}, {Foninduso}},
-        {"BA", 2023, {3, 86, 1, 0, 0, 0}, {}},
-        {"SE", 2023, {0, 0, 0, 0, 0, 0}, {}},
+        {"TO", 2022, {3, 73, 37, 1, 0, 0}, {Foninduso}},
+        {"TO", 2024, {3, 87, 37, 1, 0, 0}, {Foninduso}},
+        {"BA", 2023, {3, 86, 1, 28, 0, 0}, {}},
+        {"SE", 2021, {0, 0, 0, 194, 0, 0}, {Fonro}},
+        {"SE", 2022, {0, 0, 0, 297, 0, 0}, {Fonro}},
+        {"SE", 2023, {0, 0, 0, 333, 0, 0}, {}},
         {"AL", 2022, {0, 0, 0, 0, 0, 0}, {}},
     };
     CatalogoBase b("CE", 2019);
@@ -181,11 +184,21 @@ TEST(CatalogoFontesBBase, LinhasComoOsCatalogosAsDao)
               (Linhas{{"1", "1", "[Recursos do Exercício Corrente ]"},
                       {"2", "91", "[Recursos de Exercícios Anteriores]"}}));
 
-    // TO 2022 with detail 0 already there: no second one.
+    // TO 2022 with detail 0 already there: no second one. The source codes
+    // are written over the whole table: "1001" keeps its text, as the
+    // catalogue holds only a plain one, and takes the flags.
     prepara(b, "TO", 2022);
-    b.sql("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO) VALUES (1, 0, 'Meu');");
+    b.sql("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO) VALUES (1, 0, 'Meu');"
+          "INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC, TIPO, VINCULADO) "
+          "VALUES ('1001', 'Educação', 'S', 'S');");
     ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
     EXPECT_EQ(b.linhas("SELECT FONRO, DESCRICAO FROM FONRO"), (Linhas{{"0", "Meu"}}));
+    EXPECT_EQ(b.linhas("SELECT FONCODIGO, FONCODIGODESC, TIPO, VINCULADO FROM FONCODIGO WHERE "
+                       "FONCODIGO IN ('0000', '1001', '9010') ORDER BY 1"),
+              (Linhas{{"0000", "SEM MARCADOR", "P", "N"},
+                      {"1001", "Educação", "P", "N"},
+                      {"9010", "Código de Fonte 9010", "P", "N"}}));
+    EXPECT_EQ(b.conta("FONCODIGO"), 37);
 
     // BA 2024 with "605" and "704" but not "721": the 88 groups, the stored
     // ones found in place; they keep their texts, as the catalogue holds
@@ -196,6 +209,13 @@ TEST(CatalogoFontesBBase, LinhasComoOsCatalogosAsDao)
     ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
     EXPECT_EQ(b.conta("FONGRUPO"), 88);
     EXPECT_EQ(b.conta("FONGRUPO", "FONGRUPODESC IN ('A', 'B')"), 2);
+    // The details: "0" and the national complements of 2023 with their texts.
+    EXPECT_EQ(b.linhas("SELECT FONRO, DESCRICAO FROM FONRO WHERE FONRO IN (0, 2122, 3210) "
+                       "ORDER BY 1"),
+              (Linhas{{"0", "Não se Aplica"},
+                      {"2122", "Benefícios previdenciários - Tribunal de Contas - Fundo em "
+                               "Repartição (Plano Financeiro)"},
+                      {"3210", "Transf.Estados Emenda Parlam. individual"}}));
 }
 
 TEST(CatalogoFontesBBase, DescricaoSimplesNaoTomaOLugarDeUmTextoGuardado)
@@ -258,6 +278,12 @@ TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioDeixaAsTabelasComoEstavam)
          0},
         {"BA", 2023, "ALTER TABLE FONGRUPO ADD CONSTRAINT RECUSA CHECK (FONGRUPO <> '899')",
          "Atualizando Fontes \rErro: ", 1},
+        {"BA", 2024, "ALTER TABLE FONRO ADD CONSTRAINT RECUSA CHECK (FONRO <> 3220)",
+         "Atualizando Fontes \rErro: ", 1},
+        {"SE", 2022, "ALTER TABLE FONRO ADD CONSTRAINT RECUSA CHECK (FONRO <> 98800000)",
+         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o "
+         "SAGRES 2022! \r\rERRO:",
+         0},
     };
     CatalogoBase b("CE", 2021);
     for (const auto &c : casos) {

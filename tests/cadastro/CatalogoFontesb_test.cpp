@@ -381,28 +381,70 @@ const std::vector<Caso> &casos()
          {"select * from foninduso", "select * from fongrupo"},
          {{G::GravaFoninduso, 3, "1", "9", "9", true},
           {G::GravaFongrupo, 88, "500", "899", "704", true}}},
-        // TO: the source codes are not included.
+        // TO: from 2022 the source codes "0000" to "9020" besides.
         {"TO",
          catalogo::secaoTO,
          2022,
          1,
          {"select * from foninduso where foninduso = 9 and descricao = 'Recursos Condicionados' ",
-          "select * from fongrupo where fongrupo = '500' ", "select * from fonro where fonro = 0"},
-         {"select * from foninduso", "select * from fongrupo", ""},
+          "select * from fongrupo where fongrupo = '500' ",
+          "SELECT * FROM FONCODIGO WHERE FONCODIGO = '9020' ",
+          "select * from fonro where fonro = 0"},
+         {"select * from foninduso", "select * from fongrupo", "SELECT * FROM FONCODIGO", ""},
          {{G::GravaFoninduso, 3, "1", "9", "9", true},
           {G::GravaFongrupo, 73, "500", "899", "500", true},
+          {G::GravaFoncodigo, 37, "0000", "9020", "9020", true},
           {G::GravaFonro, 1, "0", "0", "0", true}}},
         {"TO",
          catalogo::secaoTO,
          2023,
          1,
          {"select * from foninduso where foninduso = 9 and descricao = 'Recursos Condicionados' ",
-          "select * from fongrupo where fongrupo = '604' ", "select * from fonro where fonro = 0"},
-         {"select * from foninduso", "select * from fongrupo", ""},
+          "select * from fongrupo where fongrupo = '604' ",
+          "SELECT * FROM FONCODIGO WHERE FONCODIGO = '9020' ",
+          "select * from fonro where fonro = 0"},
+         {"select * from foninduso", "select * from fongrupo", "SELECT * FROM FONCODIGO", ""},
          {{G::GravaFoninduso, 3, "1", "9", "9", true},
           {G::GravaFongrupo, 87, "500", "899", "604", true},
+          {G::GravaFoncodigo, 37, "0000", "9020", "9020", true},
           {G::GravaFonro, 1, "0", "0", "0", true}}},
-        // BA: from 2023 both blocks run; the detail codes are not included.
+        // SE: one detail step, the first band that holds.
+        {"SE",
+         catalogo::secaoSE,
+         2020,
+         1,
+         {},
+         {"select * from fonro"},
+         {{G::GravaFonro, 194, "10010000", "29903120"}}},
+        {"SE",
+         catalogo::secaoSE,
+         2021,
+         1,
+         {},
+         {"select * from fonro"},
+         {{G::GravaFonro, 194, "10010000", "29903120"}}},
+        {"SE",
+         catalogo::secaoSE,
+         2022,
+         1,
+         {},
+         {"select * from fonro"},
+         {{G::GravaFonro, 297, "15000000", "98800000"}}},
+        {"SE",
+         catalogo::secaoSE,
+         2023,
+         1,
+         {"select first 1 fonro from fonro where fonro = '16593220' "},
+         {"select * from fonro "},
+         {{G::GravaFonro, 333, "15000000", "98981401", "16593220", true}}},
+        {"SE",
+         catalogo::secaoSE,
+         2026,
+         1,
+         {"select first 1 fonro from fonro where fonro = '16593220' "},
+         {"select * from fonro "},
+         {{G::GravaFonro, 333, "15000000", "98981401", "16593220", true}}},
+        // BA: from 2023 both blocks run.
         {"BA",
          catalogo::secaoBA,
          2021,
@@ -416,22 +458,26 @@ const std::vector<Caso> &casos()
          2,
          {"select * from foncodigo where foncodigo = '55'",
           "select * from foninduso where foninduso = 9",
-          "select fongrupo from fongrupo where fongrupo = '605' "},
-         {"", "select * from foninduso", "select * from fongrupo"},
+          "select fongrupo from fongrupo where fongrupo = '605' ",
+          "SELECT * FROM FONRO WHERE FONRO = '3220' "},
+         {"", "select * from foninduso", "select * from fongrupo", "SELECT * FROM FONRO"},
          {{G::GravaFoncodigo, 1, "55", "55", "55", true},
           {G::GravaFoninduso, 3, "1", "9", "9", true},
-          {G::GravaFongrupo, 86, "500", "899", "605", true}}},
+          {G::GravaFongrupo, 86, "500", "899", "605", true},
+          {G::GravaFonro, 28, "0", "3220", "3220", true}}},
         {"BA",
          catalogo::secaoBA,
          2024,
          2,
          {"select * from foncodigo where foncodigo = '55'",
           "select * from foninduso where foninduso = 9",
-          "select fongrupo from fongrupo where fongrupo = '605' "},
-         {"", "select * from foninduso", "select * from fongrupo"},
+          "select fongrupo from fongrupo where fongrupo = '605' ",
+          "SELECT * FROM FONRO WHERE FONRO = '3220' "},
+         {"", "select * from foninduso", "select * from fongrupo", "SELECT * FROM FONRO"},
          {{G::GravaFoncodigo, 1, "55", "55", "55", true},
           {G::GravaFoninduso, 3, "1", "9", "9", true},
-          {G::GravaFongrupo, 88, "500", "899", "721", true}}},
+          {G::GravaFongrupo, 88, "500", "899", "721", true},
+          {G::GravaFonro, 28, "0", "3220", "3220", true}}},
     };
     return r;
 }
@@ -490,7 +536,7 @@ TEST(CatalogoFontesB, FaixasSemBlocoNaoTocamNaBase)
         // 2014 and 2018 are blocks whose tables are not included.
         {"PI", catalogo::secaoPI, {2013, 2014, 2015, 2016, 2017, 2018}},
         {"TO", catalogo::secaoTO, {2019, 2021}},
-        {"SE", catalogo::secaoSE, {2019, 2020, 2021, 2022, 2023, 2025}},
+        {"SE", catalogo::secaoSE, {2010, 2019}},
         {"BA", catalogo::secaoBA, {2018, 2019}},
         {"AL", catalogo::secaoAL, {2021, 2022, 2023, 2030}},
     };
@@ -542,6 +588,18 @@ QStringList sem(QStringList lista, const QString &fora)
     return lista;
 }
 
+// The keys one writer writes for a state and exercise, and how many the
+// court's table gives (-1: not checked).
+struct ChavesDeUmPasso
+{
+    const char *uf;
+    catalogo::Secao secao;
+    int ano;
+    Gravador g;
+    QStringList esperadas;
+    int quantas = -1;
+};
+
 const QString k88 = "500 501 502 540-544 550-553 569-576 599-605 621 622 631-636 659-662 665 669 "
                     "700-721 749-761 799-803 860-862 869 880 898 899";
 const QString k2021 = "001 090 111-115 118-125 130 140 150-152 190 211-215 220 230 240 250 290 311 "
@@ -552,14 +610,7 @@ const QString k2021 = "001 090 111-115 118-125 130 140 150-152 190 211-215 220 2
 
 TEST(CatalogoFontesB, GruposSaoAListaDoExercicioSemAsExcecoes)
 {
-    const struct
-    {
-        const char *uf;
-        catalogo::Secao secao;
-        int ano;
-        Gravador g;
-        QStringList esperadas;
-    } casos[] = {
+    const ChavesDeUmPasso casos[] = {
         {"CE", catalogo::secaoCE, 2022, Gravador::GravaFongrupo,
          sem(expande(k88), "502 604 605 662 711-721 760 803")},
         {"CE", catalogo::secaoCE, 2023, Gravador::GravaFongrupo, sem(expande(k88), "711 720 721")},
@@ -758,6 +809,117 @@ TEST(CatalogoFontesB, ChavesRepetidasGuardamOUltimoTexto)
     }
 }
 
+namespace {
+
+// "0, 1001, 1121-1125" as the codes it stands for, each as wide as written.
+QStringList lista(const QString &texto)
+{
+    return expande(QString(texto).replace(", ", " "));
+}
+
+// The codes of a composed detail list as the court's table reads: first
+// digits, sources each with complement 0000 but the pairs excepted, then the
+// further complements of the sources in brackets.
+QStringList compostos(const QString &texto)
+{
+    QString digitos = texto.section("first digit ", 1).section(';', 0, 0);
+    const QStringList primeiros = digitos.replace(" or ", ", ").split(", ");
+    const QStringList fontes = lista(texto.section("; sources ", 1).section(';', 0, 0));
+    const QStringList excecoes =
+        lista(texto.section(" except ", 1).section(". Further complements: ", 0, 0));
+    std::set<QString> codigos;
+    for (const QString &d : primeiros)
+        for (const QString &f : fontes)
+            if (!excecoes.contains(d + f))
+                codigos.insert(d + f + "0000");
+    QString outros = texto.section("Further complements: ", 1);
+    outros.chop(1); // the final point
+    for (const QString &item : outros.split("; ")) {
+        const QStringList complementos = lista(item.section(" (", 0, 0));
+        const QStringList dasFontes = lista(item.section(" (", 1).section(')', 0, 0));
+        for (const QString &d : primeiros)
+            for (const QString &f : dasFontes)
+                for (const QString &c : complementos)
+                    codigos.insert(d + f + c);
+    }
+    return QStringList(codigos.begin(), codigos.end());
+}
+
+QStringList quatroDigitos(QStringList codigos)
+{
+    for (QString &c : codigos)
+        c = c.rightJustified(4, '0');
+    return codigos;
+}
+
+// The national complements of 2022 with "0" (C26) and of 2023 (C28).
+const QString kC26 = "0, 1001, 1002, 1070, 1111, 1121-1125, 1131, 1132, 1141, 1151, 2111, "
+                     "2121-2125, 2131, 2132, 2141, 2151, 3110, 3120";
+
+} // namespace
+
+// The courts' lists that these sections write whole, read from the lists as
+// the courts' tables give them, in writing order.
+TEST(CatalogoFontesB, ListasDosTribunaisTOSEBA)
+{
+    const QString se2020 =
+        "first digit 1 or 2; sources 001, 111-115, 120-125, 130, 140, 150-152, 190, 211-215, "
+        "220, 230, 240, 250, 290, 311, 312, 390, 410, 420, 430, 510, 520, 530, 540, 550, 610, "
+        "620, 630, 910, 920, 930, 940, 950, 961, 962, 971, 972, 979, 980, 990; each with "
+        "complement 0000 except 1550, 2550. Further complements: 1111, 1121-1125, 1131, 1132, "
+        "1141, 1151 (410); 1401 (940); 2111, 2121-2125, 2131, 2132, 2141, 2151 (420); 3110 (190, "
+        "290, 390, 550, 990); 3120 (190, 290, 390, 990); 5173 (001, 290, 390); 9719 (290); 9819 "
+        "(290, 390); 9919 (001, 213-215, 220, 290, 311, 390).";
+    const QString se2022 =
+        "first digit 1, 2 or 9; sources 500, 501, 540-544, 550-553, 569-576, 599-603, 621, 622, "
+        "631-636, 659-661, 665, 669, 700-710, 749-761, 799-803, 860-862, 869, 880; each with "
+        "complement 0000 except 1706, 1707, 2706, 2707, 9706, 9707. Further complements: 1001, "
+        "1002 (500); 1070 (540-542); 1111, 1121, 1122, 1124, 1131, 1132, 1141, 1151 (800); 2111, "
+        "2121, 2122, 2124, 2131, 2132, 2141, 2151 (801); 3110 (599, 659, 669, 706); 3120 (599, "
+        "659, 669); 7071, 7072 (707).";
+    const QString se2023 =
+        "first digit 1, 2 or 9; sources 500, 501, 540-544, 550-553, 569-576, 599-604, 621, 622, "
+        "631-636, 659-662, 665, 669, 700-710, 712-714, 749-761, 799-803, 860-862, 869, 880, 898; "
+        "each with complement 0000 except 1706, 1707, 1898, 2706, 2707, 2898, 9706, 9707, 9898. "
+        "Further complements: 1001, 1002 (500); 1070 (540-542); 1111, 1121, 1122, 1124, 1131, "
+        "1132, 1141, 1151 (800); 1401 (898); 2111, 2121, 2122, 2124, 2131, 2132, 2141, 2151 (801); "
+        "3110 (599, 659, 669, 706); 3120, 3210, 3220 (599, 659, 669); 7071, 7072 (707).";
+    const ChavesDeUmPasso casos[] = {
+        {"TO", catalogo::secaoTO, 2022, Gravador::GravaFoncodigo,
+         quatroDigitos(lista(kC26 + ", 9010-9020")), 37},
+        {"TO", catalogo::secaoTO, 2025, Gravador::GravaFoncodigo,
+         quatroDigitos(lista(kC26 + ", 9010-9020")), 37},
+        {"SE", catalogo::secaoSE, 2020, Gravador::GravaFonro, compostos(se2020), 194},
+        {"SE", catalogo::secaoSE, 2021, Gravador::GravaFonro, compostos(se2020), 194},
+        {"SE", catalogo::secaoSE, 2022, Gravador::GravaFonro, compostos(se2022), 297},
+        {"SE", catalogo::secaoSE, 2023, Gravador::GravaFonro, compostos(se2023), 333},
+        {"SE", catalogo::secaoSE, 2030, Gravador::GravaFonro, compostos(se2023), 333},
+        {"BA", catalogo::secaoBA, 2023, Gravador::GravaFonro, lista(kC26 + ", 3210, 3220"), 28},
+        {"BA", catalogo::secaoBA, 2024, Gravador::GravaFonro, lista(kC26 + ", 3210, 3220"), 28},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.uf) + ' ' + std::to_string(c.ano));
+        EXPECT_EQ(c.esperadas.size(), c.quantas);
+        EXPECT_EQ(chaves(grava(c.secao, c.uf, c.ano, c.g)), c.esperadas);
+    }
+
+    // TO's codes: TIPO "P", VINCULADO "N"; the court's own texts we hold for
+    // "0000" only. SE's texts are all plain.
+    for (const auto &c : grava(catalogo::secaoTO, "TO", 2023, Gravador::GravaFoncodigo)) {
+        EXPECT_EQ(c.b + c.d, "PN") << c.a.toStdString();
+        EXPECT_EQ(c.simplesEm(2), c.a != "0000") << c.a.toStdString();
+    }
+    for (const auto &c : grava(catalogo::secaoSE, "SE", 2022, Gravador::GravaFonro))
+        EXPECT_TRUE(c.simplesEm(1)) << c.a.toStdString();
+
+    // SE from 2022: the pairs under "1", then the same under "2" and "9".
+    const QStringList se = chaves(grava(catalogo::secaoSE, "SE", 2023, Gravador::GravaFonro));
+    for (int i = 0; i < 111; ++i) {
+        EXPECT_EQ(se[111 + i], '2' + se[i].mid(1));
+        EXPECT_EQ(se[222 + i], '9' + se[i].mid(1));
+    }
+}
+
 TEST(CatalogoFontesB, TextosFixosDosBlocos)
 {
     const struct
@@ -811,6 +973,12 @@ TEST(CatalogoFontesB, TextosFixosDosBlocos)
         {"TO", catalogo::secaoTO, 2022, Gravador::GravaFoninduso, "1",
          "Recursos do Exercício Corrente"},
         {"TO", catalogo::secaoTO, 2022, Gravador::GravaFonro, "0", ""},
+        {"TO", catalogo::secaoTO, 2023, Gravador::GravaFoncodigo, "0000", "SEM MARCADOR", "P"},
+        {"BA", catalogo::secaoBA, 2023, Gravador::GravaFonro, "0", "Não se Aplica"},
+        {"BA", catalogo::secaoBA, 2024, Gravador::GravaFonro, "1001",
+         "Identificação das despesas com manutenção e desenvolvimento do ensino"},
+        {"BA", catalogo::secaoBA, 2024, Gravador::GravaFonro, "3220",
+         "Transf.Estados Emenda Parlam. bancada"},
         {"BA", catalogo::secaoBA, 2021, Gravador::GravaFoncodigo, "55",
          "TRANSFERÊNCIA ESPECIAL DA UNIÃO - EMENDAS", "P"},
     };
@@ -933,6 +1101,12 @@ TEST(CatalogoFontesB, FiltroDaEntidadeETextosDeFalha)
     EXPECT_EQ(pi.textosDeFalha,
               QStringList("Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de "
                           "acordo com o SAGRES 2022! \r\rERRO:"));
+    ExecucaoEntidade se("SE", 2023);
+    catalogo::secaoSE(se);
+    EXPECT_EQ(se.sondas, QStringList("select first 1 fonro from fonro where fonro = '16593220' "));
+    EXPECT_EQ(se.textosDeFalha,
+              QStringList("Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de "
+                          "acordo com o SAGRES 2023! \r\rERRO:"));
     ExecucaoEntidade to("TO", 2023);
     catalogo::secaoTO(to);
     EXPECT_EQ(to.passos.front(), "select * from foninduso");

@@ -1,6 +1,7 @@
 #include "CatalogoFontes.h"
 
 #include "FontesSTN.h"
+#include "NomesFontesSTN.h"
 
 #include <QByteArray>
 
@@ -14,14 +15,16 @@
 // of the STN list of its exercise (FontesSTN) with the prefix digit 1
 // (current exercise), 2 (earlier exercises) and, from 2022, 9 (conditioned
 // resources); the name is the base name of the source followed by the
-// suffix of its prefix.
+// suffix of its prefix. From 2023 the base names are the national table's
+// own (NomesFontesSTN).
 namespace catalogo {
 
 namespace {
 
 // Names and functions by source (the code after the prefix digit). Where
-// the national table's own text is not given here, the name says the code:
-// "Fonte de Recursos STN 540".
+// the national table's own text is not known here, the name says the code
+// ("Fonte de Recursos STN 540") and the function repeats the name; both are
+// plain texts (textoSimples), which never replace a stored one.
 struct Texto
 {
     const char *fonte;
@@ -45,14 +48,10 @@ const Texto kNomes2022[] = {
     {"899", "Outros Recursos Vinculados"},
 };
 
-// From 2023.
+// From 2023: the functions; the names are those of NomesFontesSTN.
 const Texto kNomes2023[] = {
-    {"500", "Recursos não Vinculados de Impostos"},
-    {"501", "Outros Recursos não Vinculados",
-     "Outros recursos não vinculados que não se enquadram na especificação acima."},
-    {"898", "Recursos a Classificar",
-     "Classificação temporária enquanto não se identifica a correta vinculação."},
-    {"899", "Outros Recursos Vinculados"},
+    {"501", "", "Outros recursos não vinculados que não se enquadram na especificação acima."},
+    {"898", "", "Classificação temporária enquanto não se identifica a correta vinculação."},
 };
 
 struct Sufixos
@@ -99,16 +98,20 @@ Bloco monta(int ano)
     std::sort(fontes.begin(), fontes.end());
 
     auto textoDe = [&](const QString &fonte) -> std::pair<QString, QString> {
-        QString nome = QStringLiteral("Fonte de Recursos STN ") + fonte, funcao;
+        QString nome, funcao;
         for (const Texto &t : nomes)
             if (fonte == QLatin1String(t.fonte)) {
                 nome = QString::fromUtf8(t.nome);
                 funcao = QString::fromUtf8(t.funcao);
             }
+        if (nome.isEmpty() && ano >= 2023)
+            nome = NomesFontesSTN::nome(fonte);
+        if (nome.isEmpty())
+            nome = textoSimples(QStringLiteral("Fonte de Recursos STN ") + fonte);
         // From 2022 every row carries a function text; without the table's
         // own, the name says it.
         if (curto && funcao.isEmpty())
-            funcao = nome + QLatin1Char('.');
+            funcao = textoSimples(semMarca(nome) + QLatin1Char('.'));
         return {nome, funcao};
     };
 
@@ -228,7 +231,7 @@ void atualizaFonteSTN(Execucao &e)
             return;
         limpa(e, ano);
         e.passo(QStringLiteral("SELECT * FROM FONTE_STN"), QStringLiteral("FONTE_STN"));
-        e.grava(Gravador::FonteStn, catalogoFonteSTN(ano));
+        e.grava(Gravador::GravaFonteStn, catalogoFonteSTN(ano));
     });
 }
 

@@ -17,15 +17,31 @@ class SqlQuery;
 // writer context, with its rows as compiled tables in its own file.
 namespace catalogo {
 
+// A text composed here where the real one is not known (a plain
+// description such as "Fonte de Recursos 575") carries a mark that the
+// writers recognise: it names a new row, but a row that already holds a text
+// keeps it, so that a run never turns a real name into a plain one. The mark
+// stays with the text when other text is joined to it, and is never stored.
+// It is a Unicode noncharacter, which no real text holds.
+inline constexpr char16_t kMarcaTextoSimples = u'\uFDD0';
+// The mark in UTF-8, for texts kept as bytes.
+inline constexpr char kMarcaTextoSimplesUtf8[] = "\xEF\xB7\x90";
+
+inline QString textoSimples(const QString &texto)
+{
+    return QChar(kMarcaTextoSimples) + texto;
+}
+inline bool ehTextoSimples(const QString &texto)
+{
+    return texto.contains(QChar(kMarcaTextoSimples));
+}
+inline QString semMarca(QString texto)
+{
+    return texto.remove(QChar(kMarcaTextoSimples));
+}
+
 // One writer call: the writer's text arguments in the writer's order
-// (missing ones blank).
-//   Foninduso  FONINDUSO, DESCRICAO
-//   Fongrupo   FONGRUPO, FONTIPO, FONGRUPODESC
-//   Foncodigo  FONCODIGO, TIPO, FONCODIGODESC, VINCULADO
-//   Fonro      FONRO, DESCRICAO
-//   Vincodigo  VINGRUPO, VINCODIGO, VINCODIGONOME
-//   Vinculo    VINGRUPO, VINGRUPONOME, VINCODIGONOME, VINCODIGO, DETALHAMENTO
-//   FonteStn   FONTE_STN, NOME, FUNCAO
+// (missing ones blank), as the Gravador enumerators list them.
 struct Linha
 {
     const char *a = "";
@@ -35,7 +51,16 @@ struct Linha
     const char *e = "";
 };
 
-enum class Gravador { Foninduso, Fongrupo, Foncodigo, Fonro, Vincodigo, Vinculo, FonteStn };
+// The seven row writers; Execucao::grava runs one of them over a row.
+enum class Gravador {
+    GravaFoninduso, // FONINDUSO, DESCRICAO
+    GravaFongrupo,  // FONGRUPO, FONTIPO, FONGRUPODESC
+    GravaFoncodigo, // FONCODIGO, TIPO, FONCODIGODESC, VINCULADO
+    GravaFonro,     // FONRO, DESCRICAO
+    GravaVincodigo, // VINGRUPO, VINCODIGO, VINCODIGONOME
+    GravaVinculo,   // VINGRUPO, VINGRUPONOME, VINCODIGONOME, VINCODIGO, DETALHAMENTO
+    GravaFonteStn,  // FONTE_STN, NOME, FUNCAO
+};
 
 // How a step's rows meet what the table already holds.
 enum class Conjunto {

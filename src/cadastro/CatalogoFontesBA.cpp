@@ -1,14 +1,14 @@
 #include "CatalogoFontes.h"
+#include "CatalogoFontesComum.h"
 #include "CatalogoFontesListas.h"
 
 namespace catalogo {
 
 using namespace listas;
 
-// The detail codes from 2023 ("0" and 27 codes from "1001" to "3220") are not
-// included: our copy of the court's table gives only their number and first
-// and last codes, and a part of the table in a user's database would be
-// worse than none.
+// From 2023 the detail codes are "0" and the national complements of 2023
+// ("1001" to "3220"), as RS writes them, with their national texts; "3220",
+// the last of them, marks the step as done.
 
 namespace {
 
@@ -17,7 +17,7 @@ const Linha kEmendas[1] = {{"55", "P", "TRANSFERÊNCIA ESPECIAL DA UNIÃO - EMEN
 void bloco2020(Execucao &e)
 {
     passoSondado(e, QStringLiteral("select * from foncodigo where foncodigo = '55'"), QString(),
-                 QString(), Gravador::Foncodigo, kEmendas);
+                 QString(), Gravador::GravaFoncodigo, kEmendas);
 }
 
 // The groups are written when the last marker looked for is missing: "605",
@@ -40,16 +40,20 @@ bool faltaGrupo(Execucao &e, int ano)
 void bloco2023(Execucao &e, int ano)
 {
     passoSondado(e, QStringLiteral("select * from foninduso where foninduso = 9"),
-                 QStringLiteral("select * from foninduso"), QString(), Gravador::Foninduso,
+                 QStringLiteral("select * from foninduso"), QString(), Gravador::GravaFoninduso,
                  kUsosCondicionados);
     if (faltaGrupo(e, ano)) {
         // Groups "720" and "721" exist from 2024.
         Rol grupos = grupos88();
         if (ano < 2024)
             grupos.sem({"720", "721"});
-        passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::Fongrupo,
-                    grupos.linhas(Gravador::Fongrupo));
+        passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::GravaFongrupo,
+                    grupos.linhas(Gravador::GravaFongrupo));
     }
+    static const Linha naoSeAplica = {"0", "Não se Aplica"};
+    passoSondado(e, QStringLiteral("SELECT * FROM FONRO WHERE FONRO = '3220' "),
+                 QStringLiteral("SELECT * FROM FONRO"), QStringLiteral("FONRO"),
+                 Gravador::GravaFonro, detalhamentosSTN(2023, naoSeAplica).linhas());
 }
 
 } // namespace

@@ -77,19 +77,20 @@ Rol detalhamentos(const Rol &grupos, std::span<const Linha> detalhes, const char
 void usos(Execucao &e)
 {
     passoTabela(e, comFiltro(e, "SELECT * FROM FONINDUSO "), QStringLiteral("FONINDUSO"),
-                Gravador::Foninduso, kUsos);
+                Gravador::GravaFoninduso, kUsos);
 }
 
 void fonro(Execucao &e, const char *sonda, const Rol &linhas)
 {
-    passoSondado(e, comFiltro(e, sonda), QString(), QStringLiteral("FONRO"), Gravador::Fonro,
-                 linhas.linhas(Gravador::Fonro));
+    passoSondado(e, comFiltro(e, sonda), QString(), QStringLiteral("FONRO"), Gravador::GravaFonro,
+                 linhas.linhas(Gravador::GravaFonro));
 }
 
 void fongrupo(Execucao &e, const char *sonda, const Rol &grupos)
 {
     passoSondado(e, comFiltro(e, sonda), comFiltro(e, "select * from fongrupo "),
-                 QStringLiteral("FONGRUPO"), Gravador::Fongrupo, grupos.linhas(Gravador::Fongrupo));
+                 QStringLiteral("FONGRUPO"), Gravador::GravaFongrupo,
+                 grupos.linhas(Gravador::GravaFongrupo));
 }
 
 void bloco2019(Execucao &e)
@@ -101,12 +102,12 @@ void bloco2019(Execucao &e)
     grupos.repete("410", 2).repete("420", 2);
     // The last group written marks the step as done.
     passoSondado(e, comFiltro(e, "SELECT * FROM VINGRUPO WHERE VINGRUPO = '990' "), QString(),
-                 QString(), Gravador::Vinculo, grupos.linhas(Gravador::Vinculo));
+                 QString(), Gravador::GravaVinculo, grupos.linhas(Gravador::GravaVinculo));
 
     passoSondado(e,
                  comFiltro(e, "SELECT * FROM VINCODIGO WHERE VINGRUPO = '420' AND VINCODIGO = "
                               "'231' "),
-                 QString(), QStringLiteral("VINGRUPO;VINCODIGO"), Gravador::Vincodigo,
+                 QString(), QStringLiteral("VINGRUPO;VINCODIGO"), Gravador::GravaVincodigo,
                  kVincodigos2019);
 
     fonro(e, "SELECT * FROM FONRO WHERE FONRO = 1990000003 ",
@@ -119,7 +120,7 @@ void blocoAte2021(Execucao &e)
 
     Rol grupos = grupos2019().com({"961", "962", "971", "972"});
     passoSondado(e, comFiltro(e, "SELECT * FROM VINGRUPO WHERE VINGRUPO = '971'"), QString(),
-                 QString(), Gravador::Vinculo, grupos.linhas(Gravador::Vinculo));
+                 QString(), Gravador::GravaVinculo, grupos.linhas(Gravador::GravaVinculo));
 
     fonro(e, "SELECT * FROM FONRO WHERE FONRO = 1971000000 ",
           detalhamentos(grupos.sem({"410", "420"}), kDetalhes2021, kSufixoAte2021));

@@ -94,7 +94,7 @@ std::vector<CodigoNome> complementosSTN(int exercicio)
 
 QString descricaoSimples(const char *tipo, const QString &codigo)
 {
-    return QString::fromUtf8(tipo) + QLatin1Char(' ') + codigo;
+    return textoSimples(QString::fromUtf8(tipo) + QLatin1Char(' ') + codigo);
 }
 
 bool todasExistem(Execucao &e, std::initializer_list<const char *> sondas)

@@ -59,7 +59,8 @@ std::vector<CodigoNome> gruposSTN(int exercicio, Nomes proprios = {});
 std::vector<CodigoNome> complementosSTN(int exercicio);
 
 // A plain description for a code whose official text is not known here:
-// the kind of code and the code ("Identificador de uso 3").
+// the kind of code and the code ("Identificador de uso 3"), marked as a
+// plain text (textoSimples): it never replaces a text a row holds.
 QString descricaoSimples(const char *tipo, const QString &codigo);
 
 // The marker chain of a block: true when every statement returns a row. The

@@ -17,7 +17,7 @@ void bloco2021(Execucao &e)
     // ("00" to "94") and the 59 application groups ("000" to "084") are
     // not included: only their counts and ends are known.
     e.passo(QStringLiteral("SELECT * FROM FONGRUPO"), {});
-    e.grava(Gravador::Fongrupo, kGrupos);
+    e.grava(Gravador::GravaFongrupo, kGrupos);
 }
 
 } // namespace

@@ -60,17 +60,17 @@ const Linha kUsosCondicionados[3] = {
 
 QByteArray textoFonte(const QByteArray &codigo)
 {
-    return "Fonte de Recursos " + codigo;
+    return kMarcaTextoSimplesUtf8 + ("Fonte de Recursos " + codigo);
 }
 
 QByteArray textoCodigo(const QByteArray &codigo)
 {
-    return "Código de Fonte " + codigo;
+    return kMarcaTextoSimplesUtf8 + ("Código de Fonte " + codigo);
 }
 
 QByteArray textoAplicacao(const QByteArray &codigo)
 {
-    return "Código de Aplicação " + codigo;
+    return kMarcaTextoSimplesUtf8 + ("Código de Aplicação " + codigo);
 }
 
 Rol grupos2021()
@@ -173,7 +173,7 @@ std::vector<Linha> Rol::linhas(Gravador g) const
     std::vector<Linha> out;
     out.reserve(m_chaves.size());
     for (const Chave &k : m_chaves) {
-        if (g == Gravador::Fongrupo)
+        if (g == Gravador::GravaFongrupo)
             out.push_back({k.codigo.constData(), "", k.texto.constData()});
         else
             out.push_back({k.codigo.constData(), k.texto.constData()});
@@ -217,15 +217,15 @@ void passosRR(Execucao &e, const Rol &grupos, const Rol &codigos)
                            std::span<const Linha> linhas) {
         passoTabela(e, comFiltro(e, sql), QString::fromLatin1(indice), g, linhas);
     };
-    passo("SELECT * FROM FONINDUSO ", "FONINDUSO", Gravador::Foninduso, kUsosCondicionados);
-    passo("SELECT * FROM FONGRUPO ", "FONGRUPO", Gravador::Fongrupo,
-          grupos.linhas(Gravador::Fongrupo));
-    passo("SELECT * FROM FONCODIGO ", "FONCODIGO", Gravador::Foncodigo,
+    passo("SELECT * FROM FONINDUSO ", "FONINDUSO", Gravador::GravaFoninduso, kUsosCondicionados);
+    passo("SELECT * FROM FONGRUPO ", "FONGRUPO", Gravador::GravaFongrupo,
+          grupos.linhas(Gravador::GravaFongrupo));
+    passo("SELECT * FROM FONCODIGO ", "FONCODIGO", Gravador::GravaFoncodigo,
           codigos.foncodigo("P", "S"));
-    passo("SELECT * FROM FONRO ", "FONRO", Gravador::Fonro, fonro);
+    passo("SELECT * FROM FONRO ", "FONRO", Gravador::GravaFonro, fonro);
     Rol aplicacao(kGruposAplicacao, textoAplicacao);
     aplicacao.texto("100", "GERAL").texto("560", "RPPS - Plano Financeiro");
-    e.grava(Gravador::Vinculo, aplicacao.linhas(Gravador::Vinculo));
+    e.grava(Gravador::GravaVinculo, aplicacao.linhas(Gravador::GravaVinculo));
 }
 
 QString textoFalhaCorte(const char *sistema, int exercicio)
@@ -250,7 +250,7 @@ bool passoSondado(Execucao &e, const QString &sonda, const QString &sqlTabela,
     PassoFechadoAoFim fim(e);
     if (!falta(e, sonda))
         return false;
-    if (g != Gravador::Vinculo) {
+    if (g != Gravador::GravaVinculo) {
         if (sqlTabela.isEmpty())
             e.passo(QString(), indice, Conjunto::ResultadoSonda);
         else

@@ -31,7 +31,7 @@ extern const Linha kUsos[2];              // "1", "2"
 extern const Linha kUsosCondicionados[3]; // "1", "2", "9"
 
 // Plain texts for keys whose names the courts' tables give in words we do not
-// hold: what the key is, and its code.
+// hold: what the key is, and its code, marked as plain texts (textoSimples).
 QByteArray textoFonte(const QByteArray &codigo);     // a source group
 QByteArray textoCodigo(const QByteArray &codigo);    // a source code
 QByteArray textoAplicacao(const QByteArray &codigo); // an application-code group

@@ -28,9 +28,9 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     if (e.contagem(QString::fromUtf8(b.sonda), QStringLiteral("Q")) != 0)
         return;
     e.passo(QStringLiteral("select * from foninduso"), {});
-    e.grava(Gravador::Foninduso, listas::kUsosCondicionados);
+    e.grava(Gravador::GravaFoninduso, listas::kUsosCondicionados);
     e.passo(QStringLiteral("select * from fongrupo"), {});
-    e.grava(Gravador::Fongrupo, gruposSTNComoGrupos(exercicio).linhas());
+    e.grava(Gravador::GravaFongrupo, gruposSTNComoGrupos(exercicio).linhas());
 }
 
 void corpo(Execucao &e)

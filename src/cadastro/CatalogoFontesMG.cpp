@@ -105,9 +105,9 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     e.executa(limpezaOitoTabelas("FONINDUSO", "where"));
     e.executa(limpezaOitoTabelas("FONCODIGO", "where"));
     e.passo(QStringLiteral("select * from foninduso"), {});
-    e.grava(Gravador::Foninduso, kUsos);
+    e.grava(Gravador::GravaFoninduso, kUsos);
     e.passo(QStringLiteral("select * from foncodigo"), {});
-    e.grava(Gravador::Foncodigo, kCodigos);
+    e.grava(Gravador::GravaFoncodigo, kCodigos);
 
     // Where group "088" has codes, every code no movement uses goes; else
     // only the standard ones EXTRA does not use.
@@ -126,7 +126,7 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
                              "VINGRUPO||VINCODIGO FROM EXTRA) AND PADRAO='S' "));
     e.executa(QStringLiteral("DELETE FROM VINGRUPO WHERE VINGRUPO NOT IN (SELECT VINGRUPO FROM "
                              "VINCODIGO)"));
-    e.grava(Gravador::Vinculo, aplicacoes(exercicio).linhas());
+    e.grava(Gravador::GravaVinculo, aplicacoes(exercicio).linhas());
 }
 
 void corpo(Execucao &e)
@@ -134,7 +134,7 @@ void corpo(Execucao &e)
     const int exercicio = e.exercicio();
     if (exercicio <= 2019) {
         // Written on every call, before the block's probe.
-        e.bloco([&e] { e.grava(Gravador::Vinculo, kGrupo060); });
+        e.bloco([&e] { e.grava(Gravador::GravaVinculo, kGrupo060); });
         // The block itself is not included: its 16 source groups are given
         // only by count and ends, and its marker, group "23", is one of
         // them, so it would delete the unused codes on every call.

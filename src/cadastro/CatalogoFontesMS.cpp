@@ -61,11 +61,11 @@ void bloco2023(Execucao &e, int exercicio)
     if (e.existeLinha(sonda))
         return;
     e.passo(QStringLiteral("select * from foninduso "), {});
-    e.grava(Gravador::Foninduso, listas::kUsos);
+    e.grava(Gravador::GravaFoninduso, listas::kUsos);
     e.passo(QStringLiteral("select * from fongrupo "), {});
-    e.grava(Gravador::Fongrupo, gruposSTNComoGrupos(exercicio).linhas());
+    e.grava(Gravador::GravaFongrupo, gruposSTNComoGrupos(exercicio).linhas());
     e.passo(QStringLiteral("select * from foncodigo "), {});
-    e.grava(Gravador::Foncodigo, acompanhamentos(exercicio).linhas());
+    e.grava(Gravador::GravaFoncodigo, acompanhamentos(exercicio).linhas());
 }
 
 // --- 2019 to 2022 -------------------------------------------------------------
@@ -116,7 +116,7 @@ void bloco2019(Execucao &e, int exercicio)
     // a
     if (e.linhas(QStringLiteral("SELECT 1 FROM FONGRUPO WHERE FONGRUPO IN (1, 2)")) == 0) {
         e.passo(QStringLiteral("SELECT * FROM FONGRUPO"), {});
-        e.grava(Gravador::Fongrupo, kGrupos);
+        e.grava(Gravador::GravaFongrupo, kGrupos);
     }
 
     e.passo(QStringLiteral("SELECT * FROM FONCODIGO"), {});
@@ -127,12 +127,12 @@ void bloco2019(Execucao &e, int exercicio)
     if (exercicio == 2020 &&
         e.linhas(QStringLiteral("SELECT 1 FROM FONCODIGO WHERE FONCODIGO IN ('07', '65', '68')")) <
             3)
-        e.grava(Gravador::Foncodigo, kCodigos2020);
+        e.grava(Gravador::GravaFoncodigo, kCodigos2020);
     if (exercicio == 2021 &&
         e.linhas(QStringLiteral("SELECT 1 FROM FONCODIGO WHERE (FONCODIGO = '18') AND "
                                 "(FONCODIGODESC = 'Transferências do FUNDEB - Impostos 70%') ")) ==
             0)
-        e.grava(Gravador::Foncodigo, kCodigos2021);
+        e.grava(Gravador::GravaFoncodigo, kCodigos2021);
 
     e.passo(QStringLiteral("SELECT * FROM VINGRUPO"), {});
     // f (2019 and 2020, 46 groups) and h (2021 and 2022, 65 groups) are not
@@ -142,7 +142,7 @@ void bloco2019(Execucao &e, int exercicio)
             "SELECT 1 FROM VINGRUPO WHERE  VINGRUPO IN ('083', '084', '085', '086', '087', "
             "'111', '121', '211', '212', '310', '311', '312', '331', '332', '333', '334', '335', "
             "'336', '337', '338', '339') ")) < 21)
-        e.grava(Gravador::Vinculo, kAplicacoes2020);
+        e.grava(Gravador::GravaVinculo, kAplicacoes2020);
 }
 
 void corpo(Execucao &e)

@@ -54,11 +54,11 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
         return;
     e.fechaPasso();
     e.passo(QStringLiteral("SELECT * FROM FONINDUSO"), {});
-    e.grava(Gravador::Foninduso, kUsos2023);
+    e.grava(Gravador::GravaFoninduso, kUsos2023);
     e.passo(QStringLiteral("SELECT * FROM FONGRUPO"), {});
-    e.grava(Gravador::Fongrupo, kGruposPorExercicio);
+    e.grava(Gravador::GravaFongrupo, kGruposPorExercicio);
     e.passo(QStringLiteral("SELECT * FROM FONCODIGO"), {});
-    e.grava(Gravador::Foncodigo,
+    e.grava(Gravador::GravaFoncodigo,
             codigosSTN(exercicio, "", nullptr,
                        {{"500", "Recursos não Vinculados de Impostos"},
                         // The marker of 2023 reads this text.

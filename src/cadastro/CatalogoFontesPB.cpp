@@ -36,13 +36,13 @@ bool consta(std::span<const char *const> lista, const QByteArray &codigo)
 void blocoAte2021(Execucao &e, const Rol &codigos)
 {
     passoTabela(e, comFiltro(e, "SELECT * FROM FONGRUPO "), QStringLiteral("FONGRUPO"),
-                Gravador::Fongrupo, kGruposAte2021);
+                Gravador::GravaFongrupo, kGruposAte2021);
     std::vector<Linha> linhas;
     for (const Rol::Chave &c : codigos.chaves())
         linhas.push_back({c.codigo.constData(), consta(kTipoS, c.codigo) ? "S" : "P",
                           c.texto.constData(), consta(kNaoVinculados, c.codigo) ? "N" : "S"});
     passoTabela(e, comFiltro(e, "SELECT * FROM FONCODIGO "), QStringLiteral("FONCODIGO"),
-                Gravador::Foncodigo, linhas);
+                Gravador::GravaFoncodigo, linhas);
 }
 
 Rol codigos2020()

@@ -18,7 +18,7 @@ namespace {
 void usos(Execucao &e, const char *sonda, const char *tabela, std::span<const Linha> linhas)
 {
     passoSondado(e, QString::fromLatin1(sonda), tabela ? QString::fromLatin1(tabela) : QString(),
-                 QString(), Gravador::Foninduso, linhas);
+                 QString(), Gravador::GravaFoninduso, linhas);
 }
 
 void blocoDesde2022(Execucao &e, const char *sonda, const Rol &grupos)
@@ -26,7 +26,7 @@ void blocoDesde2022(Execucao &e, const char *sonda, const Rol &grupos)
     usos(e, "select * from foninduso where foninduso = 9", "select * from foninduso",
          kUsosCondicionados);
     passoSondado(e, QString::fromLatin1(sonda), QStringLiteral("select * from fongrupo"), QString(),
-                 Gravador::Fongrupo, grupos.linhas(Gravador::Fongrupo));
+                 Gravador::GravaFongrupo, grupos.linhas(Gravador::GravaFongrupo));
 }
 
 void corpo(Execucao &e, int ano)
@@ -36,7 +36,7 @@ void corpo(Execucao &e, int ano)
     } else if (ano == 2019) {
         e.bloco([&] {
             passoTabela(e, QStringLiteral("select * from foninduso"), QString(),
-                        Gravador::Foninduso, kUsos);
+                        Gravador::GravaFoninduso, kUsos);
         });
     } else if (ano == 2020 || ano == 2021) {
         e.bloco([&] { usos(e, "select * from foninduso where foninduso = 2", nullptr, kUsos); });

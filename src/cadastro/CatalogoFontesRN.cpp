@@ -53,7 +53,8 @@ Rol grupos2020()
 
 void usos(Execucao &e, const char *sql, std::span<const Linha> linhas)
 {
-    passoTabela(e, comFiltro(e, sql), QStringLiteral("FONINDUSO"), Gravador::Foninduso, linhas);
+    passoTabela(e, comFiltro(e, sql), QStringLiteral("FONINDUSO"), Gravador::GravaFoninduso,
+                linhas);
 }
 
 void bloco2019(Execucao &e)
@@ -67,12 +68,12 @@ void bloco2019(Execucao &e)
                         "Transferências do FUNDEB - Destinação 40%"})
         .repete("117", 3);
     passoSondado(e, comFiltro(e, "SELECT * FROM VINGRUPO WHERE VINGRUPO = '116' "), QString(),
-                 QString(), Gravador::Vinculo, grupos.linhas(Gravador::Vinculo));
+                 QString(), Gravador::GravaVinculo, grupos.linhas(Gravador::GravaVinculo));
 
     passoSondado(e,
                  comFiltro(e, "SELECT * FROM VINCODIGO WHERE VINGRUPO = '116' AND VINCODIGO = "
                               "'040' "),
-                 QString(), QStringLiteral("VINGRUPO;VINCODIGO"), Gravador::Vincodigo,
+                 QString(), QStringLiteral("VINGRUPO;VINCODIGO"), Gravador::GravaVincodigo,
                  kVincodigos2019);
 }
 
@@ -81,25 +82,25 @@ void bloco2020(Execucao &e)
     usos(e, "SELECT * FROM FONINDUSO ", kUsos);
 
     passoSondado(e, comFiltro(e, "SELECT * FROM VINGRUPO WHERE VINGRUPO = '560' "), QString(),
-                 QString(), Gravador::Vinculo, grupos2020().linhas(Gravador::Vinculo));
+                 QString(), Gravador::GravaVinculo, grupos2020().linhas(Gravador::GravaVinculo));
 
     passoSondado(e,
                  comFiltro(e, "SELECT * FROM VINCODIGO WHERE VINGRUPO = '214' AND VINCODIGO = "
                               "'210' "),
                  comFiltro(e, "SELECT * FROM VINCODIGO "), QStringLiteral("VINGRUPO;VINCODIGO"),
-                 Gravador::Vincodigo, kVincodigos2020);
+                 Gravador::GravaVincodigo, kVincodigos2020);
 }
 
 void fongrupo(Execucao &e, const Rol &grupos)
 {
     passoTabela(e, comFiltro(e, "SELECT * FROM FONGRUPO "), QStringLiteral("FONGRUPO"),
-                Gravador::Fongrupo, grupos.linhas(Gravador::Fongrupo));
+                Gravador::GravaFongrupo, grupos.linhas(Gravador::GravaFongrupo));
 }
 
 void foncodigo(Execucao &e, std::span<const Linha> linhas)
 {
     passoTabela(e, comFiltro(e, "SELECT * FROM FONCODIGO "), QStringLiteral("FONCODIGO"),
-                Gravador::Foncodigo, linhas);
+                Gravador::GravaFoncodigo, linhas);
 }
 
 void bloco2021(Execucao &e)

@@ -121,13 +121,13 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     for (const QString &sql : b.limpeza())
         e.executa(sql);
     e.passo(QStringLiteral("select * from foninduso"), {});
-    e.grava(Gravador::Foninduso, b.usos);
+    e.grava(Gravador::GravaFoninduso, b.usos);
     e.passo(QStringLiteral("select * from fongrupo"), {});
-    e.grava(Gravador::Fongrupo, kGruposPorExercicio);
+    e.grava(Gravador::GravaFongrupo, kGruposPorExercicio);
     e.passo(QStringLiteral("select * from foncodigo"), {});
-    e.grava(Gravador::Foncodigo, codigosSTN(exercicio, "", b.naoVinculados).linhas());
+    e.grava(Gravador::GravaFoncodigo, codigosSTN(exercicio, "", b.naoVinculados).linhas());
     e.passo(QStringLiteral("select * from FONRO"), {});
-    e.grava(Gravador::Fonro, detalhamentos(exercicio).linhas());
+    e.grava(Gravador::GravaFonro, detalhamentos(exercicio).linhas());
 }
 
 } // namespace

@@ -53,11 +53,11 @@ Rol detalhamentos(int ano)
 
 void bloco2019a2021(Execucao &e, int ano, const Rol &grupos)
 {
-    passo(e, "SELECT * FROM FONINDUSO ", "FONINDUSO", Gravador::Foninduso, kUsosAte2021);
-    passo(e, "SELECT * FROM FONRO ", "FONRO", Gravador::Fonro,
-          detalhamentos(ano).linhas(Gravador::Fonro));
-    passo(e, "SELECT * FROM FONGRUPO ", "FONGRUPO", Gravador::Fongrupo,
-          grupos.linhas(Gravador::Fongrupo));
+    passo(e, "SELECT * FROM FONINDUSO ", "FONINDUSO", Gravador::GravaFoninduso, kUsosAte2021);
+    passo(e, "SELECT * FROM FONRO ", "FONRO", Gravador::GravaFonro,
+          detalhamentos(ano).linhas(Gravador::GravaFonro));
+    passo(e, "SELECT * FROM FONGRUPO ", "FONGRUPO", Gravador::GravaFongrupo,
+          grupos.linhas(Gravador::GravaFongrupo));
 }
 
 void bloco2018(Execucao &e)
@@ -65,8 +65,8 @@ void bloco2018(Execucao &e)
     Rol grupos(kGruposRR2018, textoFonte);
     grupos.texto("001", "Recursos Ordinários")
         .texto("990", "Outras Destinações Vinculadas de Recursos");
-    passo(e, "SELECT * FROM FONGRUPO ", "FONGRUPO", Gravador::Fongrupo,
-          grupos.linhas(Gravador::Fongrupo));
+    passo(e, "SELECT * FROM FONGRUPO ", "FONGRUPO", Gravador::GravaFongrupo,
+          grupos.linhas(Gravador::GravaFongrupo));
 }
 
 } // namespace

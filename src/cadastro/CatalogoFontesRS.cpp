@@ -32,15 +32,15 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
     if (todasExistem(e, {b.sondas[0], b.sondas[1]}))
         return;
     e.passo(QStringLiteral("SELECT * FROM FONGRUPO"), {});
-    e.grava(Gravador::Fongrupo, kGruposPorExercicio);
+    e.grava(Gravador::GravaFongrupo, kGruposPorExercicio);
     e.passo(QStringLiteral("SELECT * FROM FONCODIGO"), {});
-    e.grava(Gravador::Foncodigo, codigosSTN(exercicio, "0", nullptr,
-                                            {{"500", "Recursos não Vinculados de Impostos"},
-                                             {"899", "Outros Recursos Vinculados"}})
-                                     .linhas());
+    e.grava(Gravador::GravaFoncodigo, codigosSTN(exercicio, "0", nullptr,
+                                                 {{"500", "Recursos não Vinculados de Impostos"},
+                                                  {"899", "Outros Recursos Vinculados"}})
+                                          .linhas());
     // The details of 2023 serve the later years too.
     e.passo(QStringLiteral("SELECT * FROM FONRO"), {});
-    e.grava(Gravador::Fonro, detalhamentosSTN(2023, kNaoSeAplica).linhas());
+    e.grava(Gravador::GravaFonro, detalhamentosSTN(2023, kNaoSeAplica).linhas());
 }
 
 } // namespace

@@ -5,25 +5,38 @@ namespace catalogo {
 
 using namespace listas;
 
-// The source codes ("0000" to "9020", 37 rows) are not included: our copy of
-// the court's table gives only their number and first and last codes, and a
-// part of the table in a user's database would be worse than none.
-
 namespace {
 
 const Linha kFonro[1] = {{"0"}};
 
+// The source codes: the national complements of 2022 ("1001" to "3120") with
+// "0000" and the court's own "9010" to "9020". Their texts, but that of
+// "0000", are the court's words we do not hold: plain descriptions.
+Rol codigosTO()
+{
+    Rol r(kCodigos28, textoCodigo);
+    r.sem({"3210", "3220"})
+        .com({"9010", "9011", "9012", "9013", "9014", "9015", "9016", "9017", "9018", "9019",
+              "9020"})
+        .texto("0000", "SEM MARCADOR");
+    return r;
+}
+
 void bloco(Execucao &e, const char *sondaGrupo, const Rol &grupos)
 {
+    const Rol codigos = codigosTO();
     passoSondado(e,
                  QStringLiteral("select * from foninduso where foninduso = 9 and descricao = "
                                 "'Recursos Condicionados' "),
-                 QStringLiteral("select * from foninduso"), QString(), Gravador::Foninduso,
+                 QStringLiteral("select * from foninduso"), QString(), Gravador::GravaFoninduso,
                  kUsosCondicionados);
     passoSondado(e, QString::fromLatin1(sondaGrupo), QStringLiteral("select * from fongrupo"),
-                 QString(), Gravador::Fongrupo, grupos.linhas(Gravador::Fongrupo));
+                 QString(), Gravador::GravaFongrupo, grupos.linhas(Gravador::GravaFongrupo));
+    passoSondado(e, QStringLiteral("SELECT * FROM FONCODIGO WHERE FONCODIGO = '9020' "),
+                 QStringLiteral("SELECT * FROM FONCODIGO"), QString(), Gravador::GravaFoncodigo,
+                 codigos.foncodigo("P", "N"));
     passoSondado(e, QStringLiteral("select * from fonro where fonro = 0"), QString(), QString(),
-                 Gravador::Fonro, kFonro);
+                 Gravador::GravaFonro, kFonro);
 }
 
 void corpo(Execucao &e, int ano)

@@ -11,8 +11,10 @@
 #include <limits>
 #include <optional>
 
+using catalogo::ehTextoSimples;
 using catalogo::Gravador;
 using catalogo::Linha;
+using catalogo::semMarca;
 
 // What a writer needs of its table: the key column, the lookup columns and
 // the columns it sets from the call's texts.
@@ -80,6 +82,15 @@ void poeTexto(plat::Field *f, const QString &texto)
     f->setValue(plat::Variant(texto));
 }
 
+// A description column: a plain text (textoSimples) names a new row, while a
+// row that already holds a text keeps it.
+void poeDescricao(plat::Field *f, const QString &texto, bool existente)
+{
+    if (ehTextoSimples(texto) && existente && !cadastro::branco(f->asString()))
+        return;
+    poeTexto(f, semMarca(texto));
+}
+
 } // namespace
 
 QString mensagemDaFalha(std::exception_ptr e)
@@ -132,18 +143,18 @@ const ExecucaoCatalogo::Tabela &ExecucaoCatalogo::tabelaDe(Gravador g)
         {{"FONTE_STN", 0}},
         {{"FONTE_STN", 0}, {"NOME", 1}, {"FUNCAO", 2, V::TextoSeNaoBranco}}};
     switch (g) {
-    case Gravador::Foninduso:
+    case Gravador::GravaFoninduso:
         return foninduso;
-    case Gravador::Fongrupo:
+    case Gravador::GravaFongrupo:
         return fongrupo;
-    case Gravador::Foncodigo:
+    case Gravador::GravaFoncodigo:
         return foncodigo;
-    case Gravador::Fonro:
+    case Gravador::GravaFonro:
         return fonro;
-    case Gravador::Vincodigo:
+    case Gravador::GravaVincodigo:
         return vincodigo;
-    case Gravador::FonteStn:
-    case Gravador::Vinculo:
+    case Gravador::GravaFonteStn:
+    case Gravador::GravaVinculo:
         break;
     }
     return fonteStn;
@@ -186,6 +197,7 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
         c.executeDirect(QStringLiteral("SAVEPOINT CATALOGO_BLOCO"));
     ++m_profundidade;
     m_chaves.clear();
+    m_novas.clear();
     try {
         corpo();
         --m_profundidade;
@@ -198,6 +210,7 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
     } catch (...) {
         m_profundidade = 0;
         m_chaves.clear();
+        m_novas.clear();
         // What the working datasets hold is what the rollback undoes.
         v.Qrx->close();
         v.CDSAUX->close();
@@ -337,11 +350,17 @@ int ExecucaoCatalogo::novaChave(const QString &tabela)
         q.setSql(QStringLiteral("SELECT MIN(PK_%1) FROM %1").arg(tabela));
         q.open();
         const std::int64_t menor = q.field(0)->isNull() ? 0 : q.field(0)->asLargeInt();
-        it = m_chaves.emplace(tabela, int(std::min<std::int64_t>(menor, 0)) - 1).first;
+        it = m_chaves.emplace(tabela, std::min<std::int64_t>(menor, 0) - 1).first;
     }
-    if (it->second == std::numeric_limits<int>::min())
-        throw plat::Exception(QStringLiteral("Não há chave livre na tabela %1.").arg(tabela));
-    return it->second--;
+    // Below the lowest 32-bit key a new key would wrap round to the positive
+    // keys the family's programs hand out: the block stops there instead.
+    if (it->second < std::numeric_limits<std::int32_t>::min())
+        throw plat::Exception(
+            QStringLiteral("A tabela %1 não tem chave livre para uma linha nova: a menor chave em "
+                           "uso é %2, o limite das chaves. Nada deste bloco foi gravado.")
+                .arg(tabela)
+                .arg(it->second + 1));
+    return int(it->second--);
 }
 
 void ExecucaoCatalogo::preparaNova(const QString &tabela)
@@ -383,7 +402,7 @@ bool ExecucaoCatalogo::tabelaContem(const Tabela &t, const std::vector<plat::Var
 
 void ExecucaoCatalogo::grava(Gravador g, const Linha &l)
 {
-    if (g == Gravador::Vinculo)
+    if (g == Gravador::GravaVinculo)
         gravaVinculo(l);
     else
         gravaLinha(tabelaDe(g), l);
@@ -408,9 +427,17 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
         campos << QLatin1String(c.nome);
     }
 
+    QStringList textosChave;
+    for (const plat::Variant &c : chave)
+        textosChave << c.toString();
+    const QString linha =
+        QLatin1String(t.nome) + QLatin1Char(' ') + textosChave.join(QLatin1Char('/'));
+
     try {
+        bool existente = false;
         if (cds.locate(campos.join(QLatin1Char(';')), chave)) {
             cds.edit();
+            existente = !m_novas.contains(linha);
         } else {
             // A row the table already holds outside the probe's result stays
             // as stored.
@@ -418,6 +445,7 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
                 return;
             t.insereNaPosicao ? cds.insert() : cds.append();
             preparaNova(QLatin1String(t.nome));
+            m_novas.insert(linha);
             if (t.buscaSoNaNova)
                 for (size_t i = 0; i < t.busca.size(); ++i)
                     poeTexto(cds.fieldByName(QLatin1String(t.busca[i].nome)), chave[i].toString());
@@ -427,7 +455,7 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
             plat::Field *f = cds.fieldByName(QLatin1String(c.nome));
             switch (c.valor) {
             case V::Texto:
-                poeTexto(f, texto);
+                poeDescricao(f, texto, existente);
                 break;
             case V::TextoOuNulo:
                 if (cadastro::branco(texto))
@@ -436,8 +464,8 @@ void ExecucaoCatalogo::gravaLinha(const Tabela &t, const Linha &l)
                     poeTexto(f, texto);
                 break;
             case V::TextoSeNaoBranco:
-                if (!cadastro::branco(texto))
-                    poeTexto(f, texto);
+                if (!cadastro::branco(semMarca(texto)))
+                    poeDescricao(f, texto, existente);
                 break;
             case V::Inteiro64:
                 f->setValue(valorDe(c));
@@ -463,18 +491,22 @@ void ExecucaoCatalogo::gravaVinculo(const Linha &l)
         cadastro::branco(codigoTexto) ? QStringLiteral("000") : codigoVinculo(codigoTexto);
     plat::ClientDataSet &cds = *v.CDSAUX;
 
-    auto grava = [&](const QString &sql, const QString &tabela,
-                     const std::function<void()> &preenche) {
+    // preenche(existente): existente when the row was there before the block.
+    auto grava = [&](const QString &sql, const QString &tabela, const QString &linha,
+                     const std::function<void(bool)> &preenche) {
         abre(sql);
         try {
+            bool existente = false;
             if (!cds.isEmpty()) {
                 cds.first();
                 cds.edit();
+                existente = !m_novas.contains(linha);
             } else {
                 cds.append();
                 preparaNova(tabela);
+                m_novas.insert(linha);
             }
-            preenche();
+            preenche(existente);
             aplica();
         } catch (...) {
             if (cds.active() && cds.state() != plat::DataSet::State::Browse)
@@ -486,21 +518,23 @@ void ExecucaoCatalogo::gravaVinculo(const Linha &l)
     // The codes are digits only once formatted, so they stand as literals.
     grava(QStringLiteral("SELECT * FROM VINGRUPO WHERE VINGRUPO= '") + grupo +
               QStringLiteral("'  ") + filtro(QStringLiteral("AND")),
-          QStringLiteral("VINGRUPO"), [&] {
+          QStringLiteral("VINGRUPO"), QStringLiteral("VINGRUPO ") + grupo, [&](bool existente) {
               poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
-              poeTexto(cds.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo);
+              poeDescricao(cds.fieldByName(QStringLiteral("VINGRUPONOME")), nomeGrupo, existente);
           });
 
-    const QString nome = cadastro::branco(nomeCodigo) ? nomeGrupo : nomeCodigo;
+    const QString nome = cadastro::branco(semMarca(nomeCodigo)) ? nomeGrupo : nomeCodigo;
     grava(QStringLiteral("SELECT * FROM VINCODIGO WHERE VINGRUPO='") + grupo +
               QStringLiteral("' AND VINCODIGO='") + codigo + QStringLiteral("' ") +
               filtro(QStringLiteral("AND")),
-          QStringLiteral("VINCODIGO"), [&] {
+          QStringLiteral("VINCODIGO"),
+          QStringLiteral("VINCODIGO ") + grupo + QLatin1Char('/') + codigo, [&](bool existente) {
               poeTexto(cds.fieldByName(QStringLiteral("VINGRUPO")), grupo);
               poeTexto(cds.fieldByName(QStringLiteral("VINCODIGO")), codigo);
-              poeTexto(cds.fieldByName(QStringLiteral("VINCODIGONOME")), nome);
-              poeTexto(cds.fieldByName(QStringLiteral("DETALHAMENTO")),
-                       cadastro::branco(detalhamento) ? nome : detalhamento);
+              poeDescricao(cds.fieldByName(QStringLiteral("VINCODIGONOME")), nome, existente);
+              poeDescricao(cds.fieldByName(QStringLiteral("DETALHAMENTO")),
+                           cadastro::branco(semMarca(detalhamento)) ? nome : detalhamento,
+                           existente);
               cds.fieldByName(QStringLiteral("PADRAO"))->setValue(plat::Variant("S"));
           });
 }

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class TVerificacoesCadastro;
@@ -67,7 +69,10 @@ private:
     int m_profundidade = 0;
     bool m_falhou = false;
     // Next key to hand out per table within the current block.
-    std::map<QString, int> m_chaves;
+    std::map<QString, std::int64_t> m_chaves;
+    // Rows the current block added (table and key): their texts are the
+    // block's own, so a later row of the block may replace them.
+    std::set<QString> m_novas;
 };
 
 // The message of the exception being handled, as the boxes show it.

@@ -36,6 +36,16 @@ bool Lista::contem(Valor v) const
     return it != m_faixas.begin() && v <= std::prev(it)->ate;
 }
 
+std::vector<Valor> Lista::valores() const
+{
+    std::vector<Valor> r;
+    r.reserve(std::size_t(tamanho()));
+    for (const Faixa &f : m_faixas)
+        for (Valor v = f.de; v <= f.ate; ++v)
+            r.push_back(v);
+    return r;
+}
+
 Lista Lista::com(const Lista &outra) const
 {
     std::vector<Faixa> f = m_faixas;
@@ -74,13 +84,19 @@ Valor Lista::tamanho() const
     return n;
 }
 
+Valor Composta::escala() const
+{
+    Valor escala = 1;
+    for (int i = 0; i < m.casas; ++i)
+        escala *= 10;
+    return escala;
+}
+
 bool Composta::contem(Valor v) const
 {
     if (v < 0)
         return false;
-    Valor escala = 1;
-    for (int i = 0; i < m.casas; ++i)
-        escala *= 10;
+    const Valor escala = this->escala();
     const Valor complemento = v % escala;
     const Valor digito = v / escala / 1000;
     const Valor fonte = v / escala % 1000;
@@ -98,6 +114,32 @@ bool Composta::contem(Valor v) const
             return true;
     }
     return false;
+}
+
+std::vector<Valor> Composta::valores() const
+{
+    const Valor escala = this->escala();
+    auto codigo = [&](Valor digito, Valor fonte, Valor complemento) {
+        return (digito * 1000 + fonte) * escala + complemento;
+    };
+    std::vector<Valor> r;
+    for (Valor digito : m.digitos.valores()) {
+        std::vector<Valor> fontes = m.fontes.valores();
+        if (digito == m.digitoExtra)
+            fontes = m.fontes.com(m.fontesExtra).valores();
+        for (Valor fonte : fontes)
+            if (!m.semZero.contem(digito * 1000 + fonte))
+                r.push_back(codigo(digito, fonte, 0));
+        for (const Complementos &c : m.outros)
+            if (c.soDigito == 0 || c.soDigito == digito)
+                for (Valor fonte : c.fontes.valores())
+                    for (Valor complemento : c.complementos.valores())
+                        r.push_back(codigo(digito, fonte, complemento));
+    }
+    // A code that two entries give is one code.
+    std::sort(r.begin(), r.end());
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
 }
 
 Lista vezes(Valor fator, std::initializer_list<Faixa> n)

@@ -36,6 +36,8 @@ class Conjunto
 public:
     virtual ~Conjunto() = default;
     virtual bool contem(Valor v) const = 0;
+    // Every value the set holds, ascending.
+    virtual std::vector<Valor> valores() const = 0;
 };
 
 // A list of whole numbers; "S23 without 757" is S23.sem({757}).
@@ -46,6 +48,7 @@ public:
     Lista(std::initializer_list<Faixa> faixas);
     explicit Lista(std::vector<Faixa> faixas);
     bool contem(Valor v) const override;
+    std::vector<Valor> valores() const override;
     Lista com(const Lista &outra) const;
     Lista sem(const Lista &outra) const;
     // How many values the list holds.
@@ -88,8 +91,11 @@ public:
         : m(std::move(c))
     {}
     bool contem(Valor v) const override;
+    std::vector<Valor> valores() const override;
 
 private:
+    Valor escala() const;
+
     Composicao m;
 };
 

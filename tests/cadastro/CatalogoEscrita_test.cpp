@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using catalogo::Conjunto;
 using catalogo::Gravador;
 using catalogo::Linha;
@@ -40,23 +42,23 @@ TEST(CatalogoEscrita, EachWriterSetsItsColumns)
               "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC, FONTIPO) VALUES ('607', 'G', 'X');");
     t.bloco([&] {
         t.e->passo("SELECT * FROM FONINDUSO ", "FONINDUSO");
-        t.e->grava(Gravador::Foninduso, Linha{"1", "Uso um"});
+        t.e->grava(Gravador::GravaFoninduso, Linha{"1", "Uso um"});
         t.e->passo("select * from fongrupo", "FONGRUPO");
-        t.e->grava(Gravador::Fongrupo, Linha{"605", "   ", "Sem tipo"});
-        t.e->grava(Gravador::Fongrupo, Linha{"606", "T", "Com tipo"});
-        t.e->grava(Gravador::Fongrupo, Linha{"607", "", "Tipo apagado"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "   ", "Sem tipo"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"606", "T", "Com tipo"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"607", "", "Tipo apagado"});
         t.e->passo("SELECT * FROM FONCODIGO ", "FONCODIGO");
-        t.e->grava(Gravador::Foncodigo, Linha{"0001", "", "Código ", "S"});
+        t.e->grava(Gravador::GravaFoncodigo, Linha{"0001", "", "Código ", "S"});
         t.e->passo("SELECT * FROM FONRO ", "FONRO");
-        t.e->grava(Gravador::Fonro, Linha{"2211000000", "Acima de 32 bits"});
-        t.e->grava(Gravador::Fonro, Linha{"2211000000", "Achado pelo número"});
-        t.e->grava(Gravador::Fonro, Linha{"0000001", "Zeros à esquerda"});
+        t.e->grava(Gravador::GravaFonro, Linha{"2211000000", "Acima de 32 bits"});
+        t.e->grava(Gravador::GravaFonro, Linha{"2211000000", "Achado pelo número"});
+        t.e->grava(Gravador::GravaFonro, Linha{"0000001", "Zeros à esquerda"});
         t.e->passo("SELECT * FROM VINCODIGO ", "VINGRUPO;VINCODIGO");
-        t.e->grava(Gravador::Vincodigo, Linha{"310", "0000", "Primeiro"});
-        t.e->grava(Gravador::Vincodigo, Linha{"310", "0000", "Segundo"});
+        t.e->grava(Gravador::GravaVincodigo, Linha{"310", "0000", "Primeiro"});
+        t.e->grava(Gravador::GravaVincodigo, Linha{"310", "0000", "Segundo"});
         t.e->passo("SELECT * FROM FONTE_STN", "FONTE_STN");
-        t.e->grava(Gravador::FonteStn, Linha{"1.500", "Novo", "  "});
-        t.e->grava(Gravador::FonteStn, Linha{"1.501", "Outro", "Função"});
+        t.e->grava(Gravador::GravaFonteStn, Linha{"1.500", "Novo", "  "});
+        t.e->grava(Gravador::GravaFonteStn, Linha{"1.501", "Outro", "Função"});
         t.e->fechaPasso();
     });
     CatalogoBase &b = t.base;
@@ -79,6 +81,72 @@ TEST(CatalogoEscrita, EachWriterSetsItsColumns)
               (Linhas{{"1.500", "Novo", "USO"}, {"1.501", "Outro", "Função"}}));
 }
 
+TEST(CatalogoEscrita, APlainTextNamesANewRowButNeverReplacesAStoredText)
+{
+    Escrita t(-1, "INSERT INTO FONINDUSO (FONINDUSO, DESCRICAO) VALUES ('1', 'Meu uso');"
+                  "INSERT INTO FONINDUSO (FONINDUSO, DESCRICAO) VALUES ('2', '  ');"
+                  "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('605', 'Meu grupo');"
+                  "INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('0001', 'Meu código');"
+                  "INSERT INTO FONRO (FONRO, DESCRICAO) VALUES (5, 'Meu detalhe');"
+                  "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) "
+                  "VALUES ('310', '0000', 'Meu nome');"
+                  "INSERT INTO FONTE_STN (FONTE_STN, NOME, FUNCAO) "
+                  "VALUES ('1.500', 'Meu nome', 'Minha função');"
+                  "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.501', 'Velho');"
+                  "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('001', 'Meu grupo');"
+                  "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME, DETALHAMENTO) "
+                  "VALUES ('001', '000', 'Meu código', 'Meu detalhe');");
+    std::deque<QByteArray> textos;
+    auto simples = [&](const char *texto) {
+        textos.push_back(catalogo::textoSimples(QString::fromUtf8(texto)).toUtf8());
+        return textos.back().constData();
+    };
+    t.bloco([&] {
+        t.e->passo("SELECT * FROM FONINDUSO ", "FONINDUSO");
+        t.e->grava(Gravador::GravaFoninduso, Linha{"1", simples("Uso 1")});
+        t.e->grava(Gravador::GravaFoninduso, Linha{"2", simples("Uso 2")});
+        t.e->grava(Gravador::GravaFoninduso, Linha{"3", simples("Uso 3")});
+        t.e->passo("select * from fongrupo", "FONGRUPO");
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "", simples("Grupo 605")});
+        // A row the block itself added takes the block's later text.
+        t.e->grava(Gravador::GravaFongrupo, Linha{"700", "", simples("Primeiro")});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"700", "", simples("Segundo")});
+        t.e->passo("SELECT * FROM FONCODIGO ", "FONCODIGO");
+        t.e->grava(Gravador::GravaFoncodigo, Linha{"0001", "P", simples("Código 1"), "N"});
+        t.e->passo("SELECT * FROM FONRO ", "FONRO");
+        t.e->grava(Gravador::GravaFonro, Linha{"5", simples("Detalhe 5")});
+        t.e->passo("SELECT * FROM VINCODIGO ", "VINGRUPO;VINCODIGO");
+        t.e->grava(Gravador::GravaVincodigo, Linha{"310", "0000", simples("Nome simples")});
+        t.e->passo("SELECT * FROM FONTE_STN", "FONTE_STN");
+        t.e->grava(Gravador::GravaFonteStn, Linha{"1.500", "Nome real", simples("Função simples")});
+        t.e->grava(Gravador::GravaFonteStn, Linha{"1.501", "Novo", simples("Novo.")});
+        t.e->fechaPasso();
+        t.e->grava(Gravador::GravaVinculo, Linha{"1", simples("Grupo um"), "", "", ""});
+        t.e->grava(Gravador::GravaVinculo, Linha{"2", simples("Grupo dois"), "", "", ""});
+    });
+    CatalogoBase &b = t.base;
+    // Stored texts stay; blank ones and new rows take the plain text, unmarked;
+    // the other columns are written as ever.
+    EXPECT_EQ(b.linhas("SELECT FONINDUSO, DESCRICAO FROM FONINDUSO ORDER BY 1"),
+              (Linhas{{"1", "Meu uso"}, {"2", "Uso 2"}, {"3", "Uso 3"}}));
+    EXPECT_EQ(b.linhas("SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO ORDER BY 1"),
+              (Linhas{{"605", "Meu grupo"}, {"700", "Segundo"}}));
+    EXPECT_EQ(b.linhas("SELECT FONCODIGODESC, TIPO, VINCULADO FROM FONCODIGO"),
+              (Linhas{{"Meu código", "P", "N"}}));
+    EXPECT_EQ(b.linhas("SELECT DESCRICAO FROM FONRO"), (Linhas{{"Meu detalhe"}}));
+    EXPECT_EQ(b.linhas("SELECT VINCODIGONOME FROM VINCODIGO WHERE VINGRUPO = '310'"),
+              (Linhas{{"Meu nome"}}));
+    // A real text replaces a stored one.
+    EXPECT_EQ(b.linhas("SELECT FONTE_STN, NOME, FUNCAO FROM FONTE_STN ORDER BY 1"),
+              (Linhas{{"1.500", "Nome real", "Minha função"}, {"1.501", "Novo", "Novo."}}));
+    EXPECT_EQ(b.linhas("SELECT VINGRUPO, VINGRUPONOME FROM VINGRUPO ORDER BY 1"),
+              (Linhas{{"001", "Meu grupo"}, {"002", "Grupo dois"}}));
+    EXPECT_EQ(b.linhas("SELECT VINGRUPO, VINCODIGONOME, DETALHAMENTO, PADRAO FROM VINCODIGO "
+                       "WHERE VINCODIGO = '000' ORDER BY 1"),
+              (Linhas{{"001", "Meu código", "Meu detalhe", "S"},
+                      {"002", "Grupo dois", "Grupo dois", "S"}}));
+}
+
 TEST(CatalogoEscrita, GravaVinculoFormatsTheCodesAndFillsTheDefaults)
 {
     struct Caso
@@ -99,7 +167,7 @@ TEST(CatalogoEscrita, GravaVinculoFormatsTheCodesAndFillsTheDefaults)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.linha.a);
         Escrita t;
-        t.bloco([&] { t.e->grava(Gravador::Vinculo, c.linha); });
+        t.bloco([&] { t.e->grava(Gravador::GravaVinculo, c.linha); });
         EXPECT_EQ(t.base.linhas("SELECT VINGRUPO, VINGRUPONOME FROM VINGRUPO"), Linhas{c.grupo});
         EXPECT_EQ(t.base.linhas("SELECT VINGRUPO, VINCODIGO, VINCODIGONOME, DETALHAMENTO, PADRAO "
                                 "FROM VINCODIGO"),
@@ -109,8 +177,8 @@ TEST(CatalogoEscrita, GravaVinculoFormatsTheCodesAndFillsTheDefaults)
     // The last call for a group leaves its name; a code is found again.
     Escrita t;
     t.bloco([&] {
-        t.e->grava(Gravador::Vinculo, Linha{"2", "Antes", "A", "1", ""});
-        t.e->grava(Gravador::Vinculo, Linha{"002", "Depois", "B", "001", ""});
+        t.e->grava(Gravador::GravaVinculo, Linha{"2", "Antes", "A", "1", ""});
+        t.e->grava(Gravador::GravaVinculo, Linha{"002", "Depois", "B", "001", ""});
     });
     EXPECT_EQ(t.base.linhas("SELECT VINGRUPO, VINGRUPONOME FROM VINGRUPO"),
               (Linhas{{"002", "Depois"}}));
@@ -119,8 +187,8 @@ TEST(CatalogoEscrita, GravaVinculoFormatsTheCodesAndFillsTheDefaults)
 
     // A group that is not a number fails its block: nothing of it stays.
     EXPECT_THROW(t.bloco([&] {
-        t.e->grava(Gravador::Vinculo, Linha{"3", "Três", "", "", ""});
-        t.e->grava(Gravador::Vinculo, Linha{"X1", "Errado", "", "", ""});
+        t.e->grava(Gravador::GravaVinculo, Linha{"3", "Três", "", "", ""});
+        t.e->grava(Gravador::GravaVinculo, Linha{"X1", "Errado", "", "", ""});
     }),
                  plat::EConvertError);
     EXPECT_EQ(t.base.conta("VINGRUPO"), 1);
@@ -134,9 +202,9 @@ TEST(CatalogoEscrita, ProbeResultAndWholeTableWorkingSets)
     t.bloco([&] {
         ASSERT_FALSE(t.e->existeLinha("select fongrupo from fongrupo where fongrupo = '999' "));
         t.e->passo(QString(), "FONGRUPO", Conjunto::ResultadoSonda);
-        t.e->grava(Gravador::Fongrupo, Linha{"605", "", "Não gravado"});
-        t.e->grava(Gravador::Fongrupo, Linha{"700", "", "Primeiro"});
-        t.e->grava(Gravador::Fongrupo, Linha{"700", "", "Segundo"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "", "Não gravado"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"700", "", "Primeiro"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"700", "", "Segundo"});
     });
     EXPECT_EQ(t.base.linhas("SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO ORDER BY FONGRUPO"),
               (Linhas{{"605", "Guardado"}, {"700", "Segundo"}}));
@@ -146,9 +214,9 @@ TEST(CatalogoEscrita, ProbeResultAndWholeTableWorkingSets)
     t.bloco([&] {
         ASSERT_FALSE(t.e->existeLinha("SELECT * FROM FONGRUPO WHERE FONGRUPO = '999'"));
         t.e->passo("select * from fongrupo", "FONGRUPO");
-        t.e->grava(Gravador::Fongrupo, Linha{"605", "", "Atualizado"});
-        t.e->grava(Gravador::Fongrupo, Linha{"800", "", "Um"});
-        t.e->grava(Gravador::Fongrupo, Linha{"800", "", "Dois"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "", "Atualizado"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"800", "", "Um"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"800", "", "Dois"});
     });
     EXPECT_EQ(t.base.linhas("SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO ORDER BY FONGRUPO"),
               (Linhas{{"605", "Atualizado"}, {"700", "Segundo"}, {"800", "Dois"}}));
@@ -160,9 +228,9 @@ TEST(CatalogoEscrita, ARowTheDatabaseRefusesFailsTheWholeBlock)
     EXPECT_THROW(t.bloco([&] {
         t.e->executa("DELETE FROM FONGRUPO");
         t.e->passo("select * from fongrupo", "FONGRUPO");
-        t.e->grava(Gravador::Fongrupo, Linha{"10", "", "Dez"});
-        t.e->grava(Gravador::Fongrupo, Linha{"1234", "", "Longo demais"});
-        t.e->grava(Gravador::Fongrupo, Linha{"11", "", "Onze"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"10", "", "Dez"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"1234", "", "Longo demais"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"11", "", "Onze"});
     }),
                  plat::EDatabaseError);
     EXPECT_EQ(t.base.linhas("SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO"),
@@ -172,14 +240,14 @@ TEST(CatalogoEscrita, ARowTheDatabaseRefusesFailsTheWholeBlock)
     // The same writer context goes on with the next block.
     t.bloco([&] {
         t.e->passo("select * from fongrupo", "FONGRUPO");
-        t.e->grava(Gravador::Fongrupo, Linha{"12", "", "Doze"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"12", "", "Doze"});
     });
     EXPECT_EQ(t.base.conta("FONGRUPO"), 2);
 
     // A code that is not a number fails as well.
     EXPECT_THROW(t.bloco([&] {
         t.e->passo("SELECT * FROM FONRO ", "FONRO");
-        t.e->grava(Gravador::Fonro, Linha{"22.1", "Errado"});
+        t.e->grava(Gravador::GravaFonro, Linha{"22.1", "Errado"});
     }),
                  plat::EConvertError);
     EXPECT_EQ(t.base.conta("FONRO"), 0);
@@ -191,15 +259,61 @@ TEST(CatalogoEscrita, NewKeysGoBelowTheLowestInUse)
                   "INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (7, 2);");
     t.bloco([&] {
         t.e->passo("SELECT * FROM FONRO ", "FONRO");
-        t.e->grava(Gravador::Fonro, Linha{"3", "a"});
-        t.e->grava(Gravador::Fonro, Linha{"4", "b"});
+        t.e->grava(Gravador::GravaFonro, Linha{"3", "a"});
+        t.e->grava(Gravador::GravaFonro, Linha{"4", "b"});
     });
     t.bloco([&] {
         t.e->passo("SELECT * FROM FONRO ", "FONRO");
-        t.e->grava(Gravador::Fonro, Linha{"5", "c"});
+        t.e->grava(Gravador::GravaFonro, Linha{"5", "c"});
     });
     EXPECT_EQ(t.base.coluna("SELECT PK_FONRO FROM FONRO ORDER BY FONRO"),
               (QStringList{"-5", "7", "-6", "-7", "-8"}));
+}
+
+TEST(CatalogoEscrita, NoNewKeyBelowTheLowestIntegerKey)
+{
+    const struct
+    {
+        const char *menor; // the lowest key stored
+        int linhas;        // new rows the block writes
+        const char *novas; // their keys, or nullptr: the block fails
+    } casos[] = {
+        {"-2147483646", 2, "-2147483647 -2147483648"},
+        {"-2147483647", 2, nullptr},
+        {"-2147483648", 1, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.menor);
+        Escrita t(-1, QStringLiteral("INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (%1, 1);"
+                                     "INSERT INTO FONRO (PK_FONRO, FONRO) VALUES (9, 2);")
+                          .arg(c.menor));
+        auto bloco = [&] {
+            t.bloco([&] {
+                t.e->executa("DELETE FROM FONRO WHERE FONRO = 2");
+                t.e->passo("SELECT * FROM FONRO ", "FONRO");
+                for (int i = 0; i < c.linhas; ++i)
+                    t.e->grava(Gravador::GravaFonro,
+                               Linha{QByteArray::number(10 + i).constData(), "nova"});
+            });
+        };
+        const QString todas = "SELECT PK_FONRO FROM FONRO ORDER BY FONRO";
+        if (c.novas) {
+            bloco();
+            EXPECT_EQ(t.base.coluna(todas), QStringList(c.menor) + QString(c.novas).split(' '));
+            continue;
+        }
+        try {
+            bloco();
+            ADD_FAILURE() << "the block went on past the lowest key";
+        } catch (const plat::Exception &x) {
+            EXPECT_EQ(x.message(),
+                      QString("A tabela FONRO não tem chave livre para uma linha nova: a menor "
+                              "chave em uso é -2147483648, o limite das chaves. Nada deste bloco "
+                              "foi gravado."));
+        }
+        // Nothing of the block stays, its clean-up included.
+        EXPECT_EQ(t.base.coluna(todas), QStringList({c.menor, "9"}));
+    }
 }
 
 TEST(CatalogoEscrita, AnEntitySeesAndWritesItsOwnRows)
@@ -209,8 +323,8 @@ TEST(CatalogoEscrita, AnEntitySeesAndWritesItsOwnRows)
                  "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME, DB) VALUES ('001', 'De 4', 4);");
     t.bloco([&] {
         t.e->passo("SELECT * FROM FONGRUPO " + t.e->filtro("where"), "FONGRUPO");
-        t.e->grava(Gravador::Fongrupo, Linha{"605", "", "De 3"});
-        t.e->grava(Gravador::Vinculo, Linha{"1", "De 3", "", "", ""});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "", "De 3"});
+        t.e->grava(Gravador::GravaVinculo, Linha{"1", "De 3", "", "", ""});
     });
     EXPECT_EQ(t.base.linhas("SELECT FONGRUPO, FONGRUPODESC, DB FROM FONGRUPO ORDER BY DB"),
               (Linhas{{"605", "De 3", "3"}, {"605", "De 4", "4"}}));
@@ -219,7 +333,7 @@ TEST(CatalogoEscrita, AnEntitySeesAndWritesItsOwnRows)
     // A whole-table query without filter finds the other entity's row.
     t.bloco([&] {
         t.e->passo("select * from fongrupo where db = 4", "FONGRUPO");
-        t.e->grava(Gravador::Fongrupo, Linha{"605", "", "Todos"});
+        t.e->grava(Gravador::GravaFongrupo, Linha{"605", "", "Todos"});
     });
     EXPECT_EQ(t.base.conta("FONGRUPO", "FONGRUPODESC = 'Todos'"), 1);
 }
@@ -271,7 +385,7 @@ TEST(CatalogoEscrita, AQueryOpenBeforeTheBlocksGoesOnAcrossThem)
         const QByteArray codigo = q.field(0)->asString().toUtf8();
         t.bloco([&] {
             t.e->passo("select * from fongrupo", "FONGRUPO");
-            t.e->grava(Gravador::Fongrupo, Linha{codigo.constData(), "", "Do código"});
+            t.e->grava(Gravador::GravaFongrupo, Linha{codigo.constData(), "", "Do código"});
         });
     }
     EXPECT_EQ(t.base.coluna("SELECT FONGRUPO FROM FONGRUPO ORDER BY FONGRUPO"),

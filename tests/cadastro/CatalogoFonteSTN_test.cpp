@@ -2,8 +2,12 @@
 #include "CatalogoFontes.h"
 #include "ExecucaoGravada.h"
 #include "FontesSTN.h"
+#include "NomesFontesSTN.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
 
 #include <set>
 
@@ -114,6 +118,11 @@ TEST(CatalogoFonteSTN, TellingRows)
         {2025, "1.501", "Outros Recursos não Vinculados (Exerc.Corrente)",
          "Outros recursos não vinculados que não se enquadram na especificação acima."},
         {2024, "9.899", "Outros Recursos Vinculados (Recursos Condicionados)", nullptr},
+        {2023, "1.540",
+         "Transferências do FUNDEB - Impostos e Transferências de Impostos (Exerc.Corrente)",
+         nullptr},
+        {2025, "2.502", "Recursos não vinculados da compensação de impostos (Exerc.Anterior)",
+         nullptr},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.codigo);
@@ -138,6 +147,77 @@ TEST(CatalogoFonteSTN, TellingRows)
             n9 = texto(l.b);
     }
     EXPECT_EQ(n1.left(n1.indexOf('(')), n9.left(n9.indexOf('(')) + ' ');
+}
+
+namespace {
+
+// The published names as the data file gives them, read here on their own.
+QMap<QString, QString> nomesDoArquivo()
+{
+    QFile f(QStringLiteral(SIOPS_SOURCE_DIR "/src/cadastro/dados/fontes-stn-2023.csv"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QMap<QString, QString> r;
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas.value(0), "codigo;nome");
+    for (const QString &l : linhas.mid(1))
+        r.insert(l.section(';', 0, 0), l.section(';', 1));
+    return r;
+}
+
+// "500-502, 540" as the codes it stands for.
+QStringList faixas(const QString &lista)
+{
+    QStringList r;
+    for (const QString &item : lista.split(", ")) {
+        const QStringList ab = item.split('-');
+        for (int v = ab.front().toInt(); v <= ab.back().toInt(); ++v)
+            r << QString::number(v);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(CatalogoFonteSTN, TheNamesCompiledInAreThoseOfTheDataFile)
+{
+    // The national sources of 2023, less "605", which the file does not name.
+    QStringList fontes = faixas("500-502, 540-544, 550-553, 569-576, 599-605, 621, 622, 631-636, "
+                                "659-662, 665, 669, 700-719, 749-761, 799-803, 860-862, 869, 880, "
+                                "898, 899");
+    ASSERT_EQ(fontes.size(), 86);
+    fontes.removeOne("605");
+    const QMap<QString, QString> arquivo = nomesDoArquivo();
+    EXPECT_EQ(arquivo.keys(), fontes);
+    ASSERT_EQ(int(NomesFontesSTN::nomes().size()), 85);
+    for (const auto &[fonte, nome] : NomesFontesSTN::nomes())
+        EXPECT_EQ(nome, arquivo.value(fonte)) << fonte.toStdString();
+    EXPECT_EQ(NomesFontesSTN::nome("605"), QString());
+}
+
+TEST(CatalogoFonteSTN, From2023TheNamesAreThePublishedOnes)
+{
+    const QMap<QString, QString> arquivo = nomesDoArquivo();
+    for (int ano : {2023, 2024, 2026}) {
+        SCOPED_TRACE(ano);
+        int publicados = 0;
+        for (const Linha &l : catalogo::catalogoFonteSTN(ano)) {
+            const QString codigo = texto(l.a), nome = texto(l.b), funcao = texto(l.c);
+            const QString fonte = codigo.mid(2);
+            SCOPED_TRACE(codigo.toStdString());
+            if (arquivo.contains(fonte)) {
+                ++publicados;
+                EXPECT_EQ(nome, arquivo.value(fonte) + sufixo(ano, codigo[0]));
+            } else {
+                // "605", "720" and "721": a plain name that keeps a stored one.
+                EXPECT_TRUE(catalogo::ehTextoSimples(nome));
+                EXPECT_TRUE(
+                    catalogo::semMarca(nome).startsWith("Fonte de Recursos STN " + fonte + ' '));
+            }
+            // Function texts the table's own for "501" and "898" only.
+            EXPECT_EQ(catalogo::ehTextoSimples(funcao), fonte != "501" && fonte != "898");
+        }
+        EXPECT_EQ(publicados, 85 * 3);
+    }
 }
 
 TEST(CatalogoFonteSTN, GuardsAndCleanUpsByExercise)
@@ -325,6 +405,52 @@ TEST(CatalogoFonteSTNBase, ABlockThatFailsHalfWayLeavesTheTableAsItWas)
     EXPECT_TRUE(b.atualiza());
     EXPECT_EQ(b.conta("FONTE_STN"), 258);
     EXPECT_TRUE(b.mensagens.shown.empty());
+}
+
+TEST(CatalogoFonteSTNBase, PublishedNamesReplaceStoredOnesAndPlainOnesNever)
+{
+    CatalogoBase b("SC", 2025);
+    b.sql("INSERT INTO FONTE_STN (FONTE_STN, NOME, FUNCAO) VALUES ('1.502', "
+          "'Recursos Vinculados à Saúde - Impostos', 'Minha função');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.720', 'Meu 720');"
+          "INSERT INTO FONTE_STN (FONTE_STN, NOME, FUNCAO) VALUES ('9.898', 'X', 'Y');"
+          "INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (1, '1.502');"
+          "INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (2, '1.720');"
+          "INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (3, '9.898');");
+    ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+    const std::vector<QStringList> esperadas = {
+        {"1.502", "Recursos não vinculados da compensação de impostos (Exerc.Corrente)",
+         "Minha função"},
+        {"1.720", "Meu 720", "Fonte de Recursos STN 720."},
+        {"9.898", "Recursos a Classificar (Recursos Condicionados)",
+         "Classificação temporária enquanto não se identifica a correta vinculação."},
+    };
+    const QString leitura = "SELECT FONTE_STN, NOME, FUNCAO FROM FONTE_STN WHERE FONTE_STN IN "
+                            "('1.502', '1.720', '9.898') ORDER BY 1";
+    EXPECT_EQ(b.linhas(leitura), esperadas);
+    EXPECT_EQ(b.conta("FONTE_STN"), 264);
+    // A word of a published name finds its sources.
+    EXPECT_EQ(b.conta("FONTE_STN", "NOME CONTAINING 'SUS' AND FONTE_STN STARTING WITH '1.'"), 6);
+    ASSERT_TRUE(b.atualiza());
+    EXPECT_EQ(b.linhas(leitura), esperadas);
+}
+
+TEST(CatalogoFonteSTNBase, NoKeyLeftBelowTheLowestFailsTheBlockAndWritesNothing)
+{
+    CatalogoBase b("SC", 2023);
+    b.sql("INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (-2147483648, '1.500', "
+          "'EM USO');"
+          "INSERT INTO FONTE_STN (PK_FONTE_STN, FONTE_STN, NOME) VALUES (5, '1.990', 'SEM USO');"
+          "INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (1, '1.500');");
+    const auto antes = b.linhas("SELECT PK_FONTE_STN, FONTE_STN, NOME FROM FONTE_STN ORDER BY 1");
+    EXPECT_FALSE(b.atualiza());
+    EXPECT_EQ(b.erros, QString("Atualizando Fontes ") + QChar(13) +
+                           "Erro: A tabela FONTE_STN não tem chave livre para uma linha nova: a "
+                           "menor chave em uso é -2147483648, o limite das chaves. Nada deste "
+                           "bloco foi gravado.");
+    EXPECT_EQ(b.mensagens.texts(), QStringList{b.erros});
+    // The clean-up that ran before the first new row is undone too.
+    EXPECT_EQ(b.linhas("SELECT PK_FONTE_STN, FONTE_STN, NOME FROM FONTE_STN ORDER BY 1"), antes);
 }
 
 TEST(CatalogoFonteSTNBase, CalledAloneAFailureReachesTheCaller)

@@ -27,14 +27,15 @@ const char *const kLeitura[nTabelas] = {
     "ORDER BY 1, 2",
 };
 
-// Every text a writer sets, replaced, to tell a rewritten step from a
-// skipped one.
-const char *const kRasura = "UPDATE FONINDUSO SET DESCRICAO = 'X';"
-                            "UPDATE FONGRUPO SET FONGRUPODESC = 'X';"
-                            "UPDATE FONCODIGO SET FONCODIGODESC = 'X';"
-                            "UPDATE FONRO SET DESCRICAO = 'X';"
-                            "UPDATE VINGRUPO SET VINGRUPONOME = 'X';"
-                            "UPDATE VINCODIGO SET VINCODIGONOME = 'X';";
+// Every text a writer sets, emptied, to tell a rewritten step from a
+// skipped one: a rewritten step fills an empty text again, plain
+// descriptions included (they replace no text a row holds).
+const char *const kRasura = "UPDATE FONINDUSO SET DESCRICAO = '';"
+                            "UPDATE FONGRUPO SET FONGRUPODESC = '';"
+                            "UPDATE FONCODIGO SET FONCODIGODESC = '';"
+                            "UPDATE FONRO SET DESCRICAO = '';"
+                            "UPDATE VINGRUPO SET VINGRUPONOME = '';"
+                            "UPDATE VINCODIGO SET VINCODIGONOME = '';";
 
 const char *const kLimpa = "DELETE FROM FONINDUSO; DELETE FROM FONGRUPO; DELETE FROM FONCODIGO;"
                            "DELETE FROM FONRO; DELETE FROM VINGRUPO; DELETE FROM VINCODIGO;";
@@ -99,9 +100,12 @@ TEST(CatalogoFontesBBase, CadaFaixaNumaBaseVaziaEDepoisNumaAtualizada)
         {"PI", 2020, {2, 0, 0, 0, 0, 0}, {}},
         {"PI", 2022, {3, 81, 0, 0, 0, 0}, {}},
         // The probe looks for the text of "9" as well.
-        {"TO", 2022, {3, 73, 0, 1, 0, 0}, {Foninduso}},
-        {"BA", 2023, {3, 86, 1, 0, 0, 0}, {}},
-        {"SE", 2023, {0, 0, 0, 0, 0, 0}, {}},
+        {"TO", 2022, {3, 73, 37, 1, 0, 0}, {Foninduso}},
+        {"TO", 2024, {3, 87, 37, 1, 0, 0}, {Foninduso}},
+        {"BA", 2023, {3, 86, 1, 28, 0, 0}, {}},
+        {"SE", 2021, {0, 0, 0, 194, 0, 0}, {Fonro}},
+        {"SE", 2022, {0, 0, 0, 297, 0, 0}, {Fonro}},
+        {"SE", 2023, {0, 0, 0, 333, 0, 0}, {}},
         {"AL", 2022, {0, 0, 0, 0, 0, 0}, {}},
     };
     CatalogoBase b("CE", 2019);
@@ -180,20 +184,60 @@ TEST(CatalogoFontesBBase, LinhasComoOsCatalogosAsDao)
               (Linhas{{"1", "1", "[Recursos do Exercício Corrente ]"},
                       {"2", "91", "[Recursos de Exercícios Anteriores]"}}));
 
-    // TO 2022 with detail 0 already there: no second one.
+    // TO 2022 with detail 0 already there: no second one. The source codes
+    // are written over the whole table: "1001" keeps its text, as the
+    // catalogue holds only a plain one, and takes the flags.
     prepara(b, "TO", 2022);
-    b.sql("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO) VALUES (1, 0, 'Meu');");
+    b.sql("INSERT INTO FONRO (PK_FONRO, FONRO, DESCRICAO) VALUES (1, 0, 'Meu');"
+          "INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC, TIPO, VINCULADO) "
+          "VALUES ('1001', 'Educação', 'S', 'S');");
     ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
     EXPECT_EQ(b.linhas("SELECT FONRO, DESCRICAO FROM FONRO"), (Linhas{{"0", "Meu"}}));
+    EXPECT_EQ(b.linhas("SELECT FONCODIGO, FONCODIGODESC, TIPO, VINCULADO FROM FONCODIGO WHERE "
+                       "FONCODIGO IN ('0000', '1001', '9010') ORDER BY 1"),
+              (Linhas{{"0000", "SEM MARCADOR", "P", "N"},
+                      {"1001", "Educação", "P", "N"},
+                      {"9010", "Código de Fonte 9010", "P", "N"}}));
+    EXPECT_EQ(b.conta("FONCODIGO"), 37);
 
     // BA 2024 with "605" and "704" but not "721": the 88 groups, the stored
-    // ones updated in place.
+    // ones found in place; they keep their texts, as the catalogue holds
+    // only plain descriptions of them.
     prepara(b, "BA", 2024);
     b.sql("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (1, '605', 'A');"
           "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (2, '704', 'B');");
     ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
     EXPECT_EQ(b.conta("FONGRUPO"), 88);
-    EXPECT_EQ(b.conta("FONGRUPO", "FONGRUPODESC IN ('A', 'B')"), 0);
+    EXPECT_EQ(b.conta("FONGRUPO", "FONGRUPODESC IN ('A', 'B')"), 2);
+    // The details: "0" and the national complements of 2023 with their texts.
+    EXPECT_EQ(b.linhas("SELECT FONRO, DESCRICAO FROM FONRO WHERE FONRO IN (0, 2122, 3210) "
+                       "ORDER BY 1"),
+              (Linhas{{"0", "Não se Aplica"},
+                      {"2122", "Benefícios previdenciários - Tribunal de Contas - Fundo em "
+                               "Repartição (Plano Financeiro)"},
+                      {"3210", "Transf.Estados Emenda Parlam. individual"}}));
+}
+
+TEST(CatalogoFontesBBase, DescricaoSimplesNaoTomaOLugarDeUmTextoGuardado)
+{
+    // RR 2021 rewrites its groups on every call: "111" has only a plain
+    // description here, "990" the court's own text.
+    CatalogoBase b("RR", 2021);
+    b.sql("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('111', 'Receita de Impostos');"
+          "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('990', 'Outra');"
+          "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('112', '');");
+    const QString leitura = "SELECT FONGRUPO, FONGRUPODESC FROM FONGRUPO WHERE FONGRUPO IN "
+                            "('111', '112', '113', '990') ORDER BY 1";
+    const Linhas esperadas = {{"111", "Receita de Impostos"},
+                              {"112", "Fonte de Recursos 112"},
+                              {"113", "Fonte de Recursos 113"},
+                              {"990", "Outros Recursos Vinculados"}};
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_EQ(b.linhas(leitura), esperadas);
+        EXPECT_EQ(b.conta("FONGRUPO"), 54);
+    }
 }
 
 TEST(CatalogoFontesBBase, FiltroDaEntidade)
@@ -234,6 +278,12 @@ TEST(CatalogoFontesBBase, BlocoQueFalhaAMeioDeixaAsTabelasComoEstavam)
          0},
         {"BA", 2023, "ALTER TABLE FONGRUPO ADD CONSTRAINT RECUSA CHECK (FONGRUPO <> '899')",
          "Atualizando Fontes \rErro: ", 1},
+        {"BA", 2024, "ALTER TABLE FONRO ADD CONSTRAINT RECUSA CHECK (FONRO <> 3220)",
+         "Atualizando Fontes \rErro: ", 1},
+        {"SE", 2022, "ALTER TABLE FONRO ADD CONSTRAINT RECUSA CHECK (FONRO <> 98800000)",
+         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o "
+         "SAGRES 2022! \r\rERRO:",
+         0},
     };
     CatalogoBase b("CE", 2021);
     for (const auto &c : casos) {

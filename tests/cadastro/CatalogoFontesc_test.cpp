@@ -61,27 +61,6 @@ struct Caso
     std::vector<Rows> linhas;
 };
 
-const char *nomeGravador(Gravador g)
-{
-    switch (g) {
-    case Gravador::Foninduso:
-        return "FONINDUSO";
-    case Gravador::Fongrupo:
-        return "FONGRUPO";
-    case Gravador::Foncodigo:
-        return "FONCODIGO";
-    case Gravador::Fonro:
-        return "FONRO";
-    case Gravador::Vincodigo:
-        return "VINCODIGO";
-    case Gravador::Vinculo:
-        return "VINCULO";
-    case Gravador::FonteStn:
-        return "FONTE_STN";
-    }
-    return "";
-}
-
 // Probe texts as the state courts' tables are identified.
 const char *const kRO2024 = "SELECT COUNT(0) Ocorrencias FROM foncodigo WHERE foncodigo = '722';";
 const char *const kRO2023 = "SELECT COUNT(0) Ocorrencias FROM foncodigo WHERE foncodigo = '721';";
@@ -125,29 +104,29 @@ const Caso kCasos[] = {
     {"RO", 2021, 0, {}, 0, {}, {}},
     {"RO", 2022, 1, {kRO2022}, 4,
      {"select * from foninduso", "select * from fongrupo", "select * from foncodigo", "select * from FONRO"},
-     {{Gravador::Foninduso, 7, "0", "6"}, {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 79, "500", "899"}, {Gravador::Fonro, 26, "0000", "3120"}}},
+     {{Gravador::GravaFoninduso, 7, "0", "6"}, {Gravador::GravaFongrupo, 3, "1", "9"},
+      {Gravador::GravaFoncodigo, 79, "500", "899"}, {Gravador::GravaFonro, 26, "0000", "3120"}}},
     {"RO", 2023, 1, {kRO2023}, 4,
      {"select * from foninduso", "select * from fongrupo", "select * from foncodigo", "select * from FONRO"},
-     {{Gravador::Foninduso, 7, "0", "6"}, {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 86, "500", "899"}, {Gravador::Fonro, 28, "0000", "3220"}}},
+     {{Gravador::GravaFoninduso, 7, "0", "6"}, {Gravador::GravaFongrupo, 3, "1", "9"},
+      {Gravador::GravaFoncodigo, 86, "500", "899"}, {Gravador::GravaFonro, 28, "0000", "3220"}}},
     {"RO", 2026, 1, {kRO2024}, 4,
      {"select * from foninduso", "select * from fongrupo", "select * from foncodigo", "select * from FONRO"},
-     {{Gravador::Foninduso, 5, "0", "70"}, {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 88, "500", "899"}, {Gravador::Fonro, 34, "0000", "7006"}}},
+     {{Gravador::GravaFoninduso, 5, "0", "70"}, {Gravador::GravaFongrupo, 3, "1", "9"},
+      {Gravador::GravaFoncodigo, 88, "500", "899"}, {Gravador::GravaFonro, 34, "0000", "7006"}}},
     // RS
     {"RS", 2022, 0, {}, 0, {}, {}},
     {"RS", 2023, 1, {kRS0502}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
-     {{Gravador::Fongrupo, 3, "1", "9"}, {Gravador::Foncodigo, 86, "0500", "0899"},
-      {Gravador::Fonro, 28, "0000", "3220"}}},
+     {{Gravador::GravaFongrupo, 3, "1", "9"}, {Gravador::GravaFoncodigo, 86, "0500", "0899"},
+      {Gravador::GravaFonro, 28, "0000", "3220"}}},
     {"RS", 2024, 1, {kRS0720}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
-     {{Gravador::Fongrupo, 3, "1", "9"}, {Gravador::Foncodigo, 88, "0500", "0899"},
-      {Gravador::Fonro, 28, "0000", "3220"}}},
+     {{Gravador::GravaFongrupo, 3, "1", "9"}, {Gravador::GravaFoncodigo, 88, "0500", "0899"},
+      {Gravador::GravaFonro, 28, "0000", "3220"}}},
     // GO: only 2021's groups are written (no probe).
     {"GO", 2020, 0, {}, 0, {}, {}},
-    {"GO", 2021, 1, {}, 0, {"SELECT * FROM FONGRUPO"}, {{Gravador::Fongrupo, 2, "1", "2"}}},
+    {"GO", 2021, 1, {}, 0, {"SELECT * FROM FONGRUPO"}, {{Gravador::GravaFongrupo, 2, "1", "2"}}},
     {"GO", 2022, 0, {}, 0, {}, {}},
     {"GO", 2023, 0, {}, 0, {}, {}},
     // MA: from 2023 only.
@@ -158,9 +137,9 @@ const Caso kCasos[] = {
     {"MA", 2021, 0, {}, 0, {}, {}},
     {"MA", 2022, 0, {}, 0, {}, {}},
     {"MA", 2023, 1, {kMA2023}, 0, {"select * from foninduso", "select * from fongrupo"},
-     {{Gravador::Foninduso, 3, "1", "9"}, {Gravador::Fongrupo, 86, "500", "899"}}},
+     {{Gravador::GravaFoninduso, 3, "1", "9"}, {Gravador::GravaFongrupo, 86, "500", "899"}}},
     {"MA", 2025, 1, {kMA2024}, 0, {"select * from foninduso", "select * from fongrupo"},
-     {{Gravador::Foninduso, 3, "1", "9"}, {Gravador::Fongrupo, 88, "500", "899"}}},
+     {{Gravador::GravaFoninduso, 3, "1", "9"}, {Gravador::GravaFongrupo, 88, "500", "899"}}},
     // MT: from 2023 only.
     {"MT", 2015, 0, {}, 0, {}, {}},
     {"MT", 2019, 0, {}, 0, {}, {}},
@@ -168,47 +147,47 @@ const Caso kCasos[] = {
     {"MT", 2022, 0, {}, 0, {}, {}},
     {"MT", 2023, 1, {kMT502}, 0,
      {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO"},
-     {{Gravador::Foninduso, 9, "1", "9"}, {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 86, "500", "899"}}},
+     {{Gravador::GravaFoninduso, 9, "1", "9"}, {Gravador::GravaFongrupo, 3, "1", "9"},
+      {Gravador::GravaFoncodigo, 86, "500", "899"}}},
     {"MT", 2024, 1, {kMT720}, 0,
      {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO"},
-     {{Gravador::Foninduso, 9, "1", "9"}, {Gravador::Fongrupo, 3, "1", "9"},
-      {Gravador::Foncodigo, 88, "500", "899"}}},
+     {{Gravador::GravaFoninduso, 9, "1", "9"}, {Gravador::GravaFongrupo, 3, "1", "9"},
+      {Gravador::GravaFoncodigo, 88, "500", "899"}}},
     // MS
     {"MS", 2018, 0, {}, 0, {}, {}},
     {"MS", 2019, 1, {kMSa}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::Fongrupo, 2, "1", "2"}}},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}}},
     {"MS", 2020, 1, {kMSa, kMSd, kMSg}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::Fongrupo, 2, "1", "2"}, {Gravador::Foncodigo, 6, "07", "68"},
-      {Gravador::Vinculo, 23, "002", "339"}}},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 6, "07", "68"},
+      {Gravador::GravaVinculo, 23, "002", "339"}}},
     {"MS", 2021, 1, {kMSa, kMSe}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::Fongrupo, 2, "1", "2"}, {Gravador::Foncodigo, 6, "18", "53"}}},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 6, "18", "53"}}},
     {"MS", 2022, 1, {kMSa}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::Fongrupo, 2, "1", "2"}}},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}}},
     {"MS", 2023, 1, {kMS605}, 0,
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
-     {{Gravador::Foninduso, 2, "1", "2"}, {Gravador::Fongrupo, 86, "500", "899"},
-      {Gravador::Foncodigo, 17, "1001", "0000"}}},
+     {{Gravador::GravaFoninduso, 2, "1", "2"}, {Gravador::GravaFongrupo, 86, "500", "899"},
+      {Gravador::GravaFoncodigo, 17, "1001", "0000"}}},
     {"MS", 2024, 1, {kMS720}, 0,
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
-     {{Gravador::Foninduso, 2, "1", "2"}, {Gravador::Fongrupo, 88, "500", "899"},
-      {Gravador::Foncodigo, 16, "1001", "0000"}}},
+     {{Gravador::GravaFoninduso, 2, "1", "2"}, {Gravador::GravaFongrupo, 88, "500", "899"},
+      {Gravador::GravaFoncodigo, 16, "1001", "0000"}}},
     // MG: the "060" row up to 2019 (no probe), the blocks of 2020 to 2022.
-    {"MG", 2017, 1, {}, 0, {}, {{Gravador::Vinculo, 1, "060", "060"}}},
-    {"MG", 2019, 1, {}, 0, {}, {{Gravador::Vinculo, 1, "060", "060"}}},
+    {"MG", 2017, 1, {}, 0, {}, {{Gravador::GravaVinculo, 1, "060", "060"}}},
+    {"MG", 2019, 1, {}, 0, {}, {{Gravador::GravaVinculo, 1, "060", "060"}}},
     {"MG", 2020, 1, {kMG2020, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::Foninduso, 5, "0", "4"}, {Gravador::Foncodigo, 2, "01", "02"},
-      {Gravador::Vinculo, 40, "000", "093"}}},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFoncodigo, 2, "01", "02"},
+      {Gravador::GravaVinculo, 40, "000", "093"}}},
     {"MG", 2021, 1, {kMG2021, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::Foninduso, 5, "0", "4"}, {Gravador::Foncodigo, 2, "01", "02"},
-      {Gravador::Vinculo, 47, "000", "093"}}},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFoncodigo, 2, "01", "02"},
+      {Gravador::GravaVinculo, 47, "000", "093"}}},
     {"MG", 2022, 1, {kMG2022, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::Foninduso, 5, "0", "4"}, {Gravador::Foncodigo, 2, "01", "02"},
-      {Gravador::Vinculo, 75, "000", "093"}}},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFoncodigo, 2, "01", "02"},
+      {Gravador::GravaVinculo, 75, "000", "093"}}},
     {"MG", 2023, 0, {}, 0, {}, {}},
     // Not included at all.
     {"SP", 2021, 0, {}, 0, {}, {}},
@@ -241,7 +220,7 @@ TEST(CatalogoFontesc, EachExerciseBandRunsItsBlockWithItsProbesAndRows)
         EXPECT_EQ(e.passos, textos(c.passos));
         size_t total = 0;
         for (const Rows &r : c.linhas) {
-            SCOPED_TRACE(nomeGravador(r.g));
+            SCOPED_TRACE(nomeDoGravador(r.g));
             const auto chamadas = e.de(r.g);
             total += chamadas.size();
             ASSERT_EQ(int(chamadas.size()), r.n);
@@ -443,7 +422,7 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
     {
         Gravada e(QStringLiteral("RO"), 2022);
         roda(e);
-        for (const auto &c : e.de(Gravador::Foncodigo)) {
+        for (const auto &c : e.de(Gravador::GravaFoncodigo)) {
             EXPECT_EQ(c.b, "P");
             EXPECT_EQ(c.d, "N") << c.a.toStdString();
         }
@@ -452,7 +431,7 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
         Gravada e(QStringLiteral("RO"), v.ano);
         roda(e);
         QStringList livres;
-        for (const auto &c : e.de(Gravador::Foncodigo))
+        for (const auto &c : e.de(Gravador::GravaFoncodigo))
             if (c.d == "N")
                 livres << c.a;
             else
@@ -465,12 +444,12 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
     for (int ano : {2022, 2023, 2024}) {
         Gravada e(QStringLiteral("RO"), ano);
         roda(e);
-        for (const auto &c : e.de(Gravador::Foncodigo)) {
+        for (const auto &c : e.de(Gravador::GravaFoncodigo)) {
             EXPECT_FALSE(c.c.isEmpty()) << c.a.toStdString();
             EXPECT_FALSE(c.c.contains("Exerc.")) << c.c.toStdString();
             EXPECT_EQ(c.c, c.c.trimmed());
         }
-        EXPECT_EQ(e.de(Gravador::Foncodigo).front().c, "Recursos não Vinculados de Impostos");
+        EXPECT_EQ(e.de(Gravador::GravaFoncodigo).front().c, "Recursos não Vinculados de Impostos");
     }
 
     // RO details: "0000", then the national complements in order.
@@ -478,14 +457,14 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
         Gravada e(QStringLiteral("RO"), 2022);
         roda(e);
         QStringList detalhes;
-        for (const auto &c : e.de(Gravador::Fonro))
+        for (const auto &c : e.de(Gravador::GravaFonro))
             detalhes << c.a;
         EXPECT_EQ(detalhes, QString("0000 1001 1002 1070 1111 1121 1122 1123 1124 1125 1131 1132 "
                                     "1141 1151 2111 2121 2122 2123 2124 2125 2131 2132 2141 2151 "
                                     "3110 3120")
                                 .split(' '));
-        EXPECT_EQ(e.de(Gravador::Fonro).front().b, "Sem Detalhamento");
-        EXPECT_EQ(e.de(Gravador::Fonro)[1].b,
+        EXPECT_EQ(e.de(Gravador::GravaFonro).front().b, "Sem Detalhamento");
+        EXPECT_EQ(e.de(Gravador::GravaFonro)[1].b,
                   "Identificação das despesas com manutenção e desenvolvimento do ensino");
     }
 
@@ -493,17 +472,17 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
     {
         Gravada e(QStringLiteral("RS"), 2023);
         roda(e);
-        const auto codigos = e.de(Gravador::Foncodigo);
+        const auto codigos = e.de(Gravador::GravaFoncodigo);
         EXPECT_EQ(codigos.front().c, "Recursos não Vinculados de Impostos");
         EXPECT_EQ(codigos.back().c, "Outros Recursos Vinculados");
         for (const auto &c : codigos) {
             EXPECT_EQ(c.b, "P");
             EXPECT_EQ(c.d, "N");
         }
-        EXPECT_EQ(e.de(Gravador::Fonro).front().b, "Não se aplica");
-        EXPECT_EQ(e.de(Gravador::Fonro)[1].b,
+        EXPECT_EQ(e.de(Gravador::GravaFonro).front().b, "Não se aplica");
+        EXPECT_EQ(e.de(Gravador::GravaFonro)[1].b,
                   "Identificação das despesas com manutenção e desenvolvimento do ensino");
-        const auto grupos = e.de(Gravador::Fongrupo);
+        const auto grupos = e.de(Gravador::GravaFongrupo);
         EXPECT_EQ(grupos.front().c, "Recursos do Exercício Corrente");
         EXPECT_EQ(grupos.back().c, "Recursos Condicionados");
         for (const auto &g : grupos)
@@ -515,20 +494,20 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
         Gravada e(QStringLiteral("MS"), ano);
         roda(e);
         QStringList codigos;
-        for (const auto &c : e.de(Gravador::Foncodigo)) {
+        for (const auto &c : e.de(Gravador::GravaFoncodigo)) {
             codigos << c.a;
             EXPECT_EQ(c.b, "P");
             EXPECT_EQ(c.d, "S");
         }
         EXPECT_EQ(codigos.contains("7350"), ano == 2023);
-        EXPECT_EQ(e.de(Gravador::Foncodigo).back().c, "Sem código de acompanhamento");
+        EXPECT_EQ(e.de(Gravador::GravaFoncodigo).back().c, "Sem código de acompanhamento");
     }
 
     // MS 2021: the marker's own text, and "18" and "19" linked.
     {
         Gravada e(QStringLiteral("MS"), 2021);
         roda(e);
-        const auto codigos = e.de(Gravador::Foncodigo);
+        const auto codigos = e.de(Gravador::GravaFoncodigo);
         EXPECT_EQ(codigos[0].c, "Transferências do FUNDEB - Impostos 70%");
         EXPECT_EQ(codigos[0].d, "S");
         EXPECT_EQ(codigos[1].d, "S");
@@ -539,16 +518,16 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
     {
         Gravada e(QStringLiteral("MA"), 2023);
         roda(e);
-        for (const auto &g : e.de(Gravador::Fongrupo))
+        for (const auto &g : e.de(Gravador::GravaFongrupo))
             EXPECT_TRUE(g.b.isEmpty());
-        EXPECT_EQ(e.de(Gravador::Foninduso).front().b, "Recursos do Exercício Corrente");
+        EXPECT_EQ(e.de(Gravador::GravaFoninduso).front().b, "Recursos do Exercício Corrente");
     }
 
     // GO 2021 groups and their types; MG's "060" and its two codes.
     {
         Gravada e(QStringLiteral("GO"), 2021);
         roda(e);
-        const auto g = e.de(Gravador::Fongrupo);
+        const auto g = e.de(Gravador::GravaFongrupo);
         EXPECT_EQ(g[0].b, "1");
         EXPECT_EQ(g[0].c, "Recursos do Tesouro - Exercício Corrente");
         EXPECT_EQ(g[1].b, "91");
@@ -556,20 +535,20 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
     {
         Gravada e(QStringLiteral("MG"), 2019);
         roda(e);
-        const auto v = e.de(Gravador::Vinculo);
+        const auto v = e.de(Gravador::GravaVinculo);
         EXPECT_EQ(v[0].b.toStdString(), "TRANSF.UNIÃO-BÔNUS ASS.CONTR. PART.PROD.");
         EXPECT_TRUE(v[0].c.isEmpty() && v[0].d.isEmpty() && v[0].e.isEmpty());
     }
     {
         Gravada e(QStringLiteral("MG"), 2020);
         roda(e);
-        const auto c = e.de(Gravador::Foncodigo);
+        const auto c = e.de(Gravador::GravaFoncodigo);
         EXPECT_EQ(c[0].c, "RECURSOS DO EXERCÍCIO");
         EXPECT_EQ(c[1].c, "RECURSOS DO EXERCÍCIO ANTERIOR");
         // Groups: up to 2019's without 048 to 052, with 005 to 008 and
         // 059 to 062.
         QStringList grupos;
-        for (const auto &v : e.de(Gravador::Vinculo))
+        for (const auto &v : e.de(Gravador::GravaVinculo))
             grupos << v.a;
         EXPECT_TRUE(grupos.contains("005") && grupos.contains("059") && grupos.contains("047"));
         EXPECT_FALSE(grupos.contains("048") || grupos.contains("052") || grupos.contains("030"));

@@ -13,11 +13,36 @@
 #include <stdexcept>
 #include <vector>
 
+// The writer's name, for failure messages.
+inline const char *nomeDoGravador(catalogo::Gravador g)
+{
+    switch (g) {
+    case catalogo::Gravador::GravaFoninduso:
+        return "GravaFoninduso";
+    case catalogo::Gravador::GravaFongrupo:
+        return "GravaFongrupo";
+    case catalogo::Gravador::GravaFoncodigo:
+        return "GravaFoncodigo";
+    case catalogo::Gravador::GravaFonro:
+        return "GravaFonro";
+    case catalogo::Gravador::GravaVincodigo:
+        return "GravaVincodigo";
+    case catalogo::Gravador::GravaVinculo:
+        return "GravaVinculo";
+    case catalogo::Gravador::GravaFonteStn:
+        return "GravaFonteStn";
+    }
+    return "?";
+}
+
 struct ChamadaGravada
 {
     catalogo::Gravador gravador;
-    QString a, b, c, d, e;
+    QString a, b, c, d, e; // without the mark of a plain text
     int passo; // index in ExecucaoGravada::passos of the step it was written in (-1: none)
+    unsigned simples = 0; // bit i: argument i (a = 0) is a plain text (catalogo::textoSimples)
+
+    bool simplesEm(int argumento) const { return simples & (1u << argumento); }
 };
 
 class ExecucaoGravada : public catalogo::Execucao
@@ -78,9 +103,17 @@ public:
     void fechaPasso() override {}
     void grava(catalogo::Gravador g, const catalogo::Linha &l) override
     {
-        chamadas.push_back({g, QString::fromUtf8(l.a), QString::fromUtf8(l.b),
-                            QString::fromUtf8(l.c), QString::fromUtf8(l.d), QString::fromUtf8(l.e),
-                            int(passos.size()) - 1});
+        QString args[5];
+        unsigned simples = 0;
+        const char *const texto[5] = {l.a, l.b, l.c, l.d, l.e};
+        for (int i = 0; i < 5; ++i) {
+            args[i] = QString::fromUtf8(texto[i]);
+            if (catalogo::ehTextoSimples(args[i]))
+                simples |= 1u << i;
+            args[i] = catalogo::semMarca(args[i]);
+        }
+        chamadas.push_back(
+            {g, args[0], args[1], args[2], args[3], args[4], int(passos.size()) - 1, simples});
     }
     using catalogo::Execucao::grava;
     void informa(const QString &texto) override { informacoes << texto; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 
@@ -130,6 +131,13 @@ TEST(RegrasFonro, ComposedListsHoldTheCountsOfTheCourts)
         const regras::Conjunto *lista = regras::listaFonro(c.uf, c.ano);
         ASSERT_NE(lista, nullptr) << c.uf << " " << c.ano;
         EXPECT_EQ(conta(*lista, codigosCompostos(c.casas)), c.codigos) << c.uf << " " << c.ano;
+        // Listed one by one: the same codes, ascending.
+        std::vector<Valor> aceitos;
+        codigosCompostos(c.casas)([&](Valor v) {
+            if (lista->contem(v))
+                aceitos.push_back(v);
+        });
+        EXPECT_EQ(lista->valores(), aceitos) << c.uf << " " << c.ano;
     }
     // Four-digit codes (first digit and source) and MA's nine-digit codes.
     EXPECT_EQ(conta(*regras::listaFonro("PA", 2018), ate(99999)), 83);
@@ -159,8 +167,13 @@ TEST(RegrasFonro, ComposedListsHoldTheCountsOfTheCourts)
         {{"MT", 2019, 0, 0}, 43}, {{"MT", 2020, 0, 0}, 55},  {{"MT", 2021, 0, 0}, 60},
         {{"MT", 2023, 0, 0}, 30}, {{"MT", 2024, 0, 0}, 32},
     };
-    for (const auto &[c, n] : planas)
-        EXPECT_EQ(conta(*regras::listaFonro(c.uf, c.ano), planos), n) << c.uf << " " << c.ano;
+    for (const auto &[c, n] : planas) {
+        const regras::Conjunto &lista = *regras::listaFonro(c.uf, c.ano);
+        EXPECT_EQ(conta(lista, planos), n) << c.uf << " " << c.ano;
+        const std::vector<Valor> valores = lista.valores();
+        EXPECT_EQ(Valor(valores.size()), n) << c.uf << " " << c.ano;
+        EXPECT_TRUE(std::is_sorted(valores.begin(), valores.end())) << c.uf << " " << c.ano;
+    }
     // No list where the state or the exercise keeps none.
     EXPECT_EQ(regras::listaFonro("SP", 2023), nullptr);
     EXPECT_EQ(regras::listaFonro("PE", 2020), nullptr);

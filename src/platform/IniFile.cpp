@@ -6,14 +6,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -400,10 +408,106 @@ struct Document
                         .arg(QDir::toNativeSeparators(path), reason));
 }
 
+// ------------------------------------------------------------------ the kept copies
+
+// Every settings file is read and parsed once and kept; a later read only
+// asks the file system whether the file is still the one kept (same file,
+// size, modification and change times) and parses it again when it is not.
+// A change made within the file system's clock tick after the kept copy
+// was read would leave those the same: while the file is that young, its
+// bytes are read again and compared with the kept ones (no parse when they
+// are equal). Writes go through here too, so that the copy kept is the
+// file written. Readers on any thread share the copies.
+struct Stamp
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime = {};
+    timespec ctime = {};
+
+    static Stamp of(const struct stat &st)
+    {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const Stamp &o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+               ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+    // Modified so recently that another change could still share its time:
+    // two seconds cover the coarsest clocks of local and network file
+    // systems (FAT keeps two-second times).
+    bool young() const
+    {
+        timespec now = {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return mtime.tv_sec >= now.tv_sec - 2;
+    }
+};
+
+struct Kept
+{
+    Stamp stamp;
+    std::shared_ptr<const Document> doc;
+    QByteArray bytes; // kept only while the file is young
+    int opens = 0;
+    int parses = 0;
+};
+
+std::mutex g_keptMutex;
+
+QHash<QString, Kept> &kept()
+{
+    static QHash<QString, Kept> k;
+    return k;
+}
+
 const std::shared_ptr<const Document> &emptyDocument()
 {
     static const auto d = std::make_shared<const Document>();
     return d;
+}
+
+// The file's own name, one for every path that leads to it (links, "..").
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// The whole content of a file, or the error code.
+int readFile(const QString &path, QByteArray &bytes, Stamp &stamp)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st = {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (err == 0 && S_ISDIR(st.st_mode))
+        err = EISDIR;
+    if (err == 0) {
+        stamp = Stamp::of(st);
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        for (;;) {
+            if (done == bytes.size())
+                bytes.resize(done + 65536); // grew since fstat (a file of /proc, a pipe)
+            const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                err = errno;
+                break;
+            }
+            if (got == 0)
+                break;
+            done += got;
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return err;
 }
 
 enum class Purpose { Read, Write };
@@ -413,15 +517,57 @@ enum class Purpose { Read, Write };
 // read with the one line it writes.
 std::shared_ptr<const Document> load(const QString &path, Purpose purpose)
 {
-    QFile f(path);
-    if (!f.exists())
-        return emptyDocument();
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (purpose == Purpose::Write)
-            raiseWriteError(path, f.errorString());
+    const QString name = canonical(path);
+    if (name.isEmpty()) {
+        // Missing, or a link to nothing: a write creates it (through the link).
         return emptyDocument();
     }
-    return std::make_shared<const Document>(Document::parse(f.readAll()));
+    std::lock_guard<std::mutex> guard(g_keptMutex);
+    Kept &k = kept()[name];
+    struct stat st = {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        k.doc.reset();
+        if (purpose == Purpose::Write && err != ENOENT)
+            raiseWriteError(path, systemErrorText(err));
+        return emptyDocument();
+    }
+    if (k.doc && k.stamp == Stamp::of(st) && k.bytes.isNull())
+        return k.doc;
+
+    QByteArray bytes;
+    Stamp stamp;
+    ++k.opens;
+    if (const int err = readFile(name, bytes, stamp)) {
+        k.doc.reset();
+        if (purpose == Purpose::Write)
+            raiseWriteError(path, systemErrorText(err));
+        return emptyDocument();
+    }
+    if (!k.doc || !(k.stamp == stamp) || k.bytes != bytes) {
+        k.doc = std::make_shared<const Document>(Document::parse(bytes));
+        ++k.parses;
+    }
+    k.stamp = stamp;
+    k.bytes = stamp.young() ? bytes : QByteArray();
+    return k.doc;
+}
+
+// What was just written becomes the kept copy.
+void remember(const QString &path, const QByteArray &bytes)
+{
+    const QString name = canonical(path);
+    struct stat st = {};
+    if (name.isEmpty() || ::stat(QFile::encodeName(name).constData(), &st) != 0)
+        return;
+    std::lock_guard<std::mutex> guard(g_keptMutex);
+    Kept &k = kept()[name];
+    k.doc = std::make_shared<const Document>(Document::parse(bytes));
+    k.stamp = Stamp::of(st);
+    // Just written, so young: the next read compares the bytes.
+    k.bytes = bytes;
+    if (k.bytes.isNull())
+        k.bytes = QByteArray("", 0);
 }
 
 // Other programs of the family may read the file at any moment, so it is
@@ -436,6 +582,7 @@ void save(const QString &path, const Document &doc)
     } catch (const EFileWriteError &e) {
         raiseWriteError(path, e.reason());
     }
+    remember(path, bytes);
 }
 
 // Another program of the family (or another instance) may change the file
@@ -657,5 +804,19 @@ void IniFile::eraseSection(const QString &section)
                         doc.lines.begin() + std::ptrdiff_t(it->end));
     save(m_path, doc);
 }
+
+namespace testing {
+
+IniReads iniReads(const QString &path)
+{
+    const QString name = canonical(path);
+    std::lock_guard<std::mutex> guard(g_keptMutex);
+    const auto it = kept().constFind(name);
+    if (it == kept().cend())
+        return {};
+    return {it->opens, it->parses};
+}
+
+} // namespace testing
 
 } // namespace plat

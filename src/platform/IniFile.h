@@ -12,9 +12,13 @@ namespace plat {
 // LF or a lone CR; text in Windows-1252, or UTF-8 after a byte-order mark or
 // when the bytes are valid UTF-8 (a write keeps the encoding and the mark);
 // a write changes one line (or adds the key at the end of its section, or the
-// section at the end of the file) and keeps every other byte of the file. The
-// file is read afresh on every call. A missing file reads as empty.
-
+// section at the end of the file) and keeps every other byte of the file. A
+// missing file reads as empty.
+//
+// Each file is read and parsed once and the result kept for every IniFile
+// of the program (on any thread); a call only checks that the file on disk
+// is still the one kept and reads it again when it changed, so a change
+// made by another program is seen at the next call.
 class IniFile
 {
 public:
@@ -46,5 +50,15 @@ public:
 private:
     QString m_path;
 };
+
+namespace testing {
+// How often the file was opened and parsed since the program started.
+struct IniReads
+{
+    int opens = 0;
+    int parses = 0;
+};
+IniReads iniReads(const QString &path);
+} // namespace testing
 
 } // namespace plat

@@ -245,7 +245,8 @@ TEST_F(StartupFixture, ASettingsFileWithAByteOrderMarkStartsTheProgram)
 
 // A ZELT.INI saved as UTF-8 without a mark, naming a database folder whose
 // name holds accents, with the lone CR line ends of an old Mac editor: the
-// program starts on it.
+// program starts on it. Start-up opens and parses it once, however many
+// settings it reads.
 TEST_F(StartupFixture, AUtf8SettingsFileWithoutAMarkOrWithCrLineEndsStartsTheProgram)
 {
     inst.criaExercicio(2025);
@@ -267,12 +268,20 @@ TEST_F(StartupFixture, AUtf8SettingsFileWithoutAMarkOrWithCrLineEndsStartsThePro
                  QString::fromLatin1(c.fim) + "Usuario=JOÃO")
                     .toUtf8());
         f.close();
+        // A file nobody changed lately, as settings are.
+        const timespec antes[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(inst.zeltIni()).constData(), antes, 0),
+                  0);
+        const auto lidas = plat::testing::iniReads(inst.zeltIni());
         mod = std::make_unique<Tdm>();
         EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
         EXPECT_TRUE(mod->Conexao.connected());
         mod->ConexaoPCASP.open();
         EXPECT_EQ(plat::IniFile(inst.zeltIni()).readString("LOGIN", "Usuario"),
                   QStringLiteral("JOÃO"));
+        const auto depois = plat::testing::iniReads(inst.zeltIni());
+        EXPECT_EQ(depois.parses - lidas.parses, 1);
+        EXPECT_EQ(depois.opens - lidas.opens, 1);
         mod.reset();
     }
 }

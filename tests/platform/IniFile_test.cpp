@@ -270,6 +270,65 @@ TEST_F(IniFileTest, SeesChangesMadeOnDiskBetweenReads)
     EXPECT_EQ(file.readString("A", "K", "gone"), "gone");
 }
 
+// The file's modification time an hour back, as a settings file not
+// touched lately has it.
+void makeOld(const QString &path)
+{
+    timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Each file is opened and parsed once and kept while it does not change on
+// disk, whatever path leads to it; a change is seen even when it keeps the
+// size and the modification time; a write keeps what it wrote.
+TEST_F(IniFileTest, AFileIsParsedOnceWhileItDoesNotChange)
+{
+    writeBytes(path(), "[ZELT]\r\nano=2025\r\n");
+    makeOld(path());
+    const QString link = dir.filePath(QStringLiteral("atalho.ini"));
+    ASSERT_TRUE(QFile::link(path(), link));
+    const auto before = plat::testing::iniReads(path());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(IniFile(i % 2 ? path() : link).readString("zelt", "ANO"), "2025");
+    EXPECT_EQ(plat::testing::iniReads(path()).opens - before.opens, 1);
+    EXPECT_EQ(plat::testing::iniReads(path()).parses - before.parses, 1);
+
+    writeBytes(path(), "[ZELT]\r\nano=2026\r\n");
+    makeOld(path());
+    EXPECT_EQ(ini().readString("ZELT", "ano"), "2026");
+    EXPECT_EQ(plat::testing::iniReads(path()).parses - before.parses, 2);
+
+    ini().writeString("ZELT", "ano", "2027");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ini().readString("ZELT", "ano"), "2027");
+    EXPECT_EQ(plat::testing::iniReads(path()).parses - before.parses, 2);
+}
+
+// Readers on other threads (a generation reads settings on its worker) see
+// one whole value or another while the file is rewritten, never a torn one.
+TEST_F(IniFileTest, ThreadsReadWhileTheFileIsWritten)
+{
+    ini().writeString("ZELT", "ano", "2000");
+    std::atomic<bool> stop = false;
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            while (!stop) {
+                const int ano = ini().readInteger("ZELT", "ano", -1);
+                if (ano < 2000 || ano > 2040)
+                    ++wrong;
+            }
+        });
+    for (int ano = 2001; ano <= 2040; ++ano)
+        ini().writeInteger("ZELT", "ano", ano);
+    stop = true;
+    for (auto &r : readers)
+        r.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ini().readInteger("ZELT", "ano", -1), 2040);
+}
+
 struct WriteCase
 {
     const char *name;

@@ -490,10 +490,11 @@ int readFile(const QString &path, QByteArray &bytes, Stamp &stamp)
         stamp = Stamp::of(st);
         bytes.resize(qsizetype(st.st_size));
         qsizetype done = 0;
+        char more[4096]; // for a file that grew since fstat (or a /proc file)
         for (;;) {
-            if (done == bytes.size())
-                bytes.resize(done + 65536); // grew since fstat (a file of /proc, a pipe)
-            const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            const bool full = done == bytes.size();
+            const ssize_t got = full ? ::read(fd, more, sizeof more)
+                                     : ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -502,6 +503,8 @@ int readFile(const QString &path, QByteArray &bytes, Stamp &stamp)
             }
             if (got == 0)
                 break;
+            if (full)
+                bytes.append(more, got);
             done += got;
         }
         bytes.resize(done);

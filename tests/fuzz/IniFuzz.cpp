@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
+    // Each input a modification time of its own, long past: the reader then
+    // trusts its kept copy while the file does not change, as with a real
+    // settings file, and each new input is a change it must see.
+    static time_t stamp = 1000000000;
+    ++stamp;
+    const timespec times[2] = {{stamp, 0}, {stamp, 0}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        std::abort();
     plat::IniFile ini(path);
     const QString absent = QStringLiteral("\x01-ausente-\x01");
     QHash<QString, QString> values; // "section\nkey", case-folded

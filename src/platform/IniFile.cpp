@@ -27,9 +27,23 @@ namespace plat {
 
 namespace {
 
-const QByteArray kCrLf = QByteArrayLiteral("\r\n");
-const QByteArray kLf = QByteArrayLiteral("\n");
-const QByteArray kCr = QByteArrayLiteral("\r");
+// A line's end: none (the last line may lack one), CR LF, LF or a lone CR.
+enum class Eol : quint8 { None, CrLf, Lf, Cr };
+
+QByteArrayView bytesOf(Eol e)
+{
+    switch (e) {
+    case Eol::CrLf:
+        return "\r\n";
+    case Eol::Lf:
+        return "\n";
+    case Eol::Cr:
+        return "\r";
+    case Eol::None:
+        break;
+    }
+    return {};
+}
 
 // One physical line of the file. The raw bytes are kept so that a write can
 // put back every line it does not change exactly as it was read; a line as
@@ -37,10 +51,10 @@ const QByteArray kCr = QByteArrayLiteral("\r");
 // by line), its name and value are decoded when asked for.
 struct Line
 {
-    enum Kind { Other, Section, Key };
+    enum Kind : quint8 { Other, Section, Key };
 
     QByteArray raw; // without the line end
-    QByteArray eol; // kCrLf, kLf, kCr or empty for a last line without one
+    Eol eol = Eol::None;
     Kind kind = Other;
     // Where the section name or key (blanks trimmed, original spelling) and
     // the value (quotes removed) are in raw.
@@ -198,7 +212,7 @@ struct Document
 {
     QByteArray bytes; // the file as read, which the lines as read share
     std::vector<Line> lines;
-    QByteArray eol = kCrLf;
+    Eol eol = Eol::CrLf;
     Encoding enc;
     bool hasNul = false;
 
@@ -243,7 +257,10 @@ struct Document
         bool styleKnown = false;
         const char *p = bytes.constData();
         const qsizetype n = bytes.size();
-        doc.lines.reserve(size_t(n / 40));
+        // As many lines as line ends, so that a large file's lines are laid
+        // out once.
+        doc.lines.reserve(
+            size_t(std::count(p + start, p + n, '\n') + std::count(p + start, p + n, '\r') + 1));
         while (start < n) {
             // A line ends at CR LF, LF, or a CR alone (an old Mac editor's).
             qsizetype end = start;
@@ -253,14 +270,14 @@ struct Document
             line.raw = QByteArray::fromRawData(p + start, end - start);
             if (end < n) {
                 if (p[end] == '\r')
-                    line.eol = end + 1 < n && p[end + 1] == '\n' ? kCrLf : kCr;
+                    line.eol = end + 1 < n && p[end + 1] == '\n' ? Eol::CrLf : Eol::Cr;
                 else
-                    line.eol = kLf;
+                    line.eol = Eol::Lf;
                 if (!styleKnown) {
                     doc.eol = line.eol;
                     styleKnown = true;
                 }
-                start = end + line.eol.size();
+                start = end + bytesOf(line.eol).size();
             } else {
                 start = n;
             }
@@ -313,6 +330,7 @@ struct Document
     {
         firstBlocks.clear();
         firstKeys.clear();
+        firstKeys.reserve(lines.size());
         QString section;    // the section being read, case-folded
         bool first = false; // whether its block is the section's first
         FoldedHash prefix;  // of the section and the line feed
@@ -343,7 +361,7 @@ struct Document
         QByteArray out = enc.kind == Encoding::Utf8Bom ? kUtf8Bom : QByteArray();
         out.reserve(bytes.size() + 256);
         for (const Line &l : lines)
-            out += l.raw + l.eol;
+            out.append(l.raw).append(bytesOf(l.eol));
         return out;
     }
 
@@ -746,12 +764,12 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             // a file without a final line end still has none afterwards.
             Line added = keyLine(key, value, doc.enc);
             added.eol = doc.lines[last].eol;
-            if (doc.lines[last].eol.isEmpty())
+            if (doc.lines[last].eol == Eol::None)
                 doc.lines[last].eol = doc.eol;
             doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(last + 1), std::move(added));
         }
     } else {
-        if (!doc.lines.empty() && doc.lines.back().eol.isEmpty())
+        if (!doc.lines.empty() && doc.lines.back().eol == Eol::None)
             doc.lines.back().eol = doc.eol;
         Line header;
         header.raw = doc.enc.encode(u'[' + section + u']');

@@ -545,6 +545,8 @@ FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString 
                  zeltIni,
                  {},
                  info.isDir() ? QStringLiteral("é uma pasta") : arquivo.errorString()};
+        else if (const QString problema = plat::IniFile(zeltIni).textProblem(); !problema.isEmpty())
+            f = {FalhaConexao::IniIlegivel, zeltIni, {}, problema};
     }
     return f;
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace plat {
 
 // A file that could not be written: which one and why, in Portuguese. The
@@ -27,12 +29,15 @@ private:
 QString systemErrorText(int systemError);
 
 // A file replaced whole or not at all. The new content goes to a file of its
-// own beside the target (hidden, in the same folder) and is forced onto the
-// disk; only then does it take the target's name, in one step. Any failure on
-// the way raises EFileWriteError and leaves the target as it was, with no
-// trace of the attempt. A new file gets the user's usual permissions; a
-// replaced one keeps its own. A target that is a symbolic link is written
-// through the link.
+// own in the target's folder and is forced onto the disk; only then does it
+// take the target's name, in one step. Any failure on the way raises
+// EFileWriteError and leaves the target as it was, with no trace of the
+// attempt. The file is an unnamed one where the file system allows it, so
+// that not even a program killed midway leaves a trace; elsewhere it is a
+// hidden one beside the target, and one that a killed program left is
+// removed by a later write into the same folder. A new file gets the user's
+// usual permissions; a replaced one keeps its own. A target that is a
+// symbolic link is written through the link.
 class WholeFile
 {
 public:
@@ -42,17 +47,23 @@ public:
     WholeFile &operator=(const WholeFile &) = delete;
 
     // Where a library that only writes by name puts the content: the file
-    // this object commits, even when the library truncates and rewrites it.
+    // this object commits, even when the library truncates and rewrites it
+    // (for an unnamed file, its name under /proc).
     const QString &temporaryPath() const { return m_temporary; }
     // Every byte or an error: no buffer hides a failure until later.
     void write(const QByteArray &bytes);
     void commit();
 
 private:
+    void link();
+
     QString m_shown; // the name the messages give, as the caller gave it
     QString m_target;
-    QString m_temporary;
+    QString m_temporary; // the named temporary file, or the unnamed one's /proc name
+    QString m_linked;    // the name an unnamed file got just before its rename
     int m_fd = -1;
+    int m_lockFd = -1;
+    bool m_unnamed = false;
     bool m_committed = false;
 };
 
@@ -75,6 +86,11 @@ namespace testing {
 // Makes the writes of this unit fail with "no space left" once that many
 // bytes have been written, as a full disk would; a negative count ends it.
 void failWritesAfter(qint64 bytes);
+// Writes as on a file system without unnamed files (true) or as usual.
+void useNamedTemporaryFiles(bool named);
+// Runs just before a complete temporary file takes the target's name (a
+// test kills the program there); an empty function ends it.
+void beforeRename(std::function<void()> hook);
 } // namespace testing
 
 } // namespace plat

@@ -4,6 +4,7 @@
 #include "BaseDados.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "IniFile.h"
 #include "Messages.h"
 #include "classe.cadcli.h"
 
@@ -12,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -161,6 +166,22 @@ TEST(Startup, EachCauseOfAFailedStartHasItsOwnMessage)
                     fim;
          },
          nullptr},
+        {"ZELT.INI em UTF-16",
+         [](Instalacao &i) {
+             QFile f(i.zeltIni());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             const QString texto = QStringLiteral("[ZELT]\r\nano=2025\r\n");
+             f.write("\xff\xfe");
+             f.write(reinterpret_cast<const char *>(texto.utf16()), texto.size() * 2);
+         },
+         [&](const Instalacao &i) {
+             return QStringLiteral("O arquivo de configuração \"%1\" não pôde ser lido (o arquivo "
+                                   "contém bytes nulos: foi salvo em UTF-16 (\"Unicode\") ou não "
+                                   "é texto; salve-o como UTF-8 ou ANSI) !!!")
+                        .arg(i.zeltIni()) +
+                    fim;
+         },
+         nullptr},
         {"base ausente", [](Instalacao &) {},
          [&](const Instalacao &) {
              return QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será "
@@ -220,6 +241,49 @@ TEST_F(StartupFixture, ASettingsFileWithAByteOrderMarkStartsTheProgram)
     mod = std::make_unique<Tdm>();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     EXPECT_TRUE(mod->Conexao.connected());
+}
+
+// A ZELT.INI saved as UTF-8 without a mark, naming a database folder whose
+// name holds accents, with the lone CR line ends of an old Mac editor: the
+// program starts on it. Start-up opens and parses it once, however many
+// settings it reads.
+TEST_F(StartupFixture, AUtf8SettingsFileWithoutAMarkOrWithCrLineEndsStartsTheProgram)
+{
+    inst.criaExercicio(2025);
+    inst.criaPcasp();
+    const QString raiz =
+        QDir(inst.raizDados() + QStringLiteral("../Dados São Tomé")).absolutePath();
+    ASSERT_TRUE(QDir().rename(inst.raizDados(), raiz));
+    struct Caso
+    {
+        const char *nome;
+        const char *fim; // the line end
+    } casos[] = {{"LF", "\n"}, {"CR", "\r"}, {"CR LF", "\r\n"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile f(inst.zeltIni());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("[ZELT]" + QString::fromLatin1(c.fim) + "ano=2025" + QString::fromLatin1(c.fim) +
+                 "Caminho_Base_Dados=" + raiz + "/" + QString::fromLatin1(c.fim) + "[LOGIN]" +
+                 QString::fromLatin1(c.fim) + "Usuario=JOÃO")
+                    .toUtf8());
+        f.close();
+        // A file nobody changed lately, as settings are.
+        const timespec antes[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(inst.zeltIni()).constData(), antes, 0),
+                  0);
+        const auto lidas = plat::testing::iniReads(inst.zeltIni());
+        mod = std::make_unique<Tdm>();
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+        EXPECT_TRUE(mod->Conexao.connected());
+        mod->ConexaoPCASP.open();
+        EXPECT_EQ(plat::IniFile(inst.zeltIni()).readString("LOGIN", "Usuario"),
+                  QStringLiteral("JOÃO"));
+        const auto depois = plat::testing::iniReads(inst.zeltIni());
+        EXPECT_EQ(depois.parses - lidas.parses, 1);
+        EXPECT_EQ(depois.opens - lidas.opens, 1);
+        mod.reset();
+    }
 }
 
 TEST_F(StartupFixture, IniWithoutYearLooksForZeltFdb)

@@ -4,6 +4,7 @@
 #include "EnvGuard.h"
 #include "Messages.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,50 @@ TEST(Configuracao, APasswordFileOthersMayReadIsIgnoredWithAWarning)
     }
     // The file's other settings are read as ever.
     EXPECT_EQ(Configuracao::AutorRelatorios(), QStringLiteral("Contabilidade"));
+}
+
+// A password file that is not there, a link to nothing or a folder gives no
+// password: a warning names the file and what is wrong with it, once a run,
+// instead of leaving the user with the server's refusal of an empty one.
+TEST(Configuracao, APasswordFileThatLeadsToNoPasswordIsNamedWithWhatIsWrong)
+{
+    Instalacao inst;
+    plat::ScriptedMessageService msgs;
+    plat::ScopedMessageService guard(&msgs);
+    EnvGuard semSenha("ZELT_DB_PASSWORD");
+    grava(inst.pastaExe() + QStringLiteral("GeradorSIOPS.ini"),
+          "[Configuracao]\r\nSenhaBanco=do-ini\r\n", 0600);
+    const QString ausente = inst.pastaExe() + QStringLiteral("não existe.txt");
+    const QString link = inst.pastaExe() + QStringLiteral("senha");
+    const QString sumiu = inst.pastaExe() + QStringLiteral("senha-antiga.txt");
+    ASSERT_TRUE(QFile::link(sumiu, link));
+    const QString pasta = inst.pastaExe() + QStringLiteral("segredos");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const struct
+    {
+        QString arquivo, problema;
+    } casos[] = {
+        {ausente, QStringLiteral("o arquivo não existe")},
+        {link, QStringLiteral("é um link para \"%1\", que não existe").arg(sumiu)},
+        {pasta, QStringLiteral("é uma pasta, não um arquivo")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        EnvGuard comArquivo("ZELT_DB_PASSWORD_FILE", c.arquivo);
+        msgs.clear();
+        EXPECT_EQ(Configuracao::SenhaBanco(), QStringLiteral("do-ini"));
+        EXPECT_EQ(Configuracao::SenhaBanco(), QStringLiteral("do-ini"));
+        EXPECT_EQ(msgs.texts(),
+                  QStringList{QStringLiteral("A senha do banco de dados não foi lida do arquivo "
+                                             "\"%1\" (ZELT_DB_PASSWORD_FILE): %2.\rCorrija "
+                                             "ZELT_DB_PASSWORD_FILE para que indique o arquivo que "
+                                             "contém a senha.")
+                                  .arg(c.arquivo, c.problema)});
+        for (const auto &m : msgs.shown) {
+            EXPECT_EQ(m.caption, QStringLiteral("Atenção"));
+            EXPECT_EQ(m.icon, plat::MsgIcon::Warning);
+        }
+    }
 }
 
 TEST(Configuracao, SettingsWithoutAPasswordMayBeReadByAnyone)

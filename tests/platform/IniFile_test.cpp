@@ -9,11 +9,15 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
+#include <vector>
 
 using plat::IniFile;
 
@@ -139,6 +143,80 @@ TEST_F(IniFileTest, AByteOrderMarkIsSkippedAndTheFileReadAsUtf8)
     EXPECT_EQ(readBytes(path()), "[ZELT]\r\nCidade=S\xe3o\r\nEstado=Par\xe1\r\n");
 }
 
+// A file saved as UTF-8 without a mark (as Linux editors save it) is read as
+// UTF-8 when its bytes are valid UTF-8, and stays so when written; bytes that
+// are not UTF-8 are Windows-1252. A lone CR ends a line, as in a file saved
+// by an old Mac editor, and new lines get the file's own line end.
+TEST_F(IniFileTest, Utf8WithoutAMarkAndCrOnlyLineEndsAreRead)
+{
+    struct Caso
+    {
+        const char *what;
+        QByteArray before;
+        QString caminho;  // [ZELT] Caminho_Base_Dados as read
+        QByteArray after; // after writing [ZELT] Servidor=Sé
+    } casos[] = {
+        {"UTF-8 without a mark",
+         "[ZELT]\nano=2025\nCaminho_Base_Dados=/dados/S\xc3\xa3o Tom\xc3\xa9/\n",
+         QStringLiteral("/dados/São Tomé/"),
+         "[ZELT]\nano=2025\nCaminho_Base_Dados=/dados/S\xc3\xa3o "
+         "Tom\xc3\xa9/\nServidor=S\xc3\xa9\n"},
+        {"Windows-1252: not valid UTF-8", "[ZELT]\r\nano=2025\r\nCaminho_Base_Dados=/S\xe3o/\r\n",
+         QStringLiteral("/São/"),
+         "[ZELT]\r\nano=2025\r\nCaminho_Base_Dados=/S\xe3o/\r\nServidor=S\xe9\r\n"},
+        {"a lead byte at the very end", "[ZELT]\nCaminho_Base_Dados=/\xc3", QStringLiteral("/Ã"),
+         "[ZELT]\nCaminho_Base_Dados=/\xc3\nServidor=S\xe9"},
+        {"an overlong form", "[ZELT]\nCaminho_Base_Dados=\xc0\xaf\n", QStringLiteral("À¯"),
+         "[ZELT]\nCaminho_Base_Dados=\xc0\xaf\nServidor=S\xe9\n"},
+        {"CR only", "[ZELT]\rano=2025\rCaminho_Base_Dados=/dados/\r[LOGIN]\rUsuario=X\r",
+         QStringLiteral("/dados/"),
+         "[ZELT]\rano=2025\rCaminho_Base_Dados=/dados/\rServidor=S\xe9\r[LOGIN]\rUsuario=X\r"},
+        {"CR only, UTF-8, no final line end", "[ZELT]\rCaminho_Base_Dados=/\xc3\xa7/",
+         QStringLiteral("/ç/"), "[ZELT]\rCaminho_Base_Dados=/\xc3\xa7/\rServidor=S\xc3\xa9"},
+        {"CR CR LF: an empty line between", "[ZELT]\r\r\nCaminho_Base_Dados=/a/\r\r\n",
+         QStringLiteral("/a/"), "[ZELT]\r\r\nCaminho_Base_Dados=/a/\rServidor=S\xe9\r\r\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path(), c.before);
+        EXPECT_EQ(ini().readString("zelt", "caminho_base_dados"), c.caminho);
+        EXPECT_EQ(ini().readSections().first(), QStringLiteral("ZELT"));
+        ini().writeString("ZELT", "Servidor", QStringLiteral("Sé"));
+        EXPECT_EQ(readBytes(path()), c.after);
+        EXPECT_EQ(ini().readString("ZELT", "Servidor"), QStringLiteral("Sé"));
+        EXPECT_EQ(ini().textProblem(), QString());
+    }
+    // A file saved as UTF-16 cannot be read as settings: that is said.
+    writeBytes(path(), QByteArray("\xff\xfe[\0Z\0E\0L\0T\0]\0\r\0\n\0", 18));
+    EXPECT_EQ(ini().textProblem(),
+              QStringLiteral("o arquivo contém bytes nulos: foi salvo em UTF-16 (\"Unicode\") ou "
+                             "não é texto; salve-o como UTF-8 ou ANSI"));
+}
+
+// A file read as UTF-8 takes any character; a Windows-1252 file that must
+// hold one its code page lacks becomes UTF-8 with a mark, every line keeping
+// its text, instead of refusing the write every time.
+TEST_F(IniFileTest, ACharacterTheCodePageLacksMakesTheFileUtf8WithAMark)
+{
+    writeBytes(path(), "\xEF\xBB\xBF[SIOPS]\r\nNOME=Gerg\xc5\x91\r\n");
+    ini().writeString("SIOPS", "NOME", QStringLiteral("Gergő Kft."));
+    ini().writeString("SIOPS", "CAMINHO", QStringLiteral("/saída/ő ✓/"));
+    EXPECT_EQ(readBytes(path()), "\xEF\xBB\xBF[SIOPS]\r\nNOME=Gerg\xc5\x91 Kft.\r\n"
+                                 "CAMINHO=/sa\xc3\xad"
+                                 "da/\xc5\x91 \xe2\x9c\x93/\r\n");
+
+    writeBytes(path(), "; S\xe3o Paulo\r\n[SIOPS]\r\nNOME=Jos\xe9\r\nX=\x80\x81\r\n");
+    ini().writeString("SIOPS", "CAMINHO", QStringLiteral("/Gergő/"));
+    EXPECT_EQ(readBytes(path()), "\xEF\xBB\xBF; S\xc3\xa3o Paulo\r\n[SIOPS]\r\nNOME=Jos\xc3\xa9\r\n"
+                                 "X=\xe2\x82\xac\xc2\x81\r\nCAMINHO=/Gerg\xc5\x91/\r\n");
+    EXPECT_EQ(ini().readString("SIOPS", "NOME"), QStringLiteral("José"));
+    EXPECT_EQ(ini().readString("SIOPS", "CAMINHO"), QStringLiteral("/Gergő/"));
+    // A new file gets the mark at once when its first value needs it.
+    QFile::remove(path());
+    ini().writeString("SIOPS", "NOME", QStringLiteral("ő"));
+    EXPECT_EQ(readBytes(path()), "\xEF\xBB\xBF[SIOPS]\r\nNOME=\xc5\x91\r\n");
+}
+
 TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder)
 {
     writeBytes(path(), kZelt);
@@ -190,6 +268,65 @@ TEST_F(IniFileTest, SeesChangesMadeOnDiskBetweenReads)
     EXPECT_EQ(file.readString("A", "K"), "2");
     QFile::remove(path());
     EXPECT_EQ(file.readString("A", "K", "gone"), "gone");
+}
+
+// The file's modification time an hour back, as a settings file not
+// touched lately has it.
+void makeOld(const QString &path)
+{
+    timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Each file is opened and parsed once and kept while it does not change on
+// disk, whatever path leads to it; a change is seen even when it keeps the
+// size and the modification time; a write keeps what it wrote.
+TEST_F(IniFileTest, AFileIsParsedOnceWhileItDoesNotChange)
+{
+    writeBytes(path(), "[ZELT]\r\nano=2025\r\n");
+    makeOld(path());
+    const QString link = dir.filePath(QStringLiteral("atalho.ini"));
+    ASSERT_TRUE(QFile::link(path(), link));
+    const auto before = plat::testing::iniReads(path());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(IniFile(i % 2 ? path() : link).readString("zelt", "ANO"), "2025");
+    EXPECT_EQ(plat::testing::iniReads(path()).opens - before.opens, 1);
+    EXPECT_EQ(plat::testing::iniReads(path()).parses - before.parses, 1);
+
+    writeBytes(path(), "[ZELT]\r\nano=2026\r\n");
+    makeOld(path());
+    EXPECT_EQ(ini().readString("ZELT", "ano"), "2026");
+    EXPECT_EQ(plat::testing::iniReads(path()).parses - before.parses, 2);
+
+    ini().writeString("ZELT", "ano", "2027");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ini().readString("ZELT", "ano"), "2027");
+    EXPECT_EQ(plat::testing::iniReads(path()).parses - before.parses, 2);
+}
+
+// Readers on other threads (a generation reads settings on its worker) see
+// one whole value or another while the file is rewritten, never a torn one.
+TEST_F(IniFileTest, ThreadsReadWhileTheFileIsWritten)
+{
+    ini().writeString("ZELT", "ano", "2000");
+    std::atomic<bool> stop = false;
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            while (!stop) {
+                const int ano = ini().readInteger("ZELT", "ano", -1);
+                if (ano < 2000 || ano > 2040)
+                    ++wrong;
+            }
+        });
+    for (int ano = 2001; ano <= 2040; ++ano)
+        ini().writeInteger("ZELT", "ano", ano);
+    stop = true;
+    for (auto &r : readers)
+        r.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ini().readInteger("ZELT", "ano", -1), 2040);
 }
 
 struct WriteCase
@@ -310,8 +447,6 @@ TEST_F(IniFileTest, ValuesThatWouldCorruptTheFileAreRefused)
          "o nome da chave A\rB não pode conter quebras de linha."},
         {"LF in section", "A]\n[B", "K", "x",
          "o nome da seção [A]\n[B] não pode conter quebras de linha."},
-        {"not in Windows-1252", "Banco", "Servidor", QStringLiteral("São Paulo ✓"),
-         "o valor da chave Servidor contém caracteres que o arquivo não comporta."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,11 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <functional>
 
+#include <csignal>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::DiscoPequeno;
@@ -77,6 +84,27 @@ struct OrdinaryUser
     }
 };
 
+// Writes as on a file system without unnamed files for as long as it lives.
+struct NamedOnly
+{
+    explicit NamedOnly(bool named) { plat::testing::useNamedTemporaryFiles(named); }
+    ~NamedOnly() { plat::testing::useNamedTemporaryFiles(false); }
+};
+
+void ageBy(const QString &path, time_t seconds)
+{
+    const timespec t[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, AT_SYMLINK_NOFOLLOW), 0)
+        << path.toStdString();
+}
+
+bool isHiddenTemporaryOf(const QString &name, const QString &target)
+{
+    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}\\.tmp$"));
+    const auto m = re.match(name);
+    return m.hasMatch() && m.captured(1) == target;
+}
+
 const QString kNoSpace =
     QStringLiteral("Não há espaço livre no disco. (código %1 do sistema)").arg(ENOSPC);
 
@@ -96,25 +124,27 @@ TEST(WholeFile, AFullDiskLeavesTheOldFileAndSaysWhy)
         qint64 livres;
         qsizetype tamanho;
     } casos[] = {{0, 10}, {4096, 10000}, {8192, 100000}};
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.tamanho);
-        put(alvo, "antigo");
-        disco.enche(c.livres);
-        try {
+    for (const Caso &c : casos)
+        for (bool named : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.tamanho << (named ? " named" : " unnamed"));
+            NamedOnly mode(named);
+            put(alvo, "antigo");
+            disco.enche(c.livres);
+            try {
+                plat::writeWholeFile(alvo, bigContent(c.tamanho));
+                ADD_FAILURE() << "gravou num disco cheio";
+            } catch (const plat::EFileWriteError &e) {
+                EXPECT_EQ(e.systemError(), ENOSPC);
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(alvo) +
+                              kNoSpace);
+            }
+            EXPECT_EQ(bytesOf(alvo), "antigo");
+            EXPECT_EQ(filesIn(disco.path()), QStringList{QStringLiteral("relatório.txt")});
+            disco.esvazia();
             plat::writeWholeFile(alvo, bigContent(c.tamanho));
-            ADD_FAILURE() << "gravou num disco cheio";
-        } catch (const plat::EFileWriteError &e) {
-            EXPECT_EQ(e.systemError(), ENOSPC);
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(alvo) +
-                          kNoSpace);
+            EXPECT_EQ(bytesOf(alvo), bigContent(c.tamanho));
         }
-        EXPECT_EQ(bytesOf(alvo), "antigo");
-        EXPECT_EQ(filesIn(disco.path()), QStringList{QStringLiteral("relatório.txt")});
-        disco.esvazia();
-        plat::writeWholeFile(alvo, bigContent(c.tamanho));
-        EXPECT_EQ(bytesOf(alvo), bigContent(c.tamanho));
-    }
 }
 
 // The same through the seam that fails a write after a number of bytes, for
@@ -123,21 +153,23 @@ TEST(WholeFile, AWriteThatFailsMidwayLeavesNoTrace)
 {
     TempDir dir;
     const QString alvo = dir.file(QStringLiteral("a.IMPT"));
-    for (qint64 n : {0, 1, 4095, 9999}) {
-        SCOPED_TRACE(n);
-        put(alvo, "antigo");
-        {
-            FailAfter full(n);
-            try {
-                plat::writeWholeFile(alvo, bigContent(10000));
-                ADD_FAILURE() << "no error";
-            } catch (const plat::EFileWriteError &e) {
-                EXPECT_EQ(e.reason(), kNoSpace);
+    for (qint64 n : {0, 1, 4095, 9999})
+        for (bool named : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << (named ? " named" : " unnamed"));
+            NamedOnly mode(named);
+            put(alvo, "antigo");
+            {
+                FailAfter full(n);
+                try {
+                    plat::writeWholeFile(alvo, bigContent(10000));
+                    ADD_FAILURE() << "no error";
+                } catch (const plat::EFileWriteError &e) {
+                    EXPECT_EQ(e.reason(), kNoSpace);
+                }
             }
+            EXPECT_EQ(bytesOf(alvo), "antigo");
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("a.IMPT")});
         }
-        EXPECT_EQ(bytesOf(alvo), "antigo");
-        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("a.IMPT")});
-    }
     // A folder that is not there.
     try {
         plat::writeWholeFile(dir.file(QStringLiteral("não há/a.IMPT")), "x");
@@ -146,6 +178,166 @@ TEST(WholeFile, AWriteThatFailsMidwayLeavesNoTrace)
         EXPECT_EQ(e.reason(),
                   QStringLiteral("A pasta não existe. (código %1 do sistema)").arg(ENOENT));
     }
+}
+
+// While a write is under way the folder shows nothing of it where the file
+// system has unnamed files; elsewhere it shows one hidden file beside the
+// target. Either way the commit leaves the target alone in the folder.
+TEST(WholeFile, TheContentWaitsInAnUnnamedFileOrElseInAHiddenOne)
+{
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        NamedOnly mode(named);
+        TempDir dir;
+        const QString alvo = dir.file(QStringLiteral("a.IMPT"));
+        put(alvo, "antigo");
+        {
+            plat::WholeFile f(alvo);
+            f.write("novo");
+            const QStringList during = filesIn(dir.path());
+            if (named) {
+                ASSERT_EQ(during.size(), 2);
+                EXPECT_TRUE(isHiddenTemporaryOf(during[0], QStringLiteral("a.IMPT")))
+                    << during[0].toStdString();
+            } else {
+                EXPECT_EQ(during, QStringList{QStringLiteral("a.IMPT")});
+                EXPECT_TRUE(f.temporaryPath().startsWith(QStringLiteral("/proc/self/fd/")));
+            }
+            EXPECT_EQ(bytesOf(alvo), "antigo");
+            // A library that only writes by name rewrites the same file.
+            QFile byName(f.temporaryPath());
+            ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            byName.write("pelo nome");
+            byName.close();
+            f.commit();
+        }
+        EXPECT_EQ(bytesOf(alvo), "pelo nome");
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("a.IMPT")});
+    }
+}
+
+// A writer killed (kill -9) midway, for real: a child process is killed
+// while it writes, or with its file complete just before the rename. The
+// target is the old file; an unnamed file leaves nothing; what a named one
+// (or a linked one about to be renamed) leaves is removed by the next write
+// into the folder once it is stale, by another program's run.
+TEST(WholeFile, AWriterKilledMidwayLeavesNothingThatOutlivesTheNextWrite)
+{
+    enum Ponto { Escrevendo, AntesDoRename };
+    struct Caso
+    {
+        bool named;
+        Ponto ponto;
+        int sobras; // hidden files right after the kill
+    } casos[] = {
+        {false, Escrevendo, 0},
+        {false, AntesDoRename, 1},
+        {true, Escrevendo, 1},
+        {true, AntesDoRename, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << (c.named ? "named " : "unnamed ") << c.ponto);
+        TempDir dir;
+        const QString alvo = dir.file(QStringLiteral("SIOPS 6º Bimestre.IMPT"));
+        put(alvo, "antigo");
+        int pronto[2];
+        ASSERT_EQ(::pipe(pronto), 0);
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            // The child: says where it stands, then waits for its end.
+            ::close(pronto[0]);
+            plat::testing::useNamedTemporaryFiles(c.named);
+            auto avisaEEspera = [&] {
+                const char x = 'x';
+                (void)!::write(pronto[1], &x, 1);
+                for (;;)
+                    ::pause();
+            };
+            if (c.ponto == AntesDoRename)
+                plat::testing::beforeRename(avisaEEspera);
+            try {
+                plat::WholeFile f(alvo);
+                f.write(bigContent(100000));
+                if (c.ponto == Escrevendo)
+                    avisaEEspera();
+                f.commit();
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::close(pronto[1]);
+        char x = 0;
+        ASSERT_EQ(::read(pronto[0], &x, 1), 1);
+        ::close(pronto[0]);
+        ASSERT_EQ(::kill(filho, SIGKILL), 0);
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+
+        EXPECT_EQ(bytesOf(alvo), "antigo");
+        QStringList sobras = filesIn(dir.path());
+        sobras.removeAll(QStringLiteral("SIOPS 6º Bimestre.IMPT"));
+        ASSERT_EQ(sobras.size(), c.sobras) << sobras.join(' ').toStdString();
+        for (const QString &s : sobras) {
+            EXPECT_TRUE(isHiddenTemporaryOf(s, QStringLiteral("SIOPS 6º Bimestre.IMPT")));
+            ageBy(dir.file(s), 120);
+        }
+        plat::writeWholeFile(dir.file(QStringLiteral("outro.IMPT")), "x");
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("SIOPS 6º Bimestre.IMPT"),
+                                                    QStringLiteral("outro.IMPT")}));
+        EXPECT_EQ(bytesOf(alvo), "antigo");
+    }
+}
+
+// The sweep removes a hidden file of ours that no writer holds and that has
+// not changed for a minute, and nothing else: not the file of a writer at
+// work (it holds a lock), not one just made, not other names, not folders
+// or links.
+TEST(WholeFile, TheSweepRemovesOnlyStaleTemporaryFilesOfOurs)
+{
+    TempDir dir;
+    struct Arquivo
+    {
+        const char *nome;
+        enum { Arquivo_, Pasta, Link } tipo;
+        bool velho, preso, fica;
+    } arquivos[] = {
+        {".a.IMPT.Ab12cD.tmp", Arquivo::Arquivo_, true, false, false},
+        {".ZELT.INI.999999.tmp", Arquivo::Arquivo_, true, false, false},
+        {".b.IMPT.Ab12cD.tmp", Arquivo::Arquivo_, true, true, true},
+        {".c.IMPT.Ab12cD.tmp", Arquivo::Arquivo_, false, false, true},
+        {".d.IMPT.tmp", Arquivo::Arquivo_, true, false, true},
+        {"e.IMPT.Ab12cD.tmp", Arquivo::Arquivo_, true, false, true},
+        {".f.IMPT.Ab-2cD.tmp", Arquivo::Arquivo_, true, false, true},
+        {".g.IMPT.Ab12cD.tmp", Arquivo::Pasta, true, false, true},
+        {".h.IMPT.Ab12cD.tmp", Arquivo::Link, true, false, true},
+    };
+    int presa = -1;
+    QStringList ficam = {QStringLiteral("novo.IMPT"), QStringLiteral("x")};
+    put(dir.file(QStringLiteral("x")), "alvo do link");
+    for (const Arquivo &a : arquivos) {
+        const QString caminho = dir.file(QString::fromUtf8(a.nome));
+        if (a.tipo == Arquivo::Pasta)
+            ASSERT_TRUE(QDir().mkdir(caminho));
+        else if (a.tipo == Arquivo::Link)
+            ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("x")), caminho));
+        else
+            put(caminho, "meio arquivo");
+        if (a.velho)
+            ageBy(caminho, 120);
+        if (a.preso) {
+            presa = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(presa, LOCK_SH), 0);
+        }
+        if (a.fica && a.tipo != Arquivo::Pasta)
+            ficam << QString::fromUtf8(a.nome);
+    }
+    plat::writeWholeFile(dir.file(QStringLiteral("novo.IMPT")), "x");
+    ficam.sort();
+    EXPECT_EQ(filesIn(dir.path()), ficam);
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral(".g.IMPT.Ab12cD.tmp"))).isDir());
+    ::close(presa);
 }
 
 // Where only the file may be written (not its folder) it is rewritten in

@@ -202,6 +202,54 @@ TEST_F(Gera, SettingsFileRoundTrip)
     EXPECT_TRUE(w.btnGeraArq->isEnabled());
 }
 
+// A settings file saved as UTF-8 (with its mark) keeps any name the user's
+// file holds and is written back as UTF-8; a Windows-1252 one that must keep
+// a name its code page lacks becomes UTF-8 with a mark. Neither refuses the
+// write on every click.
+TEST_F(Gera, TheSettingsFileKeepsAnyNameInUtf8)
+{
+    prepara("MG", false);
+    QDir().mkpath(QFileInfo(TfrmGerarBimestral::ArquivoIni()).path());
+    struct Caso
+    {
+        const char *nome;
+        QByteArray antes;
+        QString entidade; // the name the window shows, then keeps
+        QByteArray depois;
+    } casos[] = {
+        {"UTF-8",
+         "\xEF\xBB\xBF[SIOPS]\r\nEMPRESA=3\r\nNOME=Gerg\xc5\x91 Eg\xc3\xa9szs\xc3\xa9g\r\n",
+         QStringLiteral("Gergő Egészség"),
+         "\xEF\xBB\xBF[SIOPS]\r\nEMPRESA=3\r\nNOME=Gerg\xc5\x91 Eg\xc3\xa9szs\xc3\xa9g\r\n"
+         "CAMINHO=/nao/ha/\xc5\x91/\r\n"},
+        {"Windows-1252", "[SIOPS]\r\nEMPRESA=3\r\nNOME=Sa\xfa\x64\x65\r\n", QStringLiteral("Saúde"),
+         "\xEF\xBB\xBF[SIOPS]\r\nEMPRESA=3\r\nNOME=Sa\xc3\xba\x64\x65\r\nCAMINHO=/nao/ha/\xc5\x91/"
+         "\r\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            QFile f(TfrmGerarBimestral::ArquivoIni());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.antes);
+        }
+        TfrmGerarBimestral w;
+        w.show();
+        EXPECT_EQ(w.lblNome->text(), c.entidade);
+        w.cboReferencia->setCurrentIndex(0);
+        w.edCaminho->setText(QStringLiteral("/nao/ha/ő/"));
+        for (int clique = 0; clique < 2; ++clique) {
+            msgs.clear();
+            w.btnGeraArq->click();
+            EXPECT_EQ(msgs.texts(), QStringList{pastaInvalida});
+        }
+        QFile f(TfrmGerarBimestral::ArquivoIni());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.depois);
+        EXPECT_EQ(ini(QStringLiteral("CAMINHO")), QStringLiteral("/nao/ha/ő/"));
+    }
+}
+
 TEST_F(Gera, EntitySearchPicksARowOfTabempresa)
 {
     prepara("MG", false);

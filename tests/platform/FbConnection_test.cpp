@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -459,6 +460,20 @@ TEST_F(FbFixture, AColumnOfAnUnreadableTypeIsNamedNotReadAsNull)
     q.setSql("SELECT NULL AS NADA FROM RDB$DATABASE");
     q.open();
     EXPECT_TRUE(q.fieldByName("NADA")->isNull());
+}
+
+// The embedded engine keeps its lock files in a folder of the test run, not
+// in the machine-wide one that every other Firebird user of the machine
+// shares: a lock owner there that the run cannot see could keep a test
+// waiting without end.
+TEST(FbLocks, TheEmbeddedEngineLocksInAFolderOfTheRun)
+{
+    const QString pasta = qEnvironmentVariable("FIREBIRD_LOCK");
+    ASSERT_FALSE(pasta.isEmpty());
+    EXPECT_NE(QFileInfo(pasta).canonicalFilePath(), QStringLiteral("/tmp/firebird"));
+    TempDir dir;
+    testsupport::createDatabase(dir.file("t.fdb"), {QStringLiteral("CREATE TABLE T (ID INTEGER)")});
+    EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("/fb_init")));
 }
 
 TEST(FbPaths, DatabasesInFoldersWithAccentsOpenAndAreCreated)

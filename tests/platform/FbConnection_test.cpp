@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "ServidorTeste.h"
 
 #include "ClientDataSet.h"
 #include "Exceptions.h"
@@ -482,15 +483,17 @@ TEST(FbPaths, DatabasesInFoldersWithAccentsOpenAndAreCreated)
     const QString folder = dir.file(QStringLiteral("usuário"));
     ASSERT_TRUE(QDir().mkpath(folder));
     std::vector<QString> names{folder + QStringLiteral("/ação.fdb")};
-    // A server's folder, when the test script started one.
-    const QString server = qEnvironmentVariable("SIOPS_TEST_SERVER");
+    // A server's folder, when the test command started one.
+    const auto server = testsupport::ServidorTeste::doAmbiente();
+    if (!server.falha.isEmpty())
+        ADD_FAILURE() << server.falha.toStdString();
     std::unique_ptr<QTemporaryDir> remoteDir;
-    if (!server.isEmpty()) {
-        remoteDir = std::make_unique<QTemporaryDir>(qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") +
-                                                    QStringLiteral("/usuário-XXXXXX"));
+    if (!server.endereco.isEmpty()) {
+        remoteDir =
+            std::make_unique<QTemporaryDir>(server.pasta + QStringLiteral("/usuário-XXXXXX"));
         ASSERT_TRUE(remoteDir->isValid());
         ::chmod(QFile::encodeName(remoteDir->path()).constData(), 0777);
-        names.push_back(server + QLatin1Char(':') + remoteDir->path() +
+        names.push_back(server.endereco + QLatin1Char(':') + remoteDir->path() +
                         QStringLiteral("/ação.fdb"));
     }
     for (const QString &name : names) {

@@ -2,8 +2,8 @@
 # A Firebird 3 server of the test run's own, on 127.0.0.1, for the tests of a
 # server installation. It is an instance apart from the machine's Firebird:
 #
-#   $raiz/firebird.conf    the package's, with a free port, 127.0.0.1 and the
-#                          security database below
+#   $raiz/firebird.conf    the package's, with a free port, 127.0.0.1, the
+#                          security database below and no loopback provider
 #   $raiz/databases.conf   the package's, its security.db alias moved here
 #   $raiz/plugins.conf, fbtrace.conf, intl/libfbintl.so
 #                          copies of the package's
@@ -61,7 +61,7 @@ fb_instancia() {
     for f in databases.conf plugins.conf fbtrace.conf; do
         sed "s|\$(dir_secDb)/security3.fdb|$raiz/security3.fdb|g" "$pacote/$f" >"$raiz/$f" || return 1
     done
-    sed -e '/^[[:space:]]*\(RemoteServicePort\|RemoteBindAddress\|SecurityDatabase\|TempDirectories\)[[:space:]]*=/d' \
+    sed -e '/^[[:space:]]*\(RemoteServicePort\|RemoteBindAddress\|SecurityDatabase\|TempDirectories\|Providers\)[[:space:]]*=/d' \
         "$pacote/firebird.conf" >"$raiz/firebird.conf" || return 1
     cat >>"$raiz/firebird.conf" <<CONF || return 1
 
@@ -70,6 +70,9 @@ RemoteServicePort = $porta
 RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $raiz/security3.fdb
 TempDirectories = $raiz/tmp
+# A file the engine cannot open is not tried again through a server of the
+# machine (the loopback provider).
+Providers = Remote, Engine12
 CONF
     # The package's fbintl.conf names the character sets' module as
     # $(root)/intl/fbintl, and the engine knows a module by its real path: a

@@ -54,6 +54,13 @@ void freeQuietly(Firebird::IStatement *&stmt);
 QByteArray databasePath(const QString &name, Firebird::ThrowStatusWrapper *st,
                         Firebird::IXpbBuilder *dpb);
 
+// The client library goes to a server only when the database's name names
+// one, and opens any other name with the embedded engine; never through its
+// loopback provider, which retries a local file the engine could not open
+// through whatever server listens on this machine, with the installation's
+// login, and which would answer in that server's stead.
+void directProviders(Firebird::ThrowStatusWrapper *st, Firebird::IXpbBuilder *dpb);
+
 // Text in a Firebird character set (by id): UTF8 and UNICODE_FSS as UTF-8,
 // ISO8859_1 as Latin-1, NONE, WIN1252 and the rest as Windows-1252.
 QByteArray encodeText(const QString &text, unsigned charSet);

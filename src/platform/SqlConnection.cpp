@@ -160,6 +160,11 @@ QByteArray databasePath(const QString &name, ThrowStatusWrapper *st, IXpbBuilder
     return remote ? name.toUtf8() : QFile::encodeName(name);
 }
 
+void directProviders(ThrowStatusWrapper *st, IXpbBuilder *dpb)
+{
+    dpb->insertString(st, isc_dpb_config, "Providers = Remote, Engine12");
+}
+
 std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds)
 {
     std::vector<unsigned char> tpb{
@@ -316,6 +321,7 @@ void SqlConnection::open()
                 IProvider *p;
                 ~P() { p->release(); }
             } pg{prov};
+            fb::directProviders(st, dpb);
             const QByteArray path = fb::databasePath(db, st, dpb);
             d->att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
                                           dpb->getBuffer(st));
@@ -544,6 +550,7 @@ void createDatabase(const QString &databaseName, const QString &user, const QStr
                 IProvider *p;
                 ~P() { p->release(); }
             } pg{prov};
+            fb::directProviders(st, dpb);
             const QByteArray path = fb::databasePath(databaseName, st, dpb);
             IAttachment *att = prov->createDatabase(st, path.constData(), dpb->getBufferLength(st),
                                                     dpb->getBuffer(st));

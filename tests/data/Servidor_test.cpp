@@ -1,9 +1,10 @@
 // A server installation: the databases live on a Firebird server reached as
-// "host:path". The test script starts a real server on 127.0.0.1 and tells
-// the tests where through SIOPS_TEST_SERVER and SIOPS_TEST_SERVER_DIR; without
-// it these tests are skipped.
+// "host/port:path". The test command starts a server of its own on 127.0.0.1
+// and tells the tests where (ServidorTeste.h); a plain ctest skips them.
 
 #include "DbFixture.h"
+#include "EnvGuard.h"
+#include "ServidorTeste.h"
 
 #include "Application.h"
 #include "BaseDados.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -44,7 +46,8 @@ QString criaRemoto(const QString &servidor, const QString &caminho, const QStrin
 
 struct ServidorFixture : ::testing::Test
 {
-    QString servidor = qEnvironmentVariable("SIOPS_TEST_SERVER");
+    const testsupport::ServidorTeste teste = testsupport::ServidorTeste::doAmbiente();
+    const QString servidor = teste.endereco;
     QString raiz;
     testsupport::TempDir exe;
     plat::ScriptedMessageService msgs;
@@ -52,10 +55,8 @@ struct ServidorFixture : ::testing::Test
 
     void SetUp() override
     {
-        if (servidor.isEmpty())
-            GTEST_SKIP() << "sem servidor Firebird de teste (SIOPS_TEST_SERVER)";
-        raiz = qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") + '/' +
-               QUuid::createUuid().toString(QUuid::Id128) + '/';
+        SIOPS_EXIGE_SERVIDOR(teste);
+        raiz = teste.pasta + '/' + QUuid::createUuid().toString(QUuid::Id128) + '/';
         mkdirAberto(raiz + "ZELT_8/DADOS/ARQ2025");
         mkdirAberto(raiz + "ZELT_8/TABDEF");
         plat::Application::setExeFilePath(exe.path() + "siops");
@@ -78,7 +79,23 @@ struct ServidorFixture : ::testing::Test
     }
 };
 
+void exigeOServidorDoAmbiente()
+{
+    SIOPS_EXIGE_SERVIDOR(testsupport::ServidorTeste::doAmbiente());
+}
+
 } // namespace
+
+// A run whose server did not start says why in each server test, rather than
+// passing them over as a run without a server does.
+TEST(ServidorTeste, AServerThatDidNotStartFailsTheServerTestsWithTheReason)
+{
+    testsupport::EnvGuard semServidor("SIOPS_TEST_SERVER");
+    testsupport::EnvGuard falha(
+        "SIOPS_TEST_SERVER_FALHA",
+        "O servidor Firebird de teste não iniciou: a porta 3050 foi tomada");
+    EXPECT_FATAL_FAILURE(exigeOServidorDoAmbiente(), "a porta 3050 foi tomada");
+}
 
 TEST_F(ServidorFixture, StartsThroughTheServerWithTheInstallationsLogin)
 {

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "ServidorTeste.h"
 
 #include "ClientDataSet.h"
 #include "Exceptions.h"
@@ -8,14 +9,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 using namespace plat;
@@ -461,21 +471,142 @@ TEST_F(FbFixture, AColumnOfAnUnreadableTypeIsNamedNotReadAsNull)
     EXPECT_TRUE(q.fieldByName("NADA")->isNull());
 }
 
+namespace {
+
+// Whether the TCP socket whose local end is 127.0.0.1 at the port is one of
+// this process.
+bool socketDesteProcesso(unsigned porta)
+{
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local =
+        "0100007F:" + QByteArray::number(porta, 16).toUpper().rightJustified(4, '0');
+    std::vector<std::string> sockets;
+    for (const QByteArray &linha : tcp.readAll().split('\n')) {
+        const QList<QByteArray> c = linha.simplified().split(' ');
+        if (c.size() > 9 && c[1] == local)
+            sockets.push_back("socket:[" + c[9].toStdString() + "]");
+    }
+    std::error_code erro;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd", erro)) {
+        const std::string alvo = std::filesystem::read_symlink(fd.path(), erro).string();
+        if (std::find(sockets.begin(), sockets.end(), alvo) != sockets.end())
+            return true;
+    }
+    return false;
+}
+
+// Listens where a Firebird server of this machine would (127.0.0.1:3050),
+// closes each connection at once and counts those of this process.
+class EscutaServidorLocal
+{
+public:
+    bool abre()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int sim = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(3050);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+            ::listen(m_fd, 16) != 0)
+            return false;
+        m_escuta = std::thread([this] {
+            while (!m_fim) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    continue;
+                sockaddr_in outro{};
+                socklen_t n = sizeof outro;
+                const int c = ::accept(m_fd, reinterpret_cast<sockaddr *>(&outro), &n);
+                if (c < 0)
+                    continue;
+                if (socketDesteProcesso(ntohs(outro.sin_port)))
+                    ++m_deste;
+                ::close(c);
+            }
+        });
+        return true;
+    }
+    int deste() const { return m_deste; }
+    ~EscutaServidorLocal()
+    {
+        m_fim = true;
+        if (m_escuta.joinable())
+            m_escuta.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_deste{0};
+    std::thread m_escuta;
+};
+
+} // namespace
+
+// A local file that the embedded engine cannot open or create is not tried
+// again through a server that listens on the machine (Firebird's loopback
+// provider): that would hand it the installation's login and let it answer.
+TEST(FbProviders, ALocalFileTheEngineRefusesIsNotTriedThroughALocalServer)
+{
+    EscutaServidorLocal escuta;
+    if (!escuta.abre())
+        GTEST_SKIP() << "a porta 3050 deste computador está em uso";
+    TempDir dir;
+    QFile lixo(dir.file("lixo.fdb"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(20000, 'z'));
+    lixo.close();
+    for (const QString &nome : {dir.file("ausente.fdb"), dir.file("lixo.fdb")}) {
+        SqlConnection c;
+        c.setDatabaseName(nome);
+        c.setParam("User_Name", QStringLiteral("OWJTHZU6"));
+        c.setParam("Password", QStringLiteral("senha-da-instalacao"));
+        EXPECT_THROW(c.open(), EDatabaseError) << nome.toStdString();
+    }
+    EXPECT_THROW(createDatabase(dir.file("sem-pasta/nova.fdb"), QStringLiteral("OWJTHZU6"),
+                                QStringLiteral("senha-da-instalacao")),
+                 EDatabaseError);
+    EXPECT_EQ(escuta.deste(), 0);
+}
+
+// The embedded engine keeps its lock files in a folder of the test run, not
+// in the machine-wide one that every other Firebird user of the machine
+// shares: a lock owner there that the run cannot see could keep a test
+// waiting without end.
+TEST(FbLocks, TheEmbeddedEngineLocksInAFolderOfTheRun)
+{
+    const QString pasta = qEnvironmentVariable("FIREBIRD_LOCK");
+    ASSERT_FALSE(pasta.isEmpty());
+    EXPECT_NE(QFileInfo(pasta).canonicalFilePath(), QStringLiteral("/tmp/firebird"));
+    TempDir dir;
+    testsupport::createDatabase(dir.file("t.fdb"), {QStringLiteral("CREATE TABLE T (ID INTEGER)")});
+    EXPECT_TRUE(QFileInfo::exists(pasta + QStringLiteral("/fb_init")));
+}
+
 TEST(FbPaths, DatabasesInFoldersWithAccentsOpenAndAreCreated)
 {
     TempDir dir;
     const QString folder = dir.file(QStringLiteral("usuário"));
     ASSERT_TRUE(QDir().mkpath(folder));
     std::vector<QString> names{folder + QStringLiteral("/ação.fdb")};
-    // A server's folder, when the test script started one.
-    const QString server = qEnvironmentVariable("SIOPS_TEST_SERVER");
+    // A server's folder, when the test command started one.
+    const auto server = testsupport::ServidorTeste::doAmbiente();
+    if (!server.falha.isEmpty())
+        ADD_FAILURE() << server.falha.toStdString();
     std::unique_ptr<QTemporaryDir> remoteDir;
-    if (!server.isEmpty()) {
-        remoteDir = std::make_unique<QTemporaryDir>(qEnvironmentVariable("SIOPS_TEST_SERVER_DIR") +
-                                                    QStringLiteral("/usuário-XXXXXX"));
+    if (!server.endereco.isEmpty()) {
+        remoteDir =
+            std::make_unique<QTemporaryDir>(server.pasta + QStringLiteral("/usuário-XXXXXX"));
         ASSERT_TRUE(remoteDir->isValid());
         ::chmod(QFile::encodeName(remoteDir->path()).constData(), 0777);
-        names.push_back(server + QLatin1Char(':') + remoteDir->path() +
+        names.push_back(server.endereco + QLatin1Char(':') + remoteDir->path() +
                         QStringLiteral("/ação.fdb"));
     }
     for (const QString &name : names) {

@@ -366,7 +366,8 @@ TEST_P(Geracao, WritesEveryFileAsExpected)
     plat::formatSettings().decimalSeparator = c.separador;
     TdmGeraBimestral g;
     preencha(g, c.bimestre);
-    g.CALCULA_ARQUIVO();
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    ASSERT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
     ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(msgs.shown[0].text, "Arquivos Gerados Com Sucesso!");
     comparaPastas(esperados(c.nome), saida.path());

@@ -83,6 +83,7 @@ int main(int argc, char **argv)
     principal.showMaximized();
     if (plat::Application::terminated())
         return 1;
+    plat::Application::endStartup();
     const int rc = app.exec();
     plat::setMessageService(nullptr);
     return rc;

@@ -31,11 +31,18 @@ QString lerZelt(const QString &chave, const QString &padrao = {})
     return plat::IniFile(CaminhoZeltIni()).readString(QStringLiteral("ZELT"), chave, padrao);
 }
 
-// A start-up failure: tell the user, ask the program to end, and stop the
-// connection attempt quietly (the message says all there is to say).
-[[noreturn]] void finaliza(const QString &texto)
+// A database that cannot be opened. At start-up: tell the user, ask the
+// program to end, and stop the connection attempt quietly (the message says
+// all there is to say). Once the program runs a terminate request may not
+// end it, so the failure goes to whoever opened the connection, with a
+// message that says what the user can do.
+[[noreturn]] void falhaAoAbrir(const FalhaConexao &falha, const QString &base,
+                               const QString &ausente)
 {
-    plat::showMessage(kCaptionErroBase, texto, plat::MsgIcon::Error);
+    if (!plat::Application::startingUp())
+        throw EFalhaConexao(falha, TextoFalhaConexao(falha, base, ausente, false));
+    plat::showMessage(kCaptionErroBase, TextoFalhaConexao(falha, base, ausente, true),
+                      plat::MsgIcon::Error);
     plat::Application::terminate();
     throw plat::EAbort();
 }
@@ -57,6 +64,8 @@ void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const Q
     con.setParam(QStringLiteral("WaitOnLocks"), QStringLiteral("True"));
     con.setParam(QStringLiteral("IsolationLevel"), QStringLiteral("ReadCommitted"));
     con.setParam(QStringLiteral("Trim Char"), QStringLiteral("False"));
+    con.setParam(QStringLiteral("ConnectTimeout"),
+                 QString::number(Configuracao::EsperaConexaoServidor()));
 }
 
 Tdm::Tdm()
@@ -138,9 +147,8 @@ void Tdm::ConexaoBeforeConnect(plat::SqlConnection &con)
     const QString arquivo = QStringLiteral("ZELT") + ano + QStringLiteral(".FDB");
     const FalhaConexao falha = DiagnosticaConexaoBanco(arquivo, QStringLiteral("D"));
     if (falha.causa != FalhaConexao::Nenhuma)
-        finaliza(TextoFalhaConexao(falha, QStringLiteral("Base de Dados do sistema"),
-                                   QStringLiteral("Base de Dados do sistema não encontrada !!! O "
-                                                  "Sistema será finalizado.")));
+        falhaAoAbrir(falha, QStringLiteral("Base de Dados do sistema"),
+                     QStringLiteral("Base de Dados do sistema não encontrada !!!"));
     if (dll.isEmpty())
         dll = QStringLiteral("fbclient.DLL");
     con.setParam(QStringLiteral("VendorLib"), dll);
@@ -155,10 +163,9 @@ void Tdm::ConexaoPCASPBeforeConnect(plat::SqlConnection &con)
     const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
     const FalhaConexao falha = DiagnosticaConexaoBanco(arquivo, QStringLiteral("TD"));
     if (falha.causa != FalhaConexao::Nenhuma)
-        finaliza(TextoFalhaConexao(falha, QStringLiteral("Base de Dados do PCASP"),
-                                   QStringLiteral("Base de Dados do PCASP (") + arquivo +
-                                       QStringLiteral(") não encontrada na pasta TABDEF!!! O "
-                                                      "Sistema será finalizado.")));
+        falhaAoAbrir(falha, QStringLiteral("Base de Dados do PCASP"),
+                     QStringLiteral("Base de Dados do PCASP (") + arquivo +
+                         QStringLiteral(") não encontrada na pasta TABDEF!!!"));
     con.setParam(QStringLiteral("VendorLib"), dll);
     con.setDatabaseName(ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("TB")) + arquivo));
     con.setParam(QStringLiteral("ServerCharSet"), QStringLiteral("WIN1252"));
@@ -174,8 +181,16 @@ void Tdm::ConexaoSegBeforeConnect(plat::SqlConnection &con)
         throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ano));
     const QString arquivo =
         QStringLiteral("ZELT") + QString::number(n + 1) + QStringLiteral(".FDB");
-    if (!TestaConexaoBanco(arquivo, QStringLiteral("DS")))
+    // Optional: a missing database is no error. One that is there and cannot
+    // be opened (its server does not answer) is.
+    const FalhaConexao falha = DiagnosticaConexaoBanco(arquivo, QStringLiteral("DS"));
+    if (falha.causa == FalhaConexao::BaseAusente)
         throw plat::EAbort();
+    if (falha.causa != FalhaConexao::Nenhuma)
+        throw EFalhaConexao(
+            falha,
+            TextoFalhaConexao(falha, QStringLiteral("Base de Dados de ") + QString::number(n + 1),
+                              QString(), false));
     if (dll.isEmpty())
         dll = QStringLiteral("fbclient.DLL");
     con.setParam(QStringLiteral("VendorLib"), dll);

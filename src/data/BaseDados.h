@@ -20,8 +20,8 @@ extern QString UsuarioNome;
 extern QString CodEmpresa;
 
 // Gives a connection the family's settings: database user and password of
-// the installation, dialect 3, read committed, waiting on locks, and the
-// character set (empty: NONE).
+// the installation, dialect 3, read committed, waiting on locks, the time a
+// server has to accept it, and the character set (empty: NONE).
 void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const QString &charset);
 
 // The main data module: the three connections found through ZELT.INI, the

@@ -155,6 +155,28 @@ QString ProgramaBackup()
     return valor(QStringLiteral("ProgramaBackup"), QStringLiteral("zeltbackup"));
 }
 
+namespace {
+
+// A whole number of seconds above zero, else the default.
+int segundos(const QString &chave, int padrao)
+{
+    bool ok = false;
+    const int s = valor(chave).trimmed().toInt(&ok);
+    return ok && s > 0 ? s : padrao;
+}
+
+} // namespace
+
+int EsperaConexaoServidor()
+{
+    return segundos(QStringLiteral("EsperaConexaoServidor"), 15);
+}
+
+int AvisoServidorSemResposta()
+{
+    return segundos(QStringLiteral("AvisoServidorSemResposta"), 30);
+}
+
 QString AnalyticsPropertyID()
 {
     return valor(QStringLiteral("AnalyticsPropertyID"));

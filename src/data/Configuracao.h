@@ -22,6 +22,14 @@ QString AutorRelatorios();   // author of PDF and spreadsheet output
 QString ContatoSuporte();    // support contact of the corruption message
 QString ProgramaBackup();    // the family's backup program, default "zeltbackup"
 
+// Seconds a database server has to accept a new connection (default 15): a
+// server that does not answer is reported then, not after the client
+// library's three minutes. A live server answers at once.
+int EsperaConexaoServidor();
+// Seconds a generation goes without any answer from the database server
+// before its window says it is waiting and offers to give up (default 30).
+int AvisoServidorSemResposta();
+
 // Usage analytics, all empty by default: without a property id no hit is
 // built, without a base URL none is sent.
 QString AnalyticsPropertyID(); // measurement property id ("G-" and ten letters or digits)

@@ -132,13 +132,15 @@ void TdmLog::logEstruturaDB()
         sqlLog.setParam(QLatin1String(nome), plat::Variant(), plat::FieldType::Memo);
 }
 
-bool TdmLog::consultaSenha(const QString &sql, QString *nome, QString *cpf)
+bool TdmLog::consultaSenha(const QString &sql, const plat::LikeFilter &filtro, QString *nome,
+                           QString *cpf)
 {
     sqlAux.close();
     QString texto = sql;
     if (estruturaDB())
         texto += FiltraDB(QString(), QStringLiteral("AND")) + QLatin1Char(' ');
     sqlAux.setSql(texto + QStringLiteral("ORDER BY CPF DESC"));
+    filtro.bind(sqlAux.params());
     sqlAux.open();
     const bool achou = !sqlAux.eof();
     if (achou) {
@@ -159,8 +161,24 @@ void TdmLog::setUsuarioCPF(const QString &zeltLogin, const QString &zeltUsuario,
     const bool temCPF = !digitosCPF(zeltUsuarioCPF).isEmpty();
     const bool conectado = BDLog.connected();
     // A login or a name is matched as typed, never as a pattern.
-    const QString login = plat::likePattern(zeltLogin);
-    const QString usuario = plat::likePattern(zeltUsuario.toUpper());
+    plat::LikeFilter filtro;
+    const auto login = [&] {
+        return filtro.like(QStringLiteral("TRIM(LOGIN)"), plat::LikeFilter::literal(zeltLogin));
+    };
+    const auto usuario = [&] {
+        return filtro.like(QStringLiteral("TRIM(UPPER(NOME))"),
+                           plat::LikeFilter::literal(zeltUsuario.toUpper()));
+    };
+    // One statement with its own parameters.
+    const auto consulta = [&](const QString &colunas, const QString &condicao, QString *n,
+                              QString *c) {
+        const bool achou =
+            consultaSenha(QStringLiteral("SELECT FIRST 1 ") + colunas +
+                              QStringLiteral(" FROM SENHA WHERE ") + condicao + QLatin1Char(' '),
+                          filtro, n, c);
+        filtro = {};
+        return achou;
+    };
 
     if (temUsuario && temCPF) {
         vUsuarioAtivo = zeltUsuario.trimmed();
@@ -169,38 +187,33 @@ void TdmLog::setUsuarioCPF(const QString &zeltLogin, const QString &zeltUsuario,
     }
     QString nome, cpf;
     if (temLogin && temCPF && conectado &&
-        consultaSenha(QStringLiteral("SELECT FIRST 1 NOME FROM SENHA WHERE (TRIM(LOGIN) LIKE  ") +
-                          login + QStringLiteral(") "),
-                      &nome, nullptr)) {
+        consulta(QStringLiteral("NOME"), QLatin1Char('(') + login() + QLatin1Char(')'), &nome,
+                 nullptr)) {
         vUsuarioAtivo = nome;
         vUsuarioCPF = zeltUsuarioCPF.trimmed();
         return;
     }
     if (temLogin && temUsuario && conectado &&
-        consultaSenha(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(LOGIN) LIKE  ") +
-                          login + QStringLiteral(") AND (TRIM(UPPER(NOME)) LIKE ") + usuario +
-                          QStringLiteral(") "),
-                      nullptr, &cpf) &&
+        consulta(QStringLiteral("CPF"),
+                 QLatin1Char('(') + login() + QStringLiteral(") AND (") + usuario() +
+                     QLatin1Char(')'),
+                 nullptr, &cpf) &&
         !digitosCPF(cpf).isEmpty()) {
         vUsuarioAtivo = zeltUsuario;
         vUsuarioCPF = cpf;
         return;
     }
     if (temLogin && !temCPF && conectado &&
-        consultaSenha(QStringLiteral("SELECT FIRST 1 NOME, CPF FROM SENHA WHERE (TRIM(LOGIN) "
-                                     "LIKE  ") +
-                          login + QStringLiteral(") "),
-                      &nome, &cpf) &&
+        consulta(QStringLiteral("NOME, CPF"), QLatin1Char('(') + login() + QLatin1Char(')'), &nome,
+                 &cpf) &&
         !digitosCPF(cpf).isEmpty()) {
         vUsuarioAtivo = nome;
         vUsuarioCPF = cpf;
         return;
     }
     if (temUsuario && !temCPF && conectado &&
-        consultaSenha(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) "
-                                     "LIKE ") +
-                          usuario + QStringLiteral(") "),
-                      nullptr, &cpf) &&
+        consulta(QStringLiteral("CPF"), QLatin1Char('(') + usuario() + QLatin1Char(')'), nullptr,
+                 &cpf) &&
         !digitosCPF(cpf).isEmpty()) {
         vUsuarioAtivo = zeltUsuario;
         vUsuarioCPF = cpf;
@@ -220,10 +233,12 @@ plat::Variant TdmLog::getUsuarioCPF(const QString &usuario, const QString &cpf)
         vUsuarioAtivo = usuario;
         vUsuarioCPF.clear();
         QString achado;
-        if (consultaSenha(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) "
-                                         "LIKE ") +
-                              plat::likePattern(usuario.toUpper()) + QStringLiteral(") "),
-                          nullptr, &achado) &&
+        plat::LikeFilter filtro;
+        const QString nome = filtro.like(QStringLiteral("TRIM(UPPER(NOME))"),
+                                         plat::LikeFilter::literal(usuario.toUpper()));
+        if (consultaSenha(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (") + nome +
+                              QStringLiteral(") "),
+                          filtro, nullptr, &achado) &&
             !digitosCPF(achado).isEmpty()) {
             vUsuarioCPF = achado;
             return vUsuarioCPF;

@@ -58,7 +58,8 @@ private:
     void BDLogAfterConnect(plat::SqlConnection &con);
     bool estruturaDB() const;
     // First row of a user lookup on SENHA, or false.
-    bool consultaSenha(const QString &sql, QString *nome, QString *cpf);
+    bool consultaSenha(const QString &sql, const plat::LikeFilter &filtro, QString *nome,
+                       QString *cpf);
 
     plat::SqlConnection *FCnxProjeto = nullptr;
     QString vUsuarioAtivo;

@@ -452,16 +452,15 @@ QString ResolveCaminhoLocal(const QString &caminho)
     return atual;
 }
 
-namespace {
-
-// "host:path" or "host/port:path": the host; empty for a local path.
-QString servidorDe(const QString &caminho)
+QString ServidorDaBase(const QString &database)
 {
-    const qsizetype dois = caminho.indexOf(QLatin1Char(':'));
+    const qsizetype dois = database.indexOf(QLatin1Char(':'));
     if (dois <= 0)
         return {};
-    return caminho.left(dois).section(QLatin1Char('/'), 0, 0);
+    return database.left(dois).section(QLatin1Char('/'), 0, 0);
 }
+
+namespace {
 
 bool temAlgum(const plat::EFirebirdError &e, std::initializer_list<long> codigos)
 {
@@ -472,20 +471,25 @@ bool temAlgum(const plat::EFirebirdError &e, std::initializer_list<long> codigos
 }
 
 // Firebird status codes of the causes.
-constexpr long kBadDbFormat = 335544323; // "file ... is not a valid database"
-constexpr long kBugCheck = 335544333;    // "internal Firebird consistency check"
-constexpr long kDbCorrupt = 335544335;   // "database file appears corrupt"
-constexpr long kIoError = 335544344;     // "I/O error during ... operation for file"
-constexpr long kWrongOds = 335544379;    // "unsupported on-disk structure"
+constexpr long kConnectReject = 335544421; // no answer in the connect timeout (or not Firebird)
+constexpr long kBadDbFormat = 335544323;   // "file ... is not a valid database"
+constexpr long kBugCheck = 335544333;      // "internal Firebird consistency check"
+constexpr long kDbCorrupt = 335544335;     // "database file appears corrupt"
+constexpr long kIoError = 335544344;       // "I/O error during ... operation for file"
+constexpr long kWrongOds = 335544379;      // "unsupported on-disk structure"
 constexpr long kBadOdsVer = 335544394;
-constexpr long kNetworkError = 335544721; // "Unable to complete network request to host"
+constexpr long kNetworkError = 335544721;  // "Unable to complete network request to host"
+constexpr long kNetConnectErr = 335544722; // "Failed to establish a connection"
+constexpr long kNetReadErr = 335544726;    // "Error reading data from the connection"
+constexpr long kNetWriteErr = 335544727;   // "Error writing data to the connection"
+constexpr long kAttShutdown = 335544856;   // "connection shutdown"
 
 void classifica(FalhaConexao &f, const plat::EFirebirdError &e)
 {
     f.detalhe = e.message();
-    if (e.hasCode(kNetworkError)) {
+    if (FalhaDeServidor(e) != FalhaServidor::Nenhuma) {
         f.causa = FalhaConexao::ServidorMudo;
-        f.servidor = servidorDe(f.caminho);
+        f.servidor = ServidorDaBase(f.caminho);
     } else if (e.hasCode(kIoError) && e.systemError() == ENOENT) {
         f.causa = FalhaConexao::BaseAusente;
     } else if (temAlgum(e, {kBadDbFormat, kDbCorrupt, kWrongOds, kBadOdsVer, kBugCheck}) ||
@@ -499,6 +503,26 @@ void classifica(FalhaConexao &f, const plat::EFirebirdError &e)
 }
 
 } // namespace
+
+FalhaServidor FalhaDeServidor(const std::exception &e)
+{
+    if (auto *f = dynamic_cast<const EFalhaConexao *>(&e))
+        return f->falha().causa == FalhaConexao::ServidorMudo ? FalhaServidor::SemResposta
+                                                              : FalhaServidor::Nenhuma;
+    auto *fb = dynamic_cast<const plat::EFirebirdError *>(&e);
+    if (!fb)
+        return FalhaServidor::Nenhuma;
+    if (temAlgum(*fb, {kNetReadErr, kNetWriteErr, kAttShutdown}))
+        return FalhaServidor::Perdida;
+    if (temAlgum(*fb, {kNetworkError, kNetConnectErr, kConnectReject}))
+        return FalhaServidor::SemResposta;
+    return FalhaServidor::Nenhuma;
+}
+
+EFalhaConexao::EFalhaConexao(FalhaConexao falha, const QString &texto)
+    : plat::EDatabaseError(texto, plat::DbErrorKind::Connection)
+    , m_falha(std::move(falha))
+{}
 
 FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString &tipo)
 {
@@ -556,9 +580,15 @@ bool TestaConexaoBanco(const QString &arquivoBanco, const QString &tipo)
     return DiagnosticaConexaoBanco(arquivoBanco, tipo).causa == FalhaConexao::Nenhuma;
 }
 
-QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QString &ausente)
+QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QString &ausente,
+                          bool finaliza)
 {
-    const QString fim = QStringLiteral(" O Sistema será finalizado.");
+    // At start-up the program ends; later the user can mend the cause and
+    // try again, the program still running.
+    const QString fim = finaliza ? QStringLiteral(" O Sistema será finalizado.")
+                        : f.causa == FalhaConexao::ServidorMudo
+                            ? QStringLiteral(" Depois, tente novamente.")
+                            : QStringLiteral(" Verifique a instalação e tente novamente.");
     const QString erro = f.detalhe.isEmpty() ? QString() : QStringLiteral("\r\rErro: ") + f.detalhe;
     const QString arquivo = QDir::toNativeSeparators(f.caminho);
     switch (f.causa) {
@@ -574,7 +604,7 @@ QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QStr
                    .arg(arquivo, f.detalhe) +
                fim;
     case FalhaConexao::BaseAusente:
-        return ausente;
+        return ausente + fim;
     case FalhaConexao::BaseDanificada:
         return QStringLiteral("A %1 (\"%2\") está danificada ou não é um banco de dados "
                               "válido !!!")

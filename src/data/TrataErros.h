@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Exceptions.h"
+
 #include <QString>
+
+#include <exception>
 
 // The family's settings file and the paths it yields: where ZELT.INI is,
 // the folder or database path of a short kind code, and whether a database
@@ -45,10 +49,38 @@ struct FalhaConexao
 };
 FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString &tipo);
 
-// The start-up message of a failure, which ends with the program's end.
-// `base` names the database ("Base de Dados do sistema"); a database that is
-// really missing gets `ausente`, the family's own message.
-QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QString &ausente);
+// The message of a failure. At start-up (`finaliza`) it ends with the
+// program's end; once the program runs it says what the user can do and the
+// program goes on. `base` names the database ("Base de Dados do sistema"); a
+// database that is really missing gets `ausente`, the family's own message
+// (without its ending).
+QString TextoFalhaConexao(const FalhaConexao &f, const QString &base, const QString &ausente,
+                          bool finaliza);
+
+// A database that cannot be opened while the program runs. Nothing has been
+// shown: the message (TextoFalhaConexao) is for whoever reports the failure.
+class EFalhaConexao : public plat::EDatabaseError
+{
+public:
+    EFalhaConexao(FalhaConexao falha, const QString &texto);
+    const FalhaConexao &falha() const { return m_falha; }
+
+private:
+    FalhaConexao m_falha;
+};
+
+// What an error says about the link to the database server.
+enum class FalhaServidor {
+    Nenhuma,     // an error of the statement or of the data, not of the link
+    SemResposta, // a new attachment was refused, or the server did not answer it
+    Perdida,     // an established link broke: the server stopped, the network
+                 // failed, or the session was ended under the program
+};
+FalhaServidor FalhaDeServidor(const std::exception &e);
+
+// The server of a database name ("host:path" or "host/port:path"); empty
+// for a local file.
+QString ServidorDaBase(const QString &database);
 
 // The running program's file name without extension, lower case, trimmed.
 QString RetornaNomeExecutavel();

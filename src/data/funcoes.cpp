@@ -83,17 +83,16 @@ QString apara(const QString &s)
 
 } // namespace
 
-QString MontaFiltroLike(const QString &campo, const QString &palavras)
+QString MontaFiltroLike(const QString &campo, const QString &palavras, plat::LikeFilter &filtro)
 {
     const QStringList pedacos = palavras.split(QLatin1Char(';'));
     QStringList testes;
     for (qsizetype i = 0; i < pedacos.size(); ++i) {
-        const QString p = apara(pedacos[i]).toUpper();
-        // The typed words are text: a "%" or "_" in them is looked for as such.
-        const QString padrao = i == 0
-                                   ? plat::likePattern(p, {}, QStringLiteral("%"))
-                                   : plat::likePattern(p, QStringLiteral("%"), QStringLiteral("%"));
-        testes << QStringLiteral("(UPPER(%1) LIKE %2)").arg(campo, padrao);
+        const QString p = plat::LikeFilter::literal(apara(pedacos[i]).toUpper());
+        const QString padrao =
+            i == 0 ? p + QLatin1Char('%') : QLatin1Char('%') + p + QLatin1Char('%');
+        testes << QLatin1Char('(') + filtro.like(QStringLiteral("UPPER(%1)").arg(campo), padrao) +
+                      QLatin1Char(')');
     }
     return testes.join(QStringLiteral(" AND "));
 }

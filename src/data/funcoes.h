@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Messages.h"
+#include "Params.h"
 #include "Variant.h"
 
 #include <QString>
@@ -46,6 +47,7 @@ QString TrocaEspacoSublinhado(const QString &texto);
 // An SQL condition on a field for what a user typed in a search box: the
 // words separated by ";" each become a test on the field in upper case; the
 // first word must begin the field, the others appear anywhere in it. The
-// words enter the statement as quoted literals; the field name comes from
+// words are matched as typed (a "%" or "_" in them is that character) and
+// enter the statement as parameters of `filtro`; the field name comes from
 // the program, never from the user.
-QString MontaFiltroLike(const QString &campo, const QString &palavras);
+QString MontaFiltroLike(const QString &campo, const QString &palavras, plat::LikeFilter &filtro);

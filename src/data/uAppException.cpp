@@ -22,11 +22,6 @@ const QString Q = QStringLiteral("\"");
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kErroEstrutura = QStringLiteral("ERRO DE ESTRUTURA");
 
-// Firebird status codes the handler looks at besides its table.
-constexpr long kNetReadErr = 335544726;  // "Error reading data from the connection"
-constexpr long kNetWriteErr = 335544727; // "Error writing data to the connection"
-constexpr long kAttShutdown = 335544856; // "connection shutdown"
-
 struct Caixa
 {
     QString caption = kAtencao;
@@ -404,9 +399,7 @@ bool reconectando = false;
 // that cannot be reached at all keeps the code table's message.
 bool ConexaoPerdida(const std::exception &e)
 {
-    auto *fb = dynamic_cast<const plat::EFirebirdError *>(&e);
-    return fb &&
-           (fb->hasCode(kNetReadErr) || fb->hasCode(kNetWriteErr) || fb->hasCode(kAttShutdown));
+    return FalhaDeServidor(e) == FalhaServidor::Perdida;
 }
 
 QString TrataErroIB(const plat::EFirebirdError &e)
@@ -476,6 +469,11 @@ void TfrmAppException::AppException(const std::exception &e)
     if (dynamic_cast<const plat::EAbort *>(&e))
         return;
     const QString texto = textoDe(e);
+    // Its message already says what happened and what to do.
+    if (dynamic_cast<const EFalhaConexao *>(&e)) {
+        plat::showMessage(kAtencao, texto, MsgIcon::Warning);
+        return;
+    }
 
     if (auto *fb = dynamic_cast<const plat::EFirebirdError *>(&e)) {
         if (ConexaoPerdida(e)) {

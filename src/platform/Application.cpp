@@ -24,6 +24,7 @@ namespace {
 QString g_title;
 QString g_exeFilePath;
 std::atomic<bool> g_terminated{false};
+std::atomic<bool> g_startupOver{false};
 ExceptionHandler g_handler;
 std::function<void()> g_processMessagesHook;
 
@@ -120,6 +121,21 @@ bool terminated()
 void resetTerminated()
 {
     g_terminated = false;
+}
+
+void endStartup()
+{
+    g_startupOver = true;
+}
+
+bool startingUp()
+{
+    return !g_startupOver;
+}
+
+void resetStartup()
+{
+    g_startupOver = false;
 }
 
 void setExceptionHandler(ExceptionHandler h)

@@ -30,6 +30,14 @@ void terminate();
 bool terminated();
 void resetTerminated(); // tests
 
+// Start-up lasts until main() runs the event loop. Only then does a
+// terminate request surely end the program: once the loop runs, a window
+// may refuse to close (one with a generation under way does), so a failure
+// after start-up is reported as an error and the program goes on.
+void endStartup();
+bool startingUp();
+void resetStartup(); // tests
+
 // Receives every exception that escapes an event handler. Without a handler
 // the exception's text goes to the message service.
 using ExceptionHandler = std::function<void(const std::exception &)>;

@@ -10,6 +10,8 @@
 
 #include <firebird/Interface.h>
 
+#include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -124,6 +126,11 @@ struct SqlConnection::Impl
     // another is a fault of the program, stopped before it reaches the engine.
     std::thread::id owner;
     QString name;
+    // cancel() comes from another thread: it reads `att` under the lock, and
+    // close() keeps the attachment alive until `att` no longer names it.
+    std::mutex cancelLock;
+    std::atomic<bool> cancelled{false};
+    // The owner thread may go on (and a cancel() has not stopped it).
     void checkThread() const;
 
     // A transaction for one statement: the explicit one, or a fresh one the

@@ -1,5 +1,7 @@
 #include "Params.h"
 
+#include <algorithm>
+
 namespace plat {
 
 Params::Param *Params::find(const QString &name)
@@ -117,17 +119,35 @@ QString quotedSql(const QString &text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
-QString likePattern(const QString &text, const QString &before, const QString &after)
+QString LikeFilter::literal(const QString &text)
 {
-    if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')))
-        return quotedSql(before + text + after);
     QString escaped;
+    escaped.reserve(text.size());
     for (QChar c : text) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
             escaped += QLatin1Char('\\');
         escaped += c;
     }
-    return quotedSql(before + escaped + after) + QStringLiteral(" ESCAPE '\\'");
+    return escaped;
+}
+
+QString LikeFilter::like(const QString &expression, const QString &pattern)
+{
+    m_patterns << pattern;
+    // The longest VARCHAR a UTF-8 connection can take; a longer pattern
+    // fails in the engine as any too long value does.
+    constexpr qsizetype kMaxChars = 8191;
+    const qsizetype len = std::clamp<qsizetype>(pattern.size(), 1, kMaxChars);
+    return QStringLiteral("%1 LIKE CAST(:LIKE%2 AS VARCHAR(%3)) ESCAPE '\\'")
+        .arg(expression)
+        .arg(m_patterns.size())
+        .arg(len);
+}
+
+void LikeFilter::bind(Params &params) const
+{
+    for (qsizetype i = 0; i < m_patterns.size(); ++i)
+        params.set(QStringLiteral("LIKE%1").arg(i + 1), m_patterns[i], FieldType::String);
 }
 
 } // namespace plat

@@ -55,10 +55,31 @@ ParsedSql parseSqlParams(const QString &sql);
 // Quotes a text as an SQL string literal, doubling single quotes.
 QString quotedSql(const QString &text);
 
-// The pattern of a LIKE that matches the text literally, with the pattern's
-// own wildcards before and after it: a "%" or "_" the text holds is escaped
-// (and the pattern followed by its ESCAPE clause), so that a typed name is
-// never read as a pattern. likePattern("50%", "", "%") is '50\%%' ESCAPE '\'.
-QString likePattern(const QString &text, const QString &before = {}, const QString &after = {});
+// LIKE conditions on what a user typed, for one statement. Typed text is
+// matched literally: literal() escapes the pattern characters it holds
+// ("%", "_" and the escape character, a backslash), each condition carries
+// its ESCAPE clause, and each pattern reaches the engine only as a parameter
+// (":LIKE1", ":LIKE2" ... in the order made). So only the wildcards the
+// caller puts around the text act as wildcards.
+//
+//     plat::LikeFilter f;
+//     const QString w = f.like("UPPER(NOME)", "%" + LikeFilter::literal(typed) + "%");
+//     query.setSql("SELECT ... WHERE " + w);
+//     f.bind(query.params());
+class LikeFilter
+{
+public:
+    // The text as a pattern that matches only itself.
+    static QString literal(const QString &text);
+    // "<expression> LIKE CAST(:LIKEn AS VARCHAR(len)) ESCAPE ...": the cast
+    // keeps a pattern longer than the column from failing as a truncation.
+    QString like(const QString &expression, const QString &pattern);
+    // Gives the statement's parameters their values (after its text is set,
+    // which makes the parameter list).
+    void bind(Params &params) const;
+
+private:
+    QStringList m_patterns;
+};
 
 } // namespace plat

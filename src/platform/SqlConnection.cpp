@@ -192,6 +192,8 @@ void SqlConnection::Impl::checkThread() const
             QStringLiteral("Connection %1 used by a thread other than the one that opened it")
                 .arg(name),
             DbErrorKind::General);
+    if (cancelled)
+        throw EAbort();
 }
 
 ITransaction *SqlConnection::Impl::beginStatement(bool readOnly, bool &owned)
@@ -283,6 +285,8 @@ void SqlConnection::open()
 {
     if (d->att)
         return;
+    if (d->cancelled)
+        throw EAbort();
     if (beforeConnect)
         beforeConnect(*this); // may throw EAbort: nothing is attached then
     const QString db = databaseName();
@@ -296,6 +300,7 @@ void SqlConnection::open()
     d->lockTimeout = lt.isEmpty() ? 30 : lt.toInt();
     const QString w = param(QStringLiteral("WaitOnLocks"));
     d->wait = w.isEmpty() || truthy(w);
+    const int connectTimeout = param(QStringLiteral("ConnectTimeout")).toInt();
 
     IXpbBuilder *dpb = nullptr;
     try {
@@ -315,6 +320,8 @@ void SqlConnection::open()
                               charset.isEmpty() ? "NONE" : charset.toUpper().toUtf8().constData());
             const QString dialect = param(QStringLiteral("SQLDialect"));
             dpb->insertInt(st, isc_dpb_sql_dialect, dialect.isEmpty() ? 3 : dialect.toInt());
+            if (connectTimeout > 0)
+                dpb->insertInt(st, isc_dpb_connect_timeout, connectTimeout);
             IProvider *prov = fb::master()->getDispatcher();
             struct P
             {
@@ -323,8 +330,10 @@ void SqlConnection::open()
             } pg{prov};
             fb::directProviders(st, dpb);
             const QByteArray path = fb::databasePath(db, st, dpb);
-            d->att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
-                                          dpb->getBuffer(st));
+            IAttachment *att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
+                                                    dpb->getBuffer(st));
+            const std::lock_guard<std::mutex> guarda(d->cancelLock);
+            d->att = att;
             d->owner = std::this_thread::get_id();
             d->name = m_name;
             return 0;
@@ -335,6 +344,12 @@ void SqlConnection::open()
         throw;
     }
     dpb->dispose();
+    // Given up while the server was being reached.
+    if (d->cancelled) {
+        close();
+        d->cancelled = true;
+        throw EAbort();
+    }
     if (afterConnect) {
         try {
             afterConnect(*this);
@@ -347,20 +362,53 @@ void SqlConnection::open()
 
 void SqlConnection::close()
 {
-    if (!d->att)
+    if (!d->att) {
+        d->cancelled = false;
         return;
+    }
     // Queries on this connection lose their cursors with it.
     const auto queries = d->openQueries;
     for (SqlQuery *q : queries)
         q->close();
     d->openQueries.clear();
     fb::rollbackQuietly(d->explicitTra);
+    // A reference of our own keeps the attachment for a cancel() that read
+    // it just before it goes.
+    IAttachment *att = d->att;
+    att->addRef();
     CheckStatusWrapper st(fb::master()->getStatus());
-    d->att->detach(&st);
+    att->detach(&st);
     if (st.getState() & IStatus::STATE_ERRORS)
-        d->att->release();
+        att->release();
     st.dispose();
-    d->att = nullptr;
+    {
+        const std::lock_guard<std::mutex> guarda(d->cancelLock);
+        d->att = nullptr;
+    }
+    att->release();
+    d->cancelled = false;
+}
+
+void SqlConnection::cancel()
+{
+    d->cancelled = true;
+    IAttachment *att = nullptr;
+    {
+        const std::lock_guard<std::mutex> guarda(d->cancelLock);
+        att = d->att;
+        if (att)
+            att->addRef();
+    }
+    if (!att)
+        return;
+    // An abort, not a cancel request: the request travels to the server,
+    // which a frozen one never reads, while an abort closes this side of the
+    // link (or, on a local database, ends the attachment) and the call
+    // waiting on it returns at once.
+    CheckStatusWrapper st(fb::master()->getStatus());
+    att->cancelOperation(&st, fb_cancel_abort);
+    st.dispose();
+    att->release();
 }
 
 bool SqlConnection::inTransaction() const

@@ -31,6 +31,8 @@ namespace plat {
 //   SQLDialect     "3"
 //   RoleName       role ("RoleName" and empty mean none)
 //   LockTimeout    seconds a statement waits on a locked record (default 30)
+//   ConnectTimeout seconds a server has to accept a new attachment (empty:
+//                  the client library's own, three minutes)
 //   WaitOnLocks    "False" makes lock conflicts fail at once
 //   Trim Char      "True" trims trailing blanks of CHAR columns
 //
@@ -65,8 +67,17 @@ public:
 
     bool connected() const;
     void open();  // no-op when connected
-    void close(); // rolls back an explicit transaction left open
+    void close(); // rolls back an explicit transaction left open; ends a cancel()
     void setConnected(bool on) { on ? open() : close(); }
+
+    // From any thread: gives up what this connection is doing. A statement
+    // under way fails at once, even one waiting on a server that no longer
+    // answers (the link is cut on this side: such a server would never hear
+    // a polite request), and so does an attachment made after this call;
+    // every later statement or attachment fails with EAbort until close().
+    // An attachment still being made ends when the server answers or its
+    // ConnectTimeout runs out.
+    void cancel();
 
     // Explicit transaction (one at a time). Prefer the RAII Transaction.
     bool inTransaction() const;

@@ -1,26 +1,33 @@
 #include "ExecucaoGeracao.h"
 
 #include "BaseDados.h"
+#include "Configuracao.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "UdmGeraBimestral.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <exception>
 #include <thread>
 
 namespace {
 
+using Relogio = std::chrono::steady_clock;
+
 // The window as the worker thread sees it: every call is queued to the main
-// thread, in the order made; a call that answers waits for the answer.
+// thread, in the order made; a call that answers waits for the answer. Each
+// call is first a sign of life of the run, and the point where a run given
+// up stops.
 class TelaEncaminhada : public ITelaGeracao
 {
 public:
-    TelaEncaminhada(ITelaGeracao *alvo, QObject *contexto)
+    TelaEncaminhada(ITelaGeracao *alvo, QObject *contexto, std::function<void()> sinal)
         : m_alvo(alvo)
         , m_contexto(contexto)
+        , m_sinal(std::move(sinal))
     {}
 
     bool imprimirRelatorios() const override
@@ -67,11 +74,13 @@ public:
 private:
     template <class F> void envia(F f) const
     {
+        m_sinal();
         if (m_alvo)
             QMetaObject::invokeMethod(m_contexto, std::move(f), Qt::QueuedConnection);
     }
     template <class F> auto pergunta(F f) const -> decltype(f())
     {
+        m_sinal();
         decltype(f()) resposta{};
         if (m_alvo)
             QMetaObject::invokeMethod(
@@ -81,6 +90,7 @@ private:
 
     ITelaGeracao *m_alvo;
     QObject *m_contexto;
+    std::function<void()> m_sinal;
 };
 
 } // namespace
@@ -111,11 +121,38 @@ void ExecucaoGeracao::preparaConexoes()
         nova.beforeConnect = modelo.beforeConnect;
         nova.afterConnect = modelo.afterConnect;
     };
-    dm->Conexao.open();
+    // The program's connection was made at start-up and knows its database;
+    // whether it still answers is for the run to find out, off this thread.
+    if (dm->Conexao.databaseName().isEmpty())
+        dm->Conexao.open();
     copia(*m_conexao, dm->Conexao);
     // Its database is known now: the start-up checks need not run again.
     m_conexao->beforeConnect = nullptr;
     copia(*m_conexaoSeg, dm->ConexaoSeg);
+}
+
+void ExecucaoGeracao::desiste()
+{
+    if (!m_executando || m_desistiu)
+        return;
+    m_desistiu = true;
+    m_conexao->cancel();
+    m_conexaoSeg->cancel();
+}
+
+void ExecucaoGeracao::vigia(std::chrono::seconds aviso, ITelaGeracao *tela)
+{
+    const auto calado = Relogio::now() - Relogio::time_point(Relogio::duration(m_ultimoSinal));
+    if (calado >= aviso) {
+        m_avisado = true;
+        if (tela)
+            tela->aguardandoServidor(
+                int(std::chrono::duration_cast<std::chrono::seconds>(calado).count()));
+    } else if (m_avisado) {
+        m_avisado = false;
+        if (tela)
+            tela->servidorRespondeu();
+    }
 }
 
 void ExecucaoGeracao::executa(const std::function<void()> &parte)
@@ -123,13 +160,25 @@ void ExecucaoGeracao::executa(const std::function<void()> &parte)
     if (m_executando || !m_janela)
         throw plat::Exception(QStringLiteral("Já há uma geração de arquivos em andamento."));
     preparaConexoes();
+    // Both are closed: this only forgets a give-up that came as the last
+    // run was ending.
+    m_conexao->close();
+    m_conexaoSeg->close();
 
     ITelaGeracao *const tela = m_motor.tela;
-    TelaEncaminhada encaminhada(tela, m_janela);
+    const auto sinal = [this] {
+        m_ultimoSinal = Relogio::now().time_since_epoch().count();
+        if (m_desistiu)
+            throw plat::EAbort();
+    };
+    TelaEncaminhada encaminhada(tela, m_janela, sinal);
     m_motor.tela = &encaminhada;
     m_motor.conexao = m_conexao.get();
     m_motor.conexaoSeg = m_conexaoSeg.get();
     m_executando = true;
+    m_avisado = false;
+    m_desistiu = false;
+    m_ultimoSinal = Relogio::now().time_since_epoch().count();
 
     QEventLoop laco;
     std::exception_ptr erro;
@@ -149,13 +198,25 @@ void ExecucaoGeracao::executa(const std::function<void()> &parte)
         // Queued after everything the run sent to the window.
         QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    const std::chrono::seconds aviso(Configuracao::AvisoServidorSemResposta());
+    QTimer vigilia;
+    vigilia.setInterval(200);
+    QObject::connect(&vigilia, &QTimer::timeout, [this, aviso, tela] { vigia(aviso, tela); });
+    vigilia.start();
     laco.exec();
+    vigilia.stop();
     trabalho.join();
 
     m_executando = false;
     m_motor.tela = tela;
+    if (m_avisado && tela)
+        tela->servidorRespondeu();
+    m_avisado = false;
     m_motor.conexao = nullptr;
     m_motor.conexaoSeg = nullptr;
+    // Whatever the cut link made the run raise, it was given up.
+    if (erro && m_desistiu)
+        throw plat::EAbort();
     if (erro)
         std::rethrow_exception(erro);
 }

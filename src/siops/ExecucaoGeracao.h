@@ -2,9 +2,12 @@
 
 #include <QPointer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
+class ITelaGeracao;
 class QObject;
 class TdmGeraBimestral;
 namespace plat {
@@ -17,6 +20,14 @@ class SqlConnection;
 // its event loop: the window goes on painting and answering, and whatever
 // the engine shows reaches it as calls queued to the main thread. The engine
 // is given back to its caller only when the run is over.
+//
+// A run that goes without any word for a while (Configuracao::
+// AvisoServidorSemResposta) is waiting on the database server: the window is
+// told so, and the user may give the run up. The run's attachments are then
+// cut, so that even a call waiting on a server that no longer answers
+// returns; the run ends at once (an attachment still being made, when the
+// server answers or its connect timeout runs out), leaves the files it had
+// not yet written as they were, and comes back as plat::EAbort.
 //
 // Installed on the engine when made; the engine must be destroyed first.
 class ExecucaoGeracao
@@ -31,13 +42,22 @@ public:
 
     bool emExecucao() const { return m_executando; }
 
+    // Main thread: gives up the run under way (nothing without one).
+    void desiste();
+
 private:
     void executa(const std::function<void()> &parte);
     void preparaConexoes();
+    // Tells the window whether the run is waiting on the server.
+    void vigia(std::chrono::seconds aviso, ITelaGeracao *tela);
 
     TdmGeraBimestral &m_motor;
     QPointer<QObject> m_janela;
     std::unique_ptr<plat::SqlConnection> m_conexao;
     std::unique_ptr<plat::SqlConnection> m_conexaoSeg;
     bool m_executando = false;
+    bool m_avisado = false;
+    std::atomic<bool> m_desistiu{false};
+    // When the run last gave word (a call to its window), on the steady clock.
+    std::atomic<std::chrono::steady_clock::rep> m_ultimoSinal{0};
 };

@@ -37,6 +37,12 @@ public:
     // The wait window shown while the figures are loaded.
     virtual void mostraAguarde() = 0;
     virtual void fechaAguarde() = 0;
+
+    // A run on a thread of its own has had no answer from the database
+    // server for that many seconds (told again as they grow): the user may
+    // give it up. Then the answer came, or the run ended.
+    virtual void aguardandoServidor(int segundos) { (void)segundos; }
+    virtual void servidorRespondeu() {}
 };
 
 // What the optional reports after the files receive (the report module

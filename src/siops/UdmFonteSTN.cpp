@@ -61,7 +61,8 @@ void TdmFonteSTN::CDSFonteSTNCalcFields()
         ->setAsBoolean(dm->clVerificacoesCadastro().VALIDA_FONTESTN(fonte));
 }
 
-QString TdmFonteSTN::CondicoesPesquisa(const QString &codigo, const QString &descricao)
+QString TdmFonteSTN::CondicoesPesquisa(const QString &codigo, const QString &descricao,
+                                       plat::LikeFilter &filtro)
 {
     QStringList condicoes;
     // Untyped places of the mask are blanks and match any character; a box
@@ -71,14 +72,16 @@ QString TdmFonteSTN::CondicoesPesquisa(const QString &codigo, const QString &des
     for (QChar c : aparado)
         digitado = digitado || (c != QLatin1Char('.') && c != QLatin1Char(' '));
     if (digitado)
-        condicoes << QStringLiteral("FONTE_STN LIKE ") +
-                         plat::quotedSql(TrocaEspacoSublinhado(codigo).trimmed() +
-                                         QLatin1Char('%'));
+        condicoes << filtro.like(
+            QStringLiteral("FONTE_STN"),
+            TrocaEspacoSublinhado(plat::LikeFilter::literal(codigo)).trimmed() + QLatin1Char('%'));
 
     if (!descricao.trimmed().isEmpty()) {
-        QString c = QLatin1Char('(') + MontaFiltroLike(QStringLiteral("NOME"), descricao) +
-                    QStringLiteral(" OR UPPER(NOME) LIKE ") +
-                    plat::quotedSql(QLatin1Char('%') + descricao + QLatin1Char('%'));
+        QString c =
+            QLatin1Char('(') + MontaFiltroLike(QStringLiteral("NOME"), descricao, filtro) +
+            QStringLiteral(" OR ") +
+            filtro.like(QStringLiteral("UPPER(NOME)"),
+                        QLatin1Char('%') + plat::LikeFilter::literal(descricao) + QLatin1Char('%'));
         // The extra-budget sources by their code, whatever their names say.
         if (descricao.toUpper().contains(QLatin1String("EXTRA")))
             c += QStringLiteral(" OR FONTE_STN LIKE '_.86%'");
@@ -117,7 +120,8 @@ void TdmFonteSTN::Localiza(const QString &codigo, const QString &descricao, bool
     // The rules object first: when it cannot be made the user reads why,
     // before any row is fetched.
     dm->clVerificacoesCadastro();
-    const QString condicoes = CondicoesPesquisa(codigo, descricao);
+    plat::LikeFilter filtro;
+    const QString condicoes = CondicoesPesquisa(codigo, descricao, filtro);
     FiltraFontesValidas(somenteValidas);
     CDSFonteSTN.close();
     const QString entidade =
@@ -125,6 +129,7 @@ void TdmFonteSTN::Localiza(const QString &codigo, const QString &descricao, bool
                                                                          : QStringLiteral("AND"))
                    : QString();
     CDSFonteSTN.setCommandText(SqlPesquisa(condicoes, entidade));
+    filtro.bind(CDSFonteSTN.params());
     CDSFonteSTN.open();
     CDSFonteSTN.first();
 }

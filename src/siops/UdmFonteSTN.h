@@ -34,9 +34,10 @@ public:
     // when the box is clicked).
     void FiltraFontesValidas(bool somenteValidas);
 
-    // The WHERE conditions of a search (empty: none). The typed texts enter
-    // as quoted literals only.
-    static QString CondicoesPesquisa(const QString &codigo, const QString &descricao);
+    // The WHERE conditions of a search (empty: none). The typed texts are
+    // matched as typed and enter as parameters of `filtro` only.
+    static QString CondicoesPesquisa(const QString &codigo, const QString &descricao,
+                                     plat::LikeFilter &filtro);
     static QString FiltroValidas(bool somenteValidas, bool aposDe2021);
     static QString SqlPesquisa(const QString &condicoes, const QString &filtroEntidade);
 

@@ -10,7 +10,6 @@
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
 #include "funcoes.h"
-#include "uAppException.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -84,7 +83,7 @@ bool TdmGeraBimestral::sextoBimestre() const
     return BIMESTRE_REF.startsWith(QLatin1Char('6'));
 }
 
-void TdmGeraBimestral::CALCULA_ARQUIVO()
+FalhaGeracao TdmGeraBimestral::CALCULA_ARQUIVO()
 {
     bool aguardando = false;
     try {
@@ -94,10 +93,14 @@ void TdmGeraBimestral::CALCULA_ARQUIVO()
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Parte, 0, -99, false);
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Todos, -99, 3, false);
         m_tempos = {};
-        CARREGA_PARAMETROS();
-        const auto parte = [this, &aguardando] {
+        const bool saepc = EhSAEPC();
+        const bool audesp = EhAUDESP();
+        // Everything that waits on the database server, the parameters too,
+        // runs in the long part.
+        const auto parte = [this, &aguardando, saepc, audesp] {
             QElapsedTimer relogio;
             relogio.start();
+            CARREGA_PARAMETROS(saepc, audesp);
             PREPARA_DADOS();
             m_tempos.cargaMs = relogio.restart();
             aguardando = false;
@@ -112,20 +115,49 @@ void TdmGeraBimestral::CALCULA_ARQUIVO()
         MensagemOK(QStringLiteral("Arquivos Gerados Com Sucesso!"), plat::MsgDlgType::Information);
         if (t().imprimirRelatorios())
             imprimeRelatorios();
+        return {};
     } catch (const std::exception &e) {
         if (aguardando)
             t().fechaAguarde();
-        if (ConexaoPerdida(e)) {
-            // The engine's text alone ("connection shutdown") would not tell
-            // the user what happened; the program connects again for the next run.
-            TrataErro(QStringLiteral("A conexão com o banco de dados foi perdida durante a "
-                                     "geração dos arquivos.\r") +
-                      mensagemDe(e));
-            ReconectaBanco();
-            return;
-        }
-        TrataErro(mensagemDe(e));
+        return falhaDe(e);
     }
+}
+
+FalhaGeracao TdmGeraBimestral::falhaDe(const std::exception &e)
+{
+    if (dynamic_cast<const plat::EAbort *>(&e))
+        return {FalhaGeracao::Interrompida, {}};
+    const QString texto = mensagemDe(e);
+    // Its text already names the database and what to do.
+    if (dynamic_cast<const EFalhaConexao *>(&e))
+        return {FalhaGeracao::Conexao, texto};
+    const FalhaServidor servidor = FalhaDeServidor(e);
+    if (servidor == FalhaServidor::Nenhuma)
+        return {FalhaGeracao::Outra, texto};
+    // A run in place read through the main data module's connections: they
+    // attach again when next used. A run on its own thread closed its own.
+    if (!executor) {
+        for (plat::SqlConnection *c : {&con(), &conSeg()}) {
+            try {
+                c->close();
+            } catch (...) {
+            }
+        }
+    }
+    const QString nome = ServidorDaBase(con().databaseName());
+    const QString oQue =
+        servidor == FalhaServidor::Perdida
+            ? QStringLiteral("A conexão com o banco de dados foi perdida durante a geração dos "
+                             "arquivos.")
+        : nome.isEmpty()
+            ? QStringLiteral("O servidor de banco de dados não respondeu.")
+            : QStringLiteral("O servidor de banco de dados \"%1\" não respondeu.").arg(nome);
+    return {FalhaGeracao::Conexao,
+            oQue +
+                QStringLiteral("\rOs arquivos que não chegaram a ser gravados ficaram como "
+                               "estavam. Verifique se o servidor está ligado e acessível pela "
+                               "rede e gere os arquivos novamente.\r\rErro: ") +
+                texto};
 }
 
 plat::SqlConnection &TdmGeraBimestral::con() const
@@ -154,20 +186,20 @@ void TdmGeraBimestral::imprimeRelatorios()
     FDmRelatorio->IMPRIMIR(p);
 }
 
-void TdmGeraBimestral::CARREGA_PARAMETROS()
+void TdmGeraBimestral::CARREGA_PARAMETROS(bool saepc, bool audesp)
 {
-    plat::SqlQuery q(&dm->Conexao);
+    plat::SqlQuery q(&con());
     q.setSql(QStringLiteral("SELECT SIOPS_FONTE FROM CADCLI"));
     q.open();
     PARAMETRO_FONTE = QStringLiteral("_");
-    if (EhSAEPC() && q.fieldByName(QStringLiteral("SIOPS_FONTE"))->asString() == QLatin1String("S"))
+    if (saepc && q.fieldByName(QStringLiteral("SIOPS_FONTE"))->asString() == QLatin1String("S"))
         PARAMETRO_FONTE = QStringLiteral("1");
     if (ANO_EXERCICIO >= 2020) {
         q.close();
         q.setSql(QStringLiteral("select codigo_empresa from paramsiops"));
         q.open();
         const plat::Field *empresa = q.fieldByName(QStringLiteral("codigo_empresa"));
-        if (EhAUDESP())
+        if (audesp)
             FILTRO_FUNDO = QStringLiteral("AND Z.VINGRUPO LIKE '3%' ");
         else if (!q.isEmpty() && !empresa->isNull())
             FILTRO_FUNDO =

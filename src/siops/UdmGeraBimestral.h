@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,6 +15,20 @@ namespace plat {
 class SqlConnection;
 }
 class TdmSIOPS;
+
+// How a run ended when it did not write every file, and what the user reads
+// about it.
+struct FalhaGeracao
+{
+    enum Tipo {
+        Nenhuma,      // every file written
+        Interrompida, // given up (by the user, or by someone who has told why)
+        Conexao,      // the database server did not answer or the link broke
+        Outra,        // any other error: `texto` is its own text
+    };
+    Tipo tipo = Nenhuma;
+    QString texto;
+};
 
 // The generation engine: for one bimester it loads the exercise's figures,
 // maps them onto SIOPS lines through the stored relationships and the SIOPS
@@ -51,8 +66,9 @@ public:
     Carga carga = Carga::UmaConsultaPorTabela;
 
     // One whole generation. Never lets an exception out: a failure ends the
-    // run and is shown through TrataErro.
-    void CALCULA_ARQUIVO();
+    // run and comes back, shown nowhere yet (the window shows it). The files
+    // not written by then stay as they were.
+    FalhaGeracao CALCULA_ARQUIVO();
 
     // Runs the long part of a run (loading the figures and writing the
     // files), which talks to the window only through `tela`; whatever it
@@ -133,8 +149,10 @@ private:
     bool sextoBimestre() const;
     QString P() const { return PARAMETRO_FONTE; }
 
-    // Frame.
-    void CARREGA_PARAMETROS();
+    // Frame. The court systems come from the entity row, read beforehand on
+    // the main thread.
+    void CARREGA_PARAMETROS(bool saepc, bool audesp);
+    FalhaGeracao falhaDe(const std::exception &e);
     void ATUALIZA_ESTATUS(const QString &ARQ, const QString &CONDICAO);
     void ALTERA_COMPONENTE(const QString &PROPRIEDADE, const plat::Variant &valor);
     void ATUALIZA_GAUGE(ITelaGeracao::Medidor g, int posicao, int maximo, bool passo);

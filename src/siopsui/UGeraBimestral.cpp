@@ -192,6 +192,23 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
         lay->addWidget(g);
     }
 
+    // Said only while a run waits on the database server.
+    pnlEsperaServidor = new QWidget(conteudo);
+    pnlEsperaServidor->setObjectName(QStringLiteral("pnlEsperaServidor"));
+    auto *hEspera = new QHBoxLayout(pnlEsperaServidor);
+    hEspera->setContentsMargins(0, 0, 0, 0);
+    lblEsperaServidor = new QLabel(pnlEsperaServidor);
+    lblEsperaServidor->setObjectName(QStringLiteral("lblEsperaServidor"));
+    lblEsperaServidor->setWordWrap(true);
+    lblEsperaServidor->setStyleSheet(QStringLiteral("color: #9C4A00; font-weight: bold;"));
+    hEspera->addWidget(lblEsperaServidor, 1);
+    btnDesistir = new QPushButton(QStringLiteral("Desistir da Geração"), pnlEsperaServidor);
+    btnDesistir->setObjectName(QStringLiteral("btnDesistir"));
+    btnDesistir->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    hEspera->addWidget(btnDesistir);
+    pnlEsperaServidor->hide();
+    lay->addWidget(pnlEsperaServidor);
+
     auto *botoes = new QHBoxLayout;
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), conteudo);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
@@ -232,6 +249,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     connect(edEmpresa, &QLineEdit::editingFinished, this, [this] { edEmpresaExit(); });
     connect(CheckRel, &QCheckBox::clicked, this, [this] { CheckRelClick(); });
     connect(btnVisualizar, &QPushButton::clicked, this, guardado([this] { btnVisualizarClick(); }));
+    connect(btnDesistir, &QPushButton::clicked, this, [this] { btnDesistirClick(); });
 }
 
 TfrmGerarBimestral::~TfrmGerarBimestral()
@@ -405,12 +423,24 @@ void TfrmGerarBimestral::GeraArquivos()
     const int ano = ANO_EXERCICIO;
     if (cboReferencia->currentIndex() == 5) {
         const QString seguinte = QString::number(ano + 1);
-        if (!TestaConexaoBanco(QStringLiteral("ZELT") + seguinte + QStringLiteral(".FDB"),
-                               QStringLiteral("DS")))
+        // Only a database that is not there means a file without the
+        // forecast; one that cannot be reached now must not.
+        const FalhaConexao falha = DiagnosticaConexaoBanco(
+            QStringLiteral("ZELT") + seguinte + QStringLiteral(".FDB"), QStringLiteral("DS"));
+        if (falha.causa == FalhaConexao::BaseAusente) {
             Mensagem(QStringLiteral("Base de ") + seguinte +
                          QStringLiteral(" não encontrada. Arquivo será gerado sem a parte de "
                                         "previsão."),
                      plat::MsgDlgType::Information, plat::MsgButtons::Ok);
+        } else if (falha.causa != FalhaConexao::Nenhuma) {
+            plat::showMessage(QStringLiteral("Atenção"),
+                              TextoFalhaConexao(falha,
+                                                QStringLiteral("Base de Dados de ") + seguinte,
+                                                QString(), false),
+                              plat::MsgIcon::Warning);
+            return;
+        }
+        EXISTE_BASE_SEGUINTE = falha.causa == FalhaConexao::Nenhuma;
         if (FDmSIOPS->VERIFICA_RELACIONAMENTOS(seguinte))
             return;
     }
@@ -435,7 +465,33 @@ void TfrmGerarBimestral::GeraArquivos()
             w->btnGeraArq->setEnabled(true);
         }
     } fimExecucao{this};
-    g.CALCULA_ARQUIVO();
+    MostraFalha(g.CALCULA_ARQUIVO());
+}
+
+void TfrmGerarBimestral::MostraFalha(const FalhaGeracao &falha)
+{
+    switch (falha.tipo) {
+    case FalhaGeracao::Nenhuma:
+        break;
+    case FalhaGeracao::Interrompida:
+        lblStatus->setText(QStringLiteral("Geração interrompida. Os arquivos que não chegaram a "
+                                          "ser gravados ficaram como estavam."));
+        lblStatus->show();
+        break;
+    case FalhaGeracao::Conexao:
+        plat::showMessage(QStringLiteral("Atenção"), falha.texto, plat::MsgIcon::Warning);
+        break;
+    case FalhaGeracao::Outra:
+        TrataErro(falha.texto);
+        break;
+    }
+}
+
+void TfrmGerarBimestral::btnDesistirClick()
+{
+    btnDesistir->setEnabled(false);
+    lblEsperaServidor->setText(QStringLiteral("Desistindo da geração..."));
+    m_execucao->desiste();
 }
 
 void TfrmGerarBimestral::btnAbrirClick()
@@ -574,6 +630,13 @@ void TfrmGerarBimestral::defineMaximo(Medidor m, int maximo)
 
 void TfrmGerarBimestral::mostraAguarde()
 {
+    m_aguardePedido = true;
+    if (pnlEsperaServidor->isHidden())
+        abreAguarde();
+}
+
+void TfrmGerarBimestral::abreAguarde()
+{
     const QString bimestre = cboReferencia->currentText().left(2);
     m_aguarde = MostraAguarde(
         this, QStringLiteral("Carregando receitas, despesas, restos a pagar e caixa do %1 "
@@ -584,7 +647,30 @@ void TfrmGerarBimestral::mostraAguarde()
 
 void TfrmGerarBimestral::fechaAguarde()
 {
+    m_aguardePedido = false;
     m_aguarde.reset();
+}
+
+void TfrmGerarBimestral::aguardandoServidor(int segundos)
+{
+    // The wait window would cover the notice and its button.
+    m_aguarde.reset();
+    if (btnDesistir->isEnabled())
+        lblEsperaServidor->setText(
+            QStringLiteral("Aguardando resposta do servidor de banco de dados há %1. Se "
+                           "desistir, os arquivos que ainda não foram gravados ficam como "
+                           "estavam.")
+                .arg(segundos == 1 ? QStringLiteral("1 segundo")
+                                   : QStringLiteral("%1 segundos").arg(segundos)));
+    pnlEsperaServidor->show();
+}
+
+void TfrmGerarBimestral::servidorRespondeu()
+{
+    pnlEsperaServidor->hide();
+    btnDesistir->setEnabled(true);
+    if (m_aguardePedido && !m_aguarde && m_execucao->emExecucao())
+        abreAguarde();
 }
 
 // ------------------------------------------------------------------- TFrmErros

@@ -21,6 +21,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ExecucaoGeracao;
+struct FalhaGeracao;
 class TQxGauge;
 class TdmGeraBimestral;
 class TdmSIOPS;
@@ -57,6 +58,8 @@ public:
     void edEmpresaExit();
     void CheckRelClick();
     void btnVisualizarClick();
+    // Gives up a run that waits on the database server.
+    void btnDesistirClick();
 
     // Kept for the family's error list; a run reaches neither.
     void ESCREVE_ERRO(const QString &MSG, const QString &TIPO);
@@ -75,6 +78,8 @@ public:
     void defineMaximo(Medidor m, int maximo) override;
     void mostraAguarde() override;
     void fechaAguarde() override;
+    void aguardandoServidor(int segundos) override;
+    void servidorRespondeu() override;
 
     // --- IJanelaFilha ---------------------------------------------------------
     bool AlteracoesPendentes() const override { return false; }
@@ -101,6 +106,9 @@ public:
     QPlainTextEdit *Memo1;
     QListWidget *lstContador;
     QWidget *painelLegenda;
+    QWidget *pnlEsperaServidor;
+    QLabel *lblEsperaServidor;
+    QPushButton *btnDesistir;
     QTreeWidgetItem *ilst = nullptr;
 
 protected:
@@ -111,12 +119,16 @@ protected:
 
 private:
     void GeraArquivos();
+    // One failure, one message: a run given up only says so in the window.
+    void MostraFalha(const FalhaGeracao &falha);
+    void abreAguarde();
     TQxGauge *medidor(Medidor m) const;
 
     std::unique_ptr<TdmSIOPS> FDmSIOPS;
     std::unique_ptr<TdmGeraBimestral> _dmGera;
     std::unique_ptr<ExecucaoGeracao> m_execucao;
     std::unique_ptr<TfrmAguardeVista> m_aguarde;
+    bool m_aguardePedido = false; // the engine asked for the wait window
     bool m_executando = false;
 };
 

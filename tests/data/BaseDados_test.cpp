@@ -1,4 +1,5 @@
 #include "Instalacao.h"
+#include "ServidorCalado.h"
 
 #include "Application.h"
 #include "BaseDados.h"
@@ -6,9 +7,12 @@
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "TrataErros.h"
 #include "classe.cadcli.h"
+#include "uAppException.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -316,6 +320,91 @@ TEST_F(StartupFixture, NextExerciseIsOptionalAndSilent)
     inst.criaExercicio(2026);
     mod->ConexaoSeg.open();
     EXPECT_TRUE(mod->ConexaoSeg.databaseName().endsWith("ARQ2026/ZELT2026.FDB"));
+}
+
+// Once the program runs, a terminate request may not end it (a window can
+// refuse to close): a database that cannot be opened then fails the
+// connection with a message that says what happened and what the user can
+// do, shown once by the exception handler, never "O Sistema será
+// finalizado". Only a next exercise's database that is not there is silent.
+TEST_F(StartupFixture, OnceRunningAFailedConnectionIsAnErrorThatSaysWhatToDo)
+{
+    inst.criaExercicio(2025);
+    inst.criaExercicio(2026);
+    mod = std::make_unique<Tdm>();
+    ASSERT_TRUE(mod->Conexao.connected());
+    plat::Application::endStartup();
+    testsupport::ServidorCalado calado;
+    QFile conf(inst.pastaExe() + "GeradorSIOPS.ini");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Configuracao]\r\nEsperaConexaoServidor=1\r\n");
+    conf.close();
+
+    const QString naoRespondeu = QStringLiteral(
+        "O servidor de banco de dados \"127.0.0.1\" não respondeu !!! Verifique se ele está "
+        "ligado e acessível pela rede. Depois, tente novamente.\r\rErro: ");
+    struct Caso
+    {
+        const char *nome;
+        QString servidor;
+        plat::SqlConnection &con;
+        QString texto; // the start of the message
+    } casos[] = {
+        {"servidor ausente", testsupport::servidorAusente(), mod->Conexao,
+         naoRespondeu + "Unable to complete network request to host \"127.0.0.1\""},
+        {"servidor calado", calado.servidor(), mod->Conexao, naoRespondeu},
+        {"base do exercício seguinte, servidor ausente", testsupport::servidorAusente(),
+         mod->ConexaoSeg, naoRespondeu},
+        {"base ausente",
+         {},
+         mod->Conexao,
+         "Base de Dados do sistema não encontrada !!! Verifique a instalação e tente novamente."},
+        {"base do PCASP ausente",
+         {},
+         mod->ConexaoPCASP,
+         "Base de Dados do PCASP (TCE_PCASP.FDB) não encontrada na pasta TABDEF!!! Verifique a "
+         "instalação e tente novamente."},
+    };
+    const QString exercicio = inst.caminhoExercicio(2025);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        inst.escreveZeltIni(c.servidor.isEmpty() ? QStringList()
+                                                 : QStringList{"Servidor=" + c.servidor});
+        mod->Conexao.close();
+        if (c.servidor.isEmpty() && &c.con == &mod->Conexao) {
+            ASSERT_TRUE(QFile::rename(exercicio, exercicio + ".fora"));
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        msgs.clear();
+        try {
+            c.con.open();
+            ADD_FAILURE() << "opened";
+        } catch (const EFalhaConexao &e) {
+            EXPECT_TRUE(e.message().startsWith(c.texto)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("finalizado"));
+            // The handler shows it as it stands, once.
+            TfrmAppException().AppException(e);
+            ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
+            EXPECT_EQ(msgs.shown[0].text, e.message());
+            EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Warning);
+        }
+        // A frozen server is given up after the connect timeout, not the
+        // client library's three minutes.
+        EXPECT_LT(relogio.elapsed(), 60000);
+        EXPECT_FALSE(plat::Application::terminated());
+        QFile::rename(exercicio + ".fora", exercicio);
+    }
+
+    // With its server back the program goes on where it was.
+    inst.escreveZeltIni();
+    mod->Conexao.open();
+    mod->ConexaoSeg.open();
+    QFile::remove(inst.caminhoExercicio(2026));
+    mod->ConexaoSeg.close();
+    msgs.clear();
+    EXPECT_THROW(mod->ConexaoSeg.open(), plat::EAbort);
+    EXPECT_TRUE(msgs.shown.empty());
 }
 
 TEST_F(StartupFixture, RegistrationObjectIsMadeOnceAndRetriedAfterAFailure)

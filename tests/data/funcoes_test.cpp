@@ -64,18 +64,39 @@ TEST(Funcoes, NewRevenueStructureAsksTheEngine)
     PerguntaNovaEstruturaReceita = nullptr;
 }
 
+// One test per word, its pattern a parameter: the typed text never becomes
+// SQL, and a wildcard typed is escaped.
 TEST(Funcoes, MontaFiltroLikeTexts)
 {
-    EXPECT_EQ(MontaFiltroLike("NOME", " abc ; def\t"),
-              "(UPPER(NOME) LIKE 'ABC%') AND (UPPER(NOME) LIKE '%DEF%')");
-    EXPECT_EQ(MontaFiltroLike("NOME", "ação"), "(UPPER(NOME) LIKE 'AÇÃO%')");
-    EXPECT_EQ(MontaFiltroLike("NOME", ""), "(UPPER(NOME) LIKE '%')");
-    EXPECT_EQ(MontaFiltroLike("NOME", "a;"), "(UPPER(NOME) LIKE 'A%') AND (UPPER(NOME) LIKE '%%')");
-    EXPECT_EQ(MontaFiltroLike("NOME", "d'agua"), "(UPPER(NOME) LIKE 'D''AGUA%')");
-    // Typed wildcards are text.
-    EXPECT_EQ(MontaFiltroLike("NOME", "50%;a_b\\"),
-              "(UPPER(NOME) LIKE '50\\%%' ESCAPE '\\') AND (UPPER(NOME) LIKE '%A\\_B\\\\%' ESCAPE "
-              "'\\')");
+    struct Caso
+    {
+        const char *palavras;
+        QStringList padroes;
+    } casos[] = {
+        {" abc ; def\t", {"ABC%", "%DEF%"}},
+        {"ação", {"AÇÃO%"}},
+        {"", {"%"}},
+        {"a;", {"A%", "%%"}},
+        {"d'agua", {"D'AGUA%"}},
+        {"50%;a_b\\", {"50\\%%", "%A\\_B\\\\%"}},
+    };
+    for (const Caso &c : casos) {
+        plat::LikeFilter filtro;
+        const QString condicao = MontaFiltroLike("NOME", QString::fromUtf8(c.palavras), filtro);
+        QStringList testes;
+        for (qsizetype i = 0; i < c.padroes.size(); ++i)
+            testes << QStringLiteral("(UPPER(NOME) LIKE CAST(:LIKE%1 AS VARCHAR(%2)) ESCAPE '\\')")
+                          .arg(i + 1)
+                          .arg(std::max<qsizetype>(1, c.padroes[i].size()));
+        EXPECT_EQ(condicao, testes.join(" AND ")) << c.palavras;
+        plat::Params p;
+        p.syncWithSql(condicao);
+        filtro.bind(p);
+        QStringList valores;
+        for (int i = 0; i < p.count(); ++i)
+            valores << p.at(i).value.toString();
+        EXPECT_EQ(valores, c.padroes) << c.palavras;
+    }
 }
 
 // The condition runs on Firebird: a typed apostrophe is text, never the end
@@ -92,12 +113,15 @@ TEST(Funcoes, MontaFiltroLikeFindsTheRowsOnTheDatabase)
                                         "INSERT INTO PESSOA VALUES ('50% de Desconto');"
                                         "INSERT INTO PESSOA VALUES ('500 Lotes');"
                                         "INSERT INTO PESSOA VALUES ('Rua A_B');"
-                                        "INSERT INTO PESSOA VALUES ('Rua AXB');"});
+                                        "INSERT INTO PESSOA VALUES ('Rua AXB');"
+                                        "INSERT INTO PESSOA VALUES ('C:\\Dados');"});
     auto con = testsupport::connectTo(banco);
     auto nomes = [&](const QString &palavras) {
         plat::SqlQuery q(con.get());
-        q.setSql("SELECT NOME FROM PESSOA WHERE " + MontaFiltroLike("NOME", palavras) +
+        plat::LikeFilter filtro;
+        q.setSql("SELECT NOME FROM PESSOA WHERE " + MontaFiltroLike("NOME", palavras, filtro) +
                  " ORDER BY NOME");
+        filtro.bind(q.params());
         q.open();
         QStringList r;
         for (; !q.eof(); q.next())
@@ -112,4 +136,7 @@ TEST(Funcoes, MontaFiltroLikeFindsTheRowsOnTheDatabase)
     EXPECT_EQ(nomes("50%"), QStringList{"50% de Desconto"});
     EXPECT_EQ(nomes(";a_b"), QStringList{"Rua A_B"});
     EXPECT_EQ(nomes("%"), QStringList{});
+    EXPECT_EQ(nomes("c:\\d"), QStringList{"C:\\Dados"});
+    // Longer than the column: no row, and no truncation error.
+    EXPECT_EQ(nomes(";" + QString(60, 'x')), QStringList{});
 }

@@ -704,3 +704,37 @@ TEST_F(FbFixture, AConnectionServesTheThreadThatOpenedIt)
     }).join();
     EXPECT_EQ(linhas, 2);
 }
+
+// cancel(), from another thread, ends a statement that would never end by
+// itself, and every later one, until the connection is closed; then it
+// serves again. Given up before it attaches, it does not attach.
+TEST_F(FbFixture, CancelFromAnotherThreadEndsTheStatementUnderWay)
+{
+    auto conn = testsupport::connectTo(db);
+    executeScript(*conn, "SET TERM ^ ;\n"
+                         "CREATE PROCEDURE SEM_FIM RETURNS (X BIGINT) AS\n"
+                         "BEGIN\n"
+                         "  X = 0;\n"
+                         "  WHILE (1 = 1) DO X = X + 1;\n"
+                         "END^\n"
+                         "SET TERM ; ^\n");
+    std::thread desiste([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        conn->cancel();
+    });
+    SqlQuery q(conn.get());
+    q.setSql("SELECT X FROM SEM_FIM");
+    EXPECT_THROW(q.open(), Exception);
+    desiste.join();
+    EXPECT_THROW(conn->executeDirect("INSERT INTO T (ID) VALUES (1)"), EAbort);
+
+    conn->close();
+    conn->executeDirect("INSERT INTO T (ID) VALUES (1)");
+    conn->close();
+    conn->cancel();
+    EXPECT_THROW(conn->open(), EAbort);
+    EXPECT_FALSE(conn->connected());
+    conn->close();
+    conn->open();
+    EXPECT_EQ(conn->execute("UPDATE T SET NOME = 'x'"), 1);
+}

@@ -110,9 +110,9 @@ TEST_F(GeracaoFixture, ARunOnItsOwnThreadWritesTheSameFilesAndShowsTheSame)
     }
 }
 
-// A failure on the worker thread comes back to the main thread, which shows
-// it as a failure in place would be shown; nothing is written.
-TEST_F(GeracaoFixture, AFailureOnItsOwnThreadIsShownAsInPlace)
+// A failure on the worker thread comes back to the main thread as a failure
+// in place would; nothing is written.
+TEST_F(GeracaoFixture, AFailureOnItsOwnThreadComesBackAsInPlace)
 {
     prepara("MG", false);
     testsupport::exec(inst.caminhoExercicio(2025), "DROP TABLE CONSORCIO_PDETALHE");
@@ -120,19 +120,100 @@ TEST_F(GeracaoFixture, AFailureOnItsOwnThreadIsShownAsInPlace)
     TdmGeraBimestral g;
     preencha(g, 2);
     ExecucaoGeracao execucao(g, &janela);
-    g.CALCULA_ARQUIVO();
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_EQ(msgs.shown.back().caption, "Erro");
-    EXPECT_TRUE(msgs.shown.back().text.contains("CONSORCIO_PDETALHE"))
-        << msgs.texts().join("\n").toStdString();
+    FalhaGeracao f = g.CALCULA_ARQUIVO();
+    EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
+    EXPECT_TRUE(f.texto.contains("CONSORCIO_PDETALHE")) << f.texto.toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(tela.aguardeAberto, 0);
     EXPECT_TRUE(arquivosDe(saida.path()).empty());
     EXPECT_FALSE(execucao.emExecucao());
 
     // The executor is free again: the next run fails the same way.
+    f = g.CALCULA_ARQUIVO();
+    EXPECT_TRUE(f.texto.contains("CONSORCIO_PDETALHE")) << f.texto.toStdString();
+}
+
+namespace {
+
+// The revenue figures of the exercise never come while ESPERA holds a row:
+// a server that does not answer, as the run sees it.
+const char *const kReceitaSemFim =
+    "CREATE TABLE ESPERA (X INTEGER);\n"
+    "INSERT INTO ESPERA VALUES (1);\n"
+    "SET TERM ^ ;\n"
+    "ALTER PROCEDURE RECEITA_NIVEL (DATA_INI DATE, DATA_FIM DATE)\n"
+    "RETURNS (FICHA INTEGER, ORCADA_INICIAL NUMERIC(15,2), ORCADA_ATUAL NUMERIC(15,2),\n"
+    "         ANTERIOR NUMERIC(15,2), MES NUMERIC(15,2), ATUAL NUMERIC(15,2))\n"
+    "AS\n"
+    "DECLARE VARIABLE I BIGINT = 0;\n"
+    "BEGIN\n"
+    "  WHILE (EXISTS (SELECT 1 FROM ESPERA)) DO I = I + 1;\n"
+    "  IF (I < 0) THEN SUSPEND;\n"
+    "END^\n"
+    "SET TERM ; ^\n";
+
+// Gives the run up the first time it is said to wait on the server.
+struct TelaQueDesiste : TelaGravada
+{
+    std::function<void()> desiste;
+    QList<int> avisos;
+    int respondeu = 0;
+    void aguardandoServidor(int segundos) override
+    {
+        avisos << segundos;
+        if (desiste)
+            std::exchange(desiste, nullptr)();
+    }
+    void servidorRespondeu() override { ++respondeu; }
+};
+
+} // namespace
+
+// A run waiting on the database server is said to wait after the time the
+// settings give; given up, it ends at once, shows nothing, and the files of
+// the earlier run stay as they were. The next run works as any other.
+TEST_F(GeracaoFixture, ARunGivenUpWhileWaitingOnTheServerLeavesTheEarlierFiles)
+{
+    prepara("MG", false);
+    QObject janela;
+    TdmGeraBimestral g;
+    preencha(g, 2);
+    ExecucaoGeracao execucao(g, &janela);
+    ASSERT_EQ(g.CALCULA_ARQUIVO().tipo, FalhaGeracao::Nenhuma);
+    auto antes = arquivosDe(saida.path());
+    ASSERT_GE(antes.size(), 9u);
+    for (auto &[nome, bytes] : antes) {
+        bytes = "antigo " + nome.toUtf8();
+        QFile f(saida.file(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QFile conf(inst.pastaExe() + "GeradorSIOPS.ini");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Configuracao]\r\nAvisoServidorSemResposta=1\r\n");
+    conf.close();
+    auto con = testsupport::connectTo(inst.caminhoExercicio(2025));
+    plat::executeScript(*con, QString::fromUtf8(kReceitaSemFim));
+    con->close();
+
+    TelaQueDesiste t;
+    t.desiste = [&] { execucao.desiste(); };
+    g.tela = &t;
     msgs.clear();
-    g.CALCULA_ARQUIVO();
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_TRUE(msgs.shown.back().text.contains("CONSORCIO_PDETALHE"))
-        << msgs.texts().join("\n").toStdString();
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    EXPECT_EQ(f.tipo, FalhaGeracao::Interrompida) << f.texto.toStdString();
+    ASSERT_FALSE(t.avisos.isEmpty());
+    EXPECT_GE(t.avisos.front(), 1);
+    EXPECT_EQ(t.respondeu, 1) << "the notice goes with the run";
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(t.aguardeAberto, 0);
+    EXPECT_TRUE(t.status.empty());
+    EXPECT_FALSE(execucao.emExecucao());
+    EXPECT_TRUE(arquivosDe(saida.path()) == antes);
+    EXPECT_EQ(QDir(saida.path()).entryList(QDir::Files | QDir::Hidden).size(), int(antes.size()));
+
+    testsupport::exec(inst.caminhoExercicio(2025), "DELETE FROM ESPERA");
+    g.tela = &tela;
+    EXPECT_EQ(g.CALCULA_ARQUIVO().tipo, FalhaGeracao::Nenhuma);
+    EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
 }

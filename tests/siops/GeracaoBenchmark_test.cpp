@@ -364,8 +364,9 @@ TEST_F(GeracaoFixture, DISABLED_GeracaoGrande)
             msgs.clear();
             QElapsedTimer relogio;
             relogio.start();
-            g.CALCULA_ARQUIVO();
+            const FalhaGeracao f = g.CALCULA_ARQUIVO();
             m[i].totalMs = relogio.elapsed();
+            ASSERT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
             ASSERT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
                       "Arquivos Gerados Com Sucesso!");
             m[i].tempos = g.ultimaExecucao();

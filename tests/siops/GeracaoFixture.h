@@ -222,7 +222,8 @@ struct GeracaoFixture : ::testing::Test
             g.CAMINHO_ARQUIVO = pastas[i].path();
             g.carga = cargas[i];
             msgs.clear();
-            g.CALCULA_ARQUIVO();
+            const FalhaGeracao f = g.CALCULA_ARQUIVO();
+            EXPECT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
             EXPECT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
                       "Arquivos Gerados Com Sucesso!");
             tabelas[size_t(i)] = tabelasDe(g);

@@ -366,7 +366,8 @@ TEST_P(Geracao, WritesEveryFileAsExpected)
     plat::formatSettings().decimalSeparator = c.separador;
     TdmGeraBimestral g;
     preencha(g, c.bimestre);
-    g.CALCULA_ARQUIVO();
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    ASSERT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
     ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(msgs.shown[0].text, "Arquivos Gerados Com Sucesso!");
     comparaPastas(esperados(c.nome), saida.path());
@@ -482,17 +483,19 @@ TEST_F(GeracaoFixture, StatusRowsAndGaugesOfARun)
     EXPECT_EQ(tela.aguardeAberto, 0);
 }
 
-TEST_F(GeracaoFixture, AFailureEndsTheRunThroughTrataErroAndLeavesNoLaterFile)
+// The failure comes back to the caller with the engine's text (the window
+// shows it through TrataErro); the engine shows nothing for it.
+TEST_F(GeracaoFixture, AFailureEndsTheRunAndComesBackAndLeavesNoLaterFile)
 {
     prepara("MG", false);
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     testsupport::exec(inst.caminhoExercicio(2025), "DROP TABLE CONSORCIO_PDETALHE");
     TdmGeraBimestral g;
     preencha(g, 2);
-    g.CALCULA_ARQUIVO();
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_NE(msgs.shown.back().text, "Arquivos Gerados Com Sucesso!");
-    EXPECT_EQ(msgs.shown.back().caption, "Erro");
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
+    EXPECT_TRUE(f.texto.contains("CONSORCIO_PDETALHE")) << f.texto.toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(tela.aguardeAberto, 0);
     // The data are loaded before any file is written.
     EXPECT_TRUE(arquivosDe(saida.path()).empty());
@@ -505,10 +508,9 @@ TEST_F(GeracaoFixture, AnUnwritableFolderStopsAtTheFirstFile)
     TdmGeraBimestral g;
     preencha(g, 2);
     g.CAMINHO_ARQUIVO = saida.path() + "nao-existe/";
-    g.CALCULA_ARQUIVO();
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_TRUE(msgs.shown.back().text.contains("Não foi possível gravar o arquivo"))
-        << msgs.texts().join("\n").toStdString();
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
+    EXPECT_TRUE(f.texto.contains("Não foi possível gravar o arquivo")) << f.texto.toStdString();
     ASSERT_EQ(tela.status.size(), 1u);
     EXPECT_EQ(tela.status[0].imagem, 2); // never marked done
 }
@@ -532,15 +534,13 @@ TEST_F(GeracaoFixture, AFullDiskStopsTheRunAndKeepsTheEarlierFile)
     TdmGeraBimestral g;
     preencha(g, 2);
     g.CAMINHO_ARQUIVO = disco.path();
-    g.CALCULA_ARQUIVO();
-    ASSERT_FALSE(msgs.shown.empty());
-    EXPECT_EQ(msgs.shown.back().caption, "Erro");
-    EXPECT_TRUE(msgs.shown.back().text.contains(
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
+    EXPECT_TRUE(f.texto.contains(
         QStringLiteral("Não foi possível gravar o arquivo \"%1\": Não há espaço livre no disco.")
             .arg(disco.file(nome))))
-        << msgs.texts().join("\n").toStdString();
-    for (const auto &m : msgs.shown)
-        EXPECT_NE(m.text, "Arquivos Gerados Com Sucesso!");
+        << f.texto.toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     ASSERT_EQ(tela.status.size(), 1u);
     EXPECT_EQ(tela.status[0].imagem, 2); // never marked done
     disco.esvazia();
@@ -549,8 +549,9 @@ TEST_F(GeracaoFixture, AFullDiskStopsTheRunAndKeepsTheEarlierFile)
 }
 
 // The link to the database breaks while the figures load (here an
-// administrator ends the session): the user reads so in Portuguese, with the
-// engine's text after it, and the program connects again for the next run.
+// administrator ends the session): one message says so in Portuguese, with
+// what the user can do and the engine's text after it, and the next run
+// connects again.
 TEST_F(GeracaoFixture, AConnectionLostMidRunSaysSoAndConnectsAgain)
 {
     prepara("MG", false);
@@ -581,14 +582,13 @@ TEST_F(GeracaoFixture, AConnectionLostMidRunSaysSoAndConnectsAgain)
     preencha(g, 2);
     g.tela = &derrubada;
     msgs.clear();
-    g.CALCULA_ARQUIVO();
-    ASSERT_EQ(msgs.shown.size(), 2u) << msgs.texts().join("\n").toStdString();
-    EXPECT_EQ(msgs.shown[0].caption, "Erro");
-    EXPECT_EQ(msgs.shown[0].text, "Ocorreram Problemas...\rA conexão com o banco de dados foi "
-                                  "perdida durante a geração dos arquivos.\rconnection shutdown");
-    EXPECT_EQ(msgs.shown[1].text, "A conexão com o banco de dados foi restabelecida.\rO que ainda "
-                                  "não estava gravado quando ela caiu foi desfeito: repita a "
-                                  "operação.");
+    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    EXPECT_EQ(f.tipo, FalhaGeracao::Conexao);
+    EXPECT_EQ(f.texto, "A conexão com o banco de dados foi perdida durante a geração dos "
+                       "arquivos.\rOs arquivos que não chegaram a ser gravados ficaram como "
+                       "estavam. Verifique se o servidor está ligado e acessível pela rede e gere "
+                       "os arquivos novamente.\r\rErro: connection shutdown");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     EXPECT_TRUE(arquivosDe(saida.path()).empty());
     EXPECT_EQ(derrubada.aguardeAberto, 0);
 

@@ -639,17 +639,58 @@ TEST(FonteSTNCores, CellColoursFollowTheRowAndTheSource)
     EXPECT_EQ(TFrmFonteSTN::MascaraQt("9.999.9999;1;"), "0.000.0000; ");
 }
 
-// Typed text reaches the statement only as a quoted literal.
-TEST(FonteSTNPesquisa, TypedTextIsQuoted)
+// Typed text reaches the statement only as a parameter.
+TEST(FonteSTNPesquisa, TypedTextIsAParameter)
 {
-    const QString c = TdmFonteSTN::CondicoesPesquisa(" .   ", "x' OR 1=1 --");
-    EXPECT_FALSE(c.contains("FONTE_STN LIKE '")) << "an empty mask is no condition";
-    EXPECT_TRUE(c.contains("'%x'' OR 1=1 --%'")) << c.toStdString();
-    EXPECT_EQ(TdmFonteSTN::CondicoesPesquisa("1.0  .    ", ""), "FONTE_STN LIKE '1.0__.____%'");
+    plat::LikeFilter filtro;
+    const QString c = TdmFonteSTN::CondicoesPesquisa(" .   ", "x' OR 1=1 --", filtro);
+    EXPECT_FALSE(c.contains("FONTE_STN LIKE")) << "an empty mask is no condition";
+    EXPECT_FALSE(c.contains("x'")) << c.toStdString();
+    plat::LikeFilter codigo;
+    EXPECT_EQ(TdmFonteSTN::CondicoesPesquisa("1.0  .    ", "", codigo),
+              "FONTE_STN LIKE CAST(:LIKE1 AS VARCHAR(11)) ESCAPE '\\'");
+    plat::Params p;
+    p.syncWithSql(":LIKE1");
+    codigo.bind(p);
+    EXPECT_EQ(p.value("LIKE1").toString(), "1.0__.____%");
     EXPECT_EQ(TdmFonteSTN::FiltroValidas(true, true),
               "NOT FONTE_STN LIKE '%_.86__%' AND VALIDO = TRUE ");
     EXPECT_EQ(TdmFonteSTN::FiltroValidas(false, false),
               "FONTE_STN <> '1.970.0000' and FONTE_STN <> '2.970.0000'  ");
+}
+
+// "%", "_" and a backslash typed in the description are those characters,
+// in the name that begins with the text as in the name that contains it.
+TEST_F(FonteSTN, TheDescriptionIsMatchedAsTyped)
+{
+    prepara("MG", false);
+    sql("INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.500', 'FONTE_LIVRE DE IMPOSTOS');"
+        "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.600', 'FONTE SUS 100% FEDERAL');"
+        "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('1.604', 'FONTES DA ENFERMAGEM');"
+        "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('2.600', 'FONTE ANTERIOR A\\B');"
+        "INSERT INTO FONTE_STN (FONTE_STN, NOME) VALUES ('9.500', 'CONDICIONADOS');");
+    TFrmFonteSTN w;
+    w.show();
+    ASSERT_EQ(codigos(w).size(), 5);
+    struct Caso
+    {
+        const char *descricao;
+        QStringList esperado;
+    } casos[] = {
+        {"%", {"1.600"}},
+        {"FONTE_", {"1.500"}},
+        {"_", {"1.500"}},
+        {";100%", {"1.600"}},
+        {"fonte", {"1.500", "1.600", "1.604", "2.600"}},
+        {"A\\B", {"2.600"}},
+        {";a\\b", {"2.600"}},
+    };
+    for (const Caso &c : casos) {
+        w.Editnome->setText(QString::fromUtf8(c.descricao));
+        w.Btnlocaliza->click();
+        EXPECT_EQ(codigos(w), c.esperado) << c.descricao;
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }
 
 // In the demo installation each window opens from the menu and saves.

@@ -2,6 +2,7 @@
 // entity search, and a whole run from its button.
 
 #include "JanelasFixture.h"
+#include "ServidorCalado.h"
 
 #include "BaseDados.h"
 #include "DataSetModel.h"
@@ -18,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -322,6 +324,148 @@ TEST_F(Gera, SixthBimesterWithoutTheNextExerciseWarnsAndGoesOn)
     ASSERT_FALSE(feitos.empty());
     for (const auto &[nome, _] : feitos)
         EXPECT_TRUE(nome.startsWith("SIOPS6º_Bimestre_")) << nome.toStdString();
+}
+
+namespace {
+
+// The program has been running on a database server that is now at
+// `servidor`: its connection is closed (as after a lost link) and connects
+// there again when next used; start-up is over.
+void servidorPassaA(testsupport::Instalacao &inst, Tdm &mod, const QString &servidor)
+{
+    plat::Application::endStartup();
+    // The server's folders are the installation's own (one machine).
+    const QString raiz = QDir(inst.raizDados() + "..").absolutePath() + "/";
+    QDir().mkpath(raiz + QStringLiteral("ARQ%1").arg(inst.ano()));
+    inst.escreveZeltIni(
+        {"Servidor=" + servidor, "SO_Servidor=LINUX", "Diretorio_Servidor=" + raiz});
+    mod.Conexao.close();
+    mod.Conexao.setDatabaseName(servidor + ":" + inst.caminhoExercicio(inst.ano()));
+}
+
+void configura(const testsupport::Instalacao &inst, const QByteArray &linhas)
+{
+    QFile conf(inst.pastaExe() + "GeradorSIOPS.ini");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Configuracao]\r\n" + linhas);
+}
+
+// A file of an earlier run, which a run that fails must leave as it is.
+QString arquivoAntigo(const testsupport::TempDir &saida, const char *bimestre)
+{
+    const QString nome =
+        saida.file(QString::fromUtf8(bimestre) +
+                   "º_Bimestre_Previsão e Execução das Receitas Orçamentárias.IMPT");
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    f.write("antigo");
+    return nome;
+}
+
+QByteArray conteudo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+// The server is gone and the user clicks "Gerar Arquivos", again and again:
+// each click gives one message, which says the server did not answer and
+// what to do; nothing says the program ends, the 6th bimester does not take
+// the next exercise's database for missing, and the earlier files stay.
+TEST_F(Gera, AServerThatIsGoneGivesOneMessagePerClick)
+{
+    prepara("MG", true);
+    TfrmGerarBimestral w;
+    w.show();
+    w.edCaminho->setText(saida.path());
+    servidorPassaA(inst, *mod, testsupport::servidorAusente());
+    struct Caso
+    {
+        int item;
+        const char *bimestre;
+        QString inicio;
+    } casos[] = {
+        {1, "2",
+         "O servidor de banco de dados \"127.0.0.1\" não respondeu.\rOs arquivos que não chegaram "
+         "a "
+         "ser gravados ficaram como estavam. Verifique se o servidor está ligado e acessível pela "
+         "rede e gere os arquivos novamente.\r\rErro: Unable to complete network request to host "
+         "\"127.0.0.1\""},
+        {5, "6",
+         "O servidor de banco de dados \"127.0.0.1\" não respondeu !!! Verifique se ele está "
+         "ligado "
+         "e acessível pela rede. Depois, tente novamente.\r\rErro: Unable to complete network "
+         "request to host \"127.0.0.1\""},
+    };
+    for (const Caso &c : casos) {
+        const QString antigo = arquivoAntigo(saida, c.bimestre);
+        w.cboReferencia->setCurrentIndex(c.item);
+        for (int clique = 0; clique < 2; ++clique) {
+            SCOPED_TRACE(std::string(c.bimestre) + " click " + std::to_string(clique));
+            msgs.clear();
+            w.btnGeraArq->click();
+            ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
+            EXPECT_TRUE(msgs.shown[0].text.startsWith(c.inicio))
+                << msgs.shown[0].text.toStdString();
+            EXPECT_EQ(msgs.shown[0].icon, plat::MsgIcon::Warning);
+            EXPECT_FALSE(msgs.shown[0].text.contains("finalizado"));
+            EXPECT_TRUE(w.btnGeraArq->isEnabled());
+            EXPECT_FALSE(plat::Application::terminated());
+        }
+        EXPECT_EQ(conteudo(antigo), "antigo");
+        EXPECT_EQ(arquivosDe(saida.path()).size(), 1u);
+        QFile::remove(antigo);
+    }
+}
+
+// A server that took the connection and says nothing more: after the time
+// the settings give, the window says it is waiting and offers to give up;
+// given up, the run ends without an error box and the earlier files stay.
+TEST_F(Gera, AFrozenServerIsWaitedForAndTheRunCanBeGivenUp)
+{
+    prepara("MG", false);
+    TfrmGerarBimestral w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(1);
+    w.edCaminho->setText(saida.path());
+    const QString antigo = arquivoAntigo(saida, "2");
+    configura(inst, "AvisoServidorSemResposta=1\r\nEsperaConexaoServidor=3\r\n");
+    testsupport::ServidorCalado calado;
+    servidorPassaA(inst, *mod, calado.servidor());
+
+    QElapsedTimer relogio;
+    qint64 avisoEm = -1;
+    QString aviso;
+    QTimer olha;
+    olha.setInterval(20);
+    QObject::connect(&olha, &QTimer::timeout, [&] {
+        if (avisoEm >= 0 || !w.pnlEsperaServidor->isVisible())
+            return;
+        avisoEm = relogio.elapsed();
+        aviso = w.lblEsperaServidor->text();
+        SalvaImagem(w, "geracao_aguardando_servidor");
+        w.btnDesistir->click();
+    });
+    olha.start();
+    relogio.start();
+    w.btnGeraArq->click();
+    olha.stop();
+
+    EXPECT_GE(avisoEm, 1000);
+    EXPECT_TRUE(aviso.startsWith("Aguardando resposta do servidor de banco de dados há 1 segundo."))
+        << aviso.toStdString();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+    EXPECT_FALSE(w.pnlEsperaServidor->isVisible());
+    EXPECT_EQ(w.lblStatus->text(), "Geração interrompida. Os arquivos que não chegaram a ser "
+                                   "gravados ficaram como estavam.");
+    EXPECT_TRUE(w.btnGeraArq->isEnabled());
+    EXPECT_FALSE(w.EmExecucao());
+    EXPECT_EQ(conteudo(antigo), "antigo");
+    EXPECT_EQ(QDir(saida.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(plat::Application::terminated());
 }
 
 // Folder names of the family were typed on Windows, where case does not

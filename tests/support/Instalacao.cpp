@@ -21,6 +21,7 @@ Instalacao::~Instalacao()
 {
     plat::Application::setExeFilePath(QString());
     plat::Application::resetTerminated();
+    plat::Application::resetStartup();
 }
 
 QString Instalacao::caminhoExercicio(int ano) const

@@ -10,19 +10,26 @@
 
 namespace {
 
+// The error texts take the line break (%1) and the failure's message (%2).
 struct Textos
 {
     const char *coluna;    // LATITUDE or LONGITUDE
-    const char *intervalo; // hint text
+    const char *intervalo; // hint text: the least and the greatest value
     const char *erroIntervalo;
     const char *erroPermitida;
 };
 
-const Textos latitude = {"LATITUDE", "Latitude entre: ", "Erro ao buscar intervalo de latitude! ",
-                         "Erro ao verificar se a latitude esta dentro do intervalo permitido! "};
-const Textos longitude = {"LONGITUDE",
-                          "Longitude entre: ", "Erro ao buscar intervalo de longitude! ",
-                          "Erro ao verificar se a longitude esta dentro do intervalo permitido! "};
+const Textos latitude = {
+    "LATITUDE", "Latitude entre: %1 e %2", "Erro ao buscar intervalo de latitude! %1%2",
+    "Erro ao verificar se a latitude esta dentro do intervalo permitido! %1%2"};
+const Textos longitude = {
+    "LONGITUDE", "Longitude entre: %1 e %2", "Erro ao buscar intervalo de longitude! %1%2",
+    "Erro ao verificar se a longitude esta dentro do intervalo permitido! %1%2"};
+
+QString erro(const char *texto, const std::exception &e)
+{
+    return QString::fromLatin1(texto).arg(QuebraLinha(), QString::fromUtf8(e.what()));
+}
 
 // MG keeps its bounds without sign: south and west as positive numbers.
 bool semSinal(const QString &uf)
@@ -70,12 +77,10 @@ QString TVerificacoesCadastro::IntervaloCoordenada(Coordenada c, const QString &
         Qrx->open();
         if (Qrx->eof())
             return {};
-        return QString::fromLatin1(t.intervalo) + Qrx->fieldByName(minima)->asString() +
-               QStringLiteral(" e ") + Qrx->fieldByName(maxima)->asString();
+        return QString::fromLatin1(t.intervalo)
+            .arg(Qrx->fieldByName(minima)->asString(), Qrx->fieldByName(maxima)->asString());
     } catch (const std::exception &e) {
-        MensagemOK(QString::fromLatin1(t.erroIntervalo) + QuebraLinha() +
-                       QString::fromUtf8(e.what()),
-                   plat::MsgDlgType::Error);
+        MensagemOK(erro(t.erroIntervalo, e), plat::MsgDlgType::Error);
         return {};
     }
 }
@@ -107,9 +112,7 @@ bool TVerificacoesCadastro::CoordenadaPermitida(Coordenada c, const QString &cod
         return !Qrx->eof();
     } catch (const std::exception &e) {
         // A check that cannot run never refuses a value.
-        MensagemOK(QString::fromLatin1(t.erroPermitida) + QuebraLinha() +
-                       QString::fromUtf8(e.what()),
-                   plat::MsgDlgType::Error);
+        MensagemOK(erro(t.erroPermitida, e), plat::MsgDlgType::Error);
         return true;
     }
 }

@@ -49,13 +49,6 @@ bool leCoordenada(const QString &texto, double &valor)
     return ok;
 }
 
-// Closes the shared query on every way out.
-struct FechaAoSair
-{
-    plat::SqlQuery &q;
-    ~FechaAoSair() { q.close(); }
-};
-
 } // namespace
 
 QString TVerificacoesCadastro::IntervaloCoordenada(Coordenada c, const QString &codigoIBGE)
@@ -69,16 +62,15 @@ QString TVerificacoesCadastro::IntervaloCoordenada(Coordenada c, const QString &
         semSinal(UF) ? QStringLiteral(" (A.%2 * -1) AS %1, (A.%1 * -1) AS %2 ").arg(minima, maxima)
                      : QStringLiteral(" A.%1, A.%2 ").arg(minima, maxima);
     try {
-        FechaAoSair fecha{*Qrx};
-        Qrx->close();
-        Qrx->setSql(QStringLiteral("SELECT ") + colunas +
-                    QStringLiteral(" FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
-                    plat::quotedSql(codigoIBGE.trimmed()));
-        Qrx->open();
-        if (Qrx->eof())
+        plat::SqlQuery q(Conexao.get(), QStringLiteral("QIntervalo"));
+        q.setSql(QStringLiteral("SELECT ") + colunas +
+                 QStringLiteral(" FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
+                 plat::quotedSql(codigoIBGE.trimmed()));
+        q.open();
+        if (q.eof())
             return {};
         return QString::fromLatin1(t.intervalo)
-            .arg(Qrx->fieldByName(minima)->asString(), Qrx->fieldByName(maxima)->asString());
+            .arg(q.fieldByName(minima)->asString(), q.fieldByName(maxima)->asString());
     } catch (const std::exception &e) {
         MensagemOK(erro(t.erroIntervalo, e), plat::MsgDlgType::Error);
         return {};
@@ -99,17 +91,15 @@ bool TVerificacoesCadastro::CoordenadaPermitida(Coordenada c, const QString &cod
         coordenada = -coordenada;
     const QString coluna = QString::fromLatin1(t.coluna);
     try {
-        FechaAoSair fecha{*Qrx};
-        Qrx->close();
-        Qrx->setSql(
-            QStringLiteral("SELECT FIRST 1 A.CODIGO FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
-            plat::quotedSql(codigoIBGE.trimmed()) +
-            QStringLiteral("   AND CAST(:VALOR AS DOUBLE PRECISION) BETWEEN A.%1_MINIMA "
-                           "AND A.%1_MAXIMA")
-                .arg(coluna));
-        Qrx->setParam(QStringLiteral("VALOR"), coordenada, plat::FieldType::Float);
-        Qrx->open();
-        return !Qrx->eof();
+        plat::SqlQuery q(Conexao.get(), QStringLiteral("QCoordenada"));
+        q.setSql(QStringLiteral("SELECT FIRST 1 A.CODIGO FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
+                 plat::quotedSql(codigoIBGE.trimmed()) +
+                 QStringLiteral("   AND CAST(:VALOR AS DOUBLE PRECISION) BETWEEN A.%1_MINIMA "
+                                "AND A.%1_MAXIMA")
+                     .arg(coluna));
+        q.setParam(QStringLiteral("VALOR"), coordenada, plat::FieldType::Float);
+        q.open();
+        return !q.eof();
     } catch (const std::exception &e) {
         // A check that cannot run never refuses a value.
         MensagemOK(erro(t.erroPermitida, e), plat::MsgDlgType::Error);

@@ -13,8 +13,8 @@ bool TVerificacoesCadastro::ATUALIZA_FONTES()
                 s.corpo(e);
     } catch (...) {
         ok = false;
-        VErros = QStringLiteral("Atualizando Fontes ") + QChar(13) + QStringLiteral("Erro: ") +
-                 mensagemDaFalha(std::current_exception());
+        VErros = QStringLiteral("Atualizando Fontes \rErro: %1")
+                     .arg(mensagemDaFalha(std::current_exception()));
         MensagemOK(VErros, plat::MsgDlgType::Error);
     }
     CDSAUX->close();

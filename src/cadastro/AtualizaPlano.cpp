@@ -197,15 +197,16 @@ bool vale(const Sonda &s, const QString &uf, const std::function<int()> &ano)
 bool TVerificacoesCadastro::VERIFICA_SE_ATUALIZA_PLANO()
 {
     const std::function<int()> ano = [this] { return exercicioNumero(); };
-    // Runs a statement on Qrx: whether it found a row, and its first
-    // column blank (no row reads as blank).
-    auto roda = [this](const char *sql, bool *primeiroBranco = nullptr) {
-        Qrx->close();
-        Qrx->setSql(QString::fromUtf8(sql));
-        Qrx->open();
-        const bool achou = !Qrx->eof();
+    plat::SqlQuery q(Conexao.get(), QStringLiteral("QPlano"));
+    // Runs a statement: whether it found a row, and its first column blank
+    // (no row reads as blank).
+    auto roda = [&q](const char *sql, bool *primeiroBranco = nullptr) {
+        q.close();
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        const bool achou = !q.eof();
         if (primeiroBranco)
-            *primeiroBranco = !achou || Qrx->field(0)->asString().trimmed().isEmpty();
+            *primeiroBranco = !achou || q.field(0)->asString().trimmed().isEmpty();
         return achou;
     };
     auto responde = [&](const Sonda &s) {
@@ -259,7 +260,7 @@ bool TVerificacoesCadastro::VERIFICA_SE_ATUALIZA_PLANO()
         roda("SELECT COUNT(A.BALCO) AS EXISTE FROM CONPLA_TCE A WHERE A.tipo = 'A'  AND "
              "COALESCE(A.especific, '') = ''  AND A.BALCO IN "
              "('2188101010101000000','1111102000000000000') ");
-        if (Qrx->fieldByName(QStringLiteral("EXISTE"))->asInteger() >= 1)
+        if (q.fieldByName(QStringLiteral("EXISTE"))->asInteger() >= 1)
             return true;
         if (exercicio == 2015)
             return !roda("SELECT BALCO FROM CONPLA_TCE WHERE BALCO LIKE '23581%' ");

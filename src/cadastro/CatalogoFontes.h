@@ -101,11 +101,11 @@ public:
     // Dataset probe on CDSAUX: true when the statement returns a row. CDSAUX
     // stays open on the result, ready for a ResultadoSonda step.
     virtual bool existeLinha(const QString &sql) = 0;
-    // Count and occurrence probes on Qrx: the integer field `campo` ("Q",
-    // "Ocorrencias").
+    // Count and occurrence probes on the run's probe query: the integer
+    // field `campo` ("Q", "Ocorrencias").
     virtual int contagem(const QString &sql, const QString &campo) = 0;
-    // Existence and row-count probes on Qrx: how many rows the statement
-    // returns.
+    // Existence and row-count probes on the run's probe query: how many
+    // rows the statement returns.
     virtual int linhas(const QString &sql) = 0;
 
     // Clean-up and other statements on the entity connection, inside the
@@ -135,7 +135,9 @@ public:
     virtual void informa(const QString &texto) = 0;
 
     // For the few steps that go beyond writing rows (a group normalisation,
-    // a read of what is missing): the object's working datasets.
+    // a read of what is missing): the object's working datasets, and the
+    // run's probe query (the run's own: no other operation of the object
+    // reads through it).
     virtual plat::ClientDataSet &cdsaux() = 0;
     virtual plat::ClientDataSet &cdsverifica() = 0;
     virtual plat::SqlQuery &qrx() = 0;

@@ -48,4 +48,10 @@ QString valor(const plat::DataSet &d, const QString &campo, const QString &forma
     return plat::formatNumber(formato, d.fieldByName(campo)->value(), true);
 }
 
+QString fichaEntidade(const plat::DataSet &d)
+{
+    return QStringLiteral("Ficha n.º %1 --- Entidade: %2")
+        .arg(texto(d, QStringLiteral("FICHA")), texto(d, QStringLiteral("EMPRESA")));
+}
+
 } // namespace consistencia

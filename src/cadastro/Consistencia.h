@@ -32,4 +32,7 @@ QString texto(const plat::DataSet &d, const QString &campo);
 QString valor(const plat::DataSet &d, const QString &campo,
               const QString &formato = QStringLiteral("#,##0.00"));
 
+// The line of a form of an entity: "Ficha n.º <FICHA> --- Entidade: <EMPRESA>".
+QString fichaEntidade(const plat::DataSet &d);
+
 } // namespace consistencia

@@ -10,19 +10,26 @@
 
 namespace {
 
+// The error texts take the line break (%1) and the failure's message (%2).
 struct Textos
 {
     const char *coluna;    // LATITUDE or LONGITUDE
-    const char *intervalo; // hint text
+    const char *intervalo; // hint text: the least and the greatest value
     const char *erroIntervalo;
     const char *erroPermitida;
 };
 
-const Textos latitude = {"LATITUDE", "Latitude entre: ", "Erro ao buscar intervalo de latitude! ",
-                         "Erro ao verificar se a latitude esta dentro do intervalo permitido! "};
-const Textos longitude = {"LONGITUDE",
-                          "Longitude entre: ", "Erro ao buscar intervalo de longitude! ",
-                          "Erro ao verificar se a longitude esta dentro do intervalo permitido! "};
+const Textos latitude = {
+    "LATITUDE", "Latitude entre: %1 e %2", "Erro ao buscar intervalo de latitude! %1%2",
+    "Erro ao verificar se a latitude esta dentro do intervalo permitido! %1%2"};
+const Textos longitude = {
+    "LONGITUDE", "Longitude entre: %1 e %2", "Erro ao buscar intervalo de longitude! %1%2",
+    "Erro ao verificar se a longitude esta dentro do intervalo permitido! %1%2"};
+
+QString erro(const char *texto, const std::exception &e)
+{
+    return QString::fromLatin1(texto).arg(QuebraLinha(), QString::fromUtf8(e.what()));
+}
 
 // MG keeps its bounds without sign: south and west as positive numbers.
 bool semSinal(const QString &uf)
@@ -42,13 +49,6 @@ bool leCoordenada(const QString &texto, double &valor)
     return ok;
 }
 
-// Closes the shared query on every way out.
-struct FechaAoSair
-{
-    plat::SqlQuery &q;
-    ~FechaAoSair() { q.close(); }
-};
-
 } // namespace
 
 QString TVerificacoesCadastro::IntervaloCoordenada(Coordenada c, const QString &codigoIBGE)
@@ -62,20 +62,17 @@ QString TVerificacoesCadastro::IntervaloCoordenada(Coordenada c, const QString &
         semSinal(UF) ? QStringLiteral(" (A.%2 * -1) AS %1, (A.%1 * -1) AS %2 ").arg(minima, maxima)
                      : QStringLiteral(" A.%1, A.%2 ").arg(minima, maxima);
     try {
-        FechaAoSair fecha{*Qrx};
-        Qrx->close();
-        Qrx->setSql(QStringLiteral("SELECT ") + colunas +
-                    QStringLiteral(" FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
-                    plat::quotedSql(codigoIBGE.trimmed()));
-        Qrx->open();
-        if (Qrx->eof())
+        plat::SqlQuery q(Conexao.get(), QStringLiteral("QIntervalo"));
+        q.setSql(QStringLiteral("SELECT ") + colunas +
+                 QStringLiteral(" FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
+                 plat::quotedSql(codigoIBGE.trimmed()));
+        q.open();
+        if (q.eof())
             return {};
-        return QString::fromLatin1(t.intervalo) + Qrx->fieldByName(minima)->asString() +
-               QStringLiteral(" e ") + Qrx->fieldByName(maxima)->asString();
+        return QString::fromLatin1(t.intervalo)
+            .arg(q.fieldByName(minima)->asString(), q.fieldByName(maxima)->asString());
     } catch (const std::exception &e) {
-        MensagemOK(QString::fromLatin1(t.erroIntervalo) + QuebraLinha() +
-                       QString::fromUtf8(e.what()),
-                   plat::MsgDlgType::Error);
+        MensagemOK(erro(t.erroIntervalo, e), plat::MsgDlgType::Error);
         return {};
     }
 }
@@ -94,22 +91,18 @@ bool TVerificacoesCadastro::CoordenadaPermitida(Coordenada c, const QString &cod
         coordenada = -coordenada;
     const QString coluna = QString::fromLatin1(t.coluna);
     try {
-        FechaAoSair fecha{*Qrx};
-        Qrx->close();
-        Qrx->setSql(
-            QStringLiteral("SELECT FIRST 1 A.CODIGO FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
-            plat::quotedSql(codigoIBGE.trimmed()) +
-            QStringLiteral("   AND CAST(:VALOR AS DOUBLE PRECISION) BETWEEN A.%1_MINIMA "
-                           "AND A.%1_MAXIMA")
-                .arg(coluna));
-        Qrx->setParam(QStringLiteral("VALOR"), coordenada, plat::FieldType::Float);
-        Qrx->open();
-        return !Qrx->eof();
+        plat::SqlQuery q(Conexao.get(), QStringLiteral("QCoordenada"));
+        q.setSql(QStringLiteral("SELECT FIRST 1 A.CODIGO FROM TABMUNICIPIO A WHERE A.CODIGO = ") +
+                 plat::quotedSql(codigoIBGE.trimmed()) +
+                 QStringLiteral("   AND CAST(:VALOR AS DOUBLE PRECISION) BETWEEN A.%1_MINIMA "
+                                "AND A.%1_MAXIMA")
+                     .arg(coluna));
+        q.setParam(QStringLiteral("VALOR"), coordenada, plat::FieldType::Float);
+        q.open();
+        return !q.eof();
     } catch (const std::exception &e) {
         // A check that cannot run never refuses a value.
-        MensagemOK(QString::fromLatin1(t.erroPermitida) + QuebraLinha() +
-                       QString::fromUtf8(e.what()),
-                   plat::MsgDlgType::Error);
+        MensagemOK(erro(t.erroPermitida, e), plat::MsgDlgType::Error);
         return true;
     }
 }

@@ -108,6 +108,7 @@ QString mensagemDaFalha(std::exception_ptr e)
 
 ExecucaoCatalogo::ExecucaoCatalogo(TVerificacoesCadastro &verificacoes)
     : v(verificacoes)
+    , m_sonda(verificacoes.Conexao.get(), QStringLiteral("QSonda"))
 {}
 
 ExecucaoCatalogo::~ExecucaoCatalogo() = default;
@@ -183,10 +184,10 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
         return;
     }
     plat::SqlConnection &c = *v.Conexao;
-    // Qrx open before the block reads in a transaction of its own and may
-    // go on; one opened inside must be closed before the commit ends it.
-    const bool qrxAntes = v.Qrx->active();
-    const QString sqlAntes = v.Qrx->sql();
+    // A probe open before the block reads in a transaction of its own and
+    // may go on; one opened inside must be closed before the commit ends it.
+    const bool sondaAntes = m_sonda.active();
+    const QString sqlAntes = m_sonda.sql();
     // Another user of the connection may hold a transaction of its own:
     // then the block is undone alone, back to a savepoint.
     const bool propria = !c.inTransaction();
@@ -201,8 +202,8 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
     try {
         corpo();
         --m_profundidade;
-        if (!qrxAntes || v.Qrx->sql() != sqlAntes)
-            v.Qrx->close();
+        if (!sondaAntes || m_sonda.sql() != sqlAntes)
+            m_sonda.close();
         if (propria)
             tx->commit();
         else
@@ -212,7 +213,7 @@ void ExecucaoCatalogo::bloco(const std::function<void()> &corpo)
         m_chaves.clear();
         m_novas.clear();
         // What the working datasets hold is what the rollback undoes.
-        v.Qrx->close();
+        m_sonda.close();
         v.CDSAUX->close();
         v.CDSAUX->setIndexFieldNames(QString());
         v.CDSVERIFICA->close();
@@ -259,7 +260,7 @@ bool ExecucaoCatalogo::existeLinha(const QString &sql)
 
 int ExecucaoCatalogo::contagem(const QString &sql, const QString &campo)
 {
-    plat::SqlQuery &q = *v.Qrx;
+    plat::SqlQuery &q = m_sonda;
     q.close();
     q.setSql(sql);
     q.open();
@@ -268,7 +269,7 @@ int ExecucaoCatalogo::contagem(const QString &sql, const QString &campo)
 
 int ExecucaoCatalogo::linhas(const QString &sql)
 {
-    plat::SqlQuery &q = *v.Qrx;
+    plat::SqlQuery &q = m_sonda;
     q.close();
     q.setSql(sql);
     q.open();
@@ -336,7 +337,7 @@ plat::ClientDataSet &ExecucaoCatalogo::cdsverifica()
 
 plat::SqlQuery &ExecucaoCatalogo::qrx()
 {
-    return *v.Qrx;
+    return m_sonda;
 }
 
 int ExecucaoCatalogo::novaChave(const QString &tabela)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogoFontes.h"
+#include "SqlQuery.h"
 #include "Variant.h"
 
 #include <QString>
@@ -13,10 +14,10 @@
 class TVerificacoesCadastro;
 
 // The catalogue writer context over the registration-rules object: its
-// entity connection, Qrx, CDSAUX and CDSVERIFICA. Each block is one
-// transaction on the entity connection; a row the database refuses, a
-// statement that fails or a bad code fails the whole block, which then
-// leaves nothing behind.
+// entity connection, CDSAUX and CDSVERIFICA, and a probe query of the run's
+// own. Each block is one transaction on the entity connection; a row the
+// database refuses, a statement that fails or a bad code fails the whole
+// block, which then leaves nothing behind.
 class ExecucaoCatalogo : public catalogo::Execucao
 {
 public:
@@ -65,6 +66,8 @@ private:
     void aplica();
 
     TVerificacoesCadastro &v;
+    // The count, occurrence, existence and row-count probes read here.
+    plat::SqlQuery m_sonda;
     catalogo::Conjunto m_conjunto = catalogo::Conjunto::TabelaInteira;
     int m_profundidade = 0;
     bool m_falhou = false;

@@ -6,8 +6,6 @@
 // source group and one application code apart for extra-budget resources.
 namespace {
 
-const QChar CR(13);
-
 struct ValorExtra
 {
     const char *tipo;
@@ -121,16 +119,17 @@ bool TVerificacoesCadastro::Valida_Fonte_Extra(const QString &, const QString &F
     const Mensagens *m = mensagensDe(kExtra, TipoValidacao);
     if (!Fonte_Extra_Valida(QStringLiteral("FONGRUPO"), FONGRUPO)) {
         if (m)
-            MsgErro = QString::fromUtf8(m->grupo) + CR + QStringLiteral("F.R.Grupo Extra: ") +
-                      Retorna_Fonte_Extra(QStringLiteral("FONGRUPO"));
+            MsgErro = QStringLiteral("%1\rF.R.Grupo Extra: %2")
+                          .arg(QString::fromUtf8(m->grupo),
+                               Retorna_Fonte_Extra(QStringLiteral("FONGRUPO")));
         return false;
     }
     if (!Fonte_Extra_Valida(QStringLiteral("VINGRUPOVINCODIGO"), VINGRUPO + VINCODIGO)) {
         if (m)
-            MsgErro = QString::fromUtf8(m->codigo) + CR + QStringLiteral("C.A.Grupo Extra: ") +
-                      Retorna_Fonte_Extra(QStringLiteral("VINGRUPO")) +
-                      QStringLiteral(" e C.A.Código Extra: ") +
-                      Retorna_Fonte_Extra(QStringLiteral("VINCODIGO"));
+            MsgErro = QStringLiteral("%1\rC.A.Grupo Extra: %2 e C.A.Código Extra: %3")
+                          .arg(QString::fromUtf8(m->codigo),
+                               Retorna_Fonte_Extra(QStringLiteral("VINGRUPO")),
+                               Retorna_Fonte_Extra(QStringLiteral("VINCODIGO")));
         return false;
     }
     return true;
@@ -150,13 +149,13 @@ bool TVerificacoesCadastro::Valida_Fonte_Orcam(const QString &, const QString &F
     if (!grupo.isEmpty() && FONGRUPO == grupo) {
         if (m)
             MsgErro =
-                QString::fromUtf8(m->grupo) + CR + QStringLiteral("F.R.Grupo Extra: ") + grupo;
+                QStringLiteral("%1\rF.R.Grupo Extra: %2").arg(QString::fromUtf8(m->grupo), grupo);
         return false;
     }
     if (!vingrupo.isEmpty() && VINGRUPO == vingrupo) {
         if (m)
-            MsgErro =
-                QString::fromUtf8(m->codigo) + CR + QStringLiteral("C.A.Grupo Extra: ") + vingrupo;
+            MsgErro = QStringLiteral("%1\rC.A.Grupo Extra: %2")
+                          .arg(QString::fromUtf8(m->codigo), vingrupo);
         return false;
     }
     return true;

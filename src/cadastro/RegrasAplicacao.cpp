@@ -99,6 +99,7 @@ struct Listas
     const Lista MG2021{{0, 3}, {5, 8}, 12,       13,       {16, 19}, {22, 24},
                        29,     30,     {42, 47}, {53, 68}, {88, 93}};
     const Lista MG2022{{0, 8}, 12, 13, {16, 24}, {29, 36}, {42, 47}, {53, 93}};
+    const Lista RS{{0, 9}};
 
     // The group list of VALIDA_APLICACAO in SP.
     const PorExercicio SP[7] = {
@@ -171,7 +172,7 @@ const std::vector<GrupoES> &gruposES()
     return g;
 }
 
-bool aplicacaoES(const QString &VINGRUPO, const QString &VINCODIGO)
+bool aplicacaoES(const Contexto &, const QString &VINGRUPO, const QString &VINCODIGO)
 {
     if (branco(VINGRUPO) || branco(VINCODIGO))
         return false;
@@ -236,64 +237,87 @@ bool aplicacaoRR(const Contexto &c, const QString &VINGRUPO, const QString &VINC
     return true;
 }
 
+// PI and RR: any group up to 2013, then the list of the exercise; an RR
+// entity on the standard chart model (qualquer) keeps any group.
+bool grupoDesde2014(const Contexto &c, const QString &X, std::span<const PorExercicio> bandas,
+                    bool qualquer)
+{
+    const Valor ano = exercicio(c);
+    if (ano <= 2013)
+        return true;
+    if (X.isEmpty())
+        return false;
+    return qualquer || naBanda(bandas, ano, valor(X));
+}
+
+const Regra regrasGrupoVinculo[] = {
+    {"PI",
+     [](const Contexto &c, const QString &X) {
+         const Listas &l = tabela<Listas>();
+         return grupoDesde2014(c, X, l.PI, false);
+     }},
+    {"RR",
+     [](const Contexto &c, const QString &X) {
+         const Listas &l = tabela<Listas>();
+         return grupoDesde2014(c, X, l.RR, c.planoPadrao);
+     }},
+    {"CE", [](const Contexto &, const QString &) { return true; }},
+    {"RN",
+     [](const Contexto &c, const QString &X) {
+         const Valor ano = exercicio(c);
+         if (ano == 2020)
+             return tabela<Listas>().RN2020.contem(valor(X));
+         if (ano == 2019)
+             return tabela<Listas>().RN2019.contem(valor(X));
+         return true;
+     }},
+    {"ES",
+     [](const Contexto &, const QString &X) { return !branco(X) && em(tabela<Listas>().ES, X); }},
+    {"MS",
+     [](const Contexto &c, const QString &X) {
+         const Valor ano = exercicio(c);
+         if (X.isEmpty())
+             return false;
+         return ano <= 2013 || naBanda(tabela<Listas>().MS, ano, valor(X));
+     }},
+    {"SP",
+     [](const Contexto &c, const QString &X) {
+         if (X.isEmpty())
+             return false;
+         return naBanda(tabela<Listas>().SPvinculo, exercicio(c), valor(X));
+     }},
+    {"GO",
+     [](const Contexto &c, const QString &X) {
+         if (X.isEmpty())
+             return false;
+         const Valor v = valor(X);
+         return v >= 500 || naBanda(tabela<Listas>().GO, exercicio(c), v);
+     }},
+    {"RS",
+     [](const Contexto &, const QString &X) { return !X.isEmpty() && em(tabela<Listas>().RS, X); }},
+    {"MG",
+     [](const Contexto &c, const QString &X) {
+         const Valor ano = exercicio(c);
+         if (ano >= 2023)
+             return true;
+         if (ano <= 2019 && camaraExcecaoMG(c))
+             return true;
+         return !X.isEmpty() && naBanda(tabela<Listas>().MG, ano, valor(X));
+     }},
+};
+
+const RegraAplicacao regrasAplicacao[] = {
+    {"SP", aplicacaoSP},
+    {"ES", aplicacaoES},
+    {"RN", aplicacaoRN},
+    {"RR", aplicacaoRR},
+};
+
 } // namespace
 
 bool VERIFICA_GRUPO_VINCULO(const Contexto &c, const QString &X)
 {
-    const QString &uf = c.uf;
-    const Listas &l = tabela<Listas>();
-    if (uf == QLatin1String("PI") || uf == QLatin1String("RR")) {
-        const Valor ano = exercicio(c);
-        if (ano <= 2013)
-            return true;
-        if (X.isEmpty())
-            return false;
-        if (uf == QLatin1String("RR") && c.planoPadrao)
-            return true;
-        return naBanda(uf == QLatin1String("PI") ? std::span<const PorExercicio>(l.PI)
-                                                 : std::span<const PorExercicio>(l.RR),
-                       ano, valor(X));
-    }
-    if (uf == QLatin1String("CE"))
-        return true;
-    if (uf == QLatin1String("RN")) {
-        const Valor ano = exercicio(c);
-        if (ano == 2020)
-            return l.RN2020.contem(valor(X));
-        if (ano == 2019)
-            return l.RN2019.contem(valor(X));
-        return true;
-    }
-    if (uf == QLatin1String("ES"))
-        return !branco(X) && l.ES.contem(valor(X));
-    if (uf == QLatin1String("MS")) {
-        const Valor ano = exercicio(c);
-        if (X.isEmpty())
-            return false;
-        return ano <= 2013 || naBanda(l.MS, ano, valor(X));
-    }
-    if (uf == QLatin1String("SP")) {
-        if (X.isEmpty())
-            return false;
-        return naBanda(l.SPvinculo, exercicio(c), valor(X));
-    }
-    if (uf == QLatin1String("GO")) {
-        if (X.isEmpty())
-            return false;
-        const Valor v = valor(X);
-        return v >= 500 || naBanda(l.GO, exercicio(c), v);
-    }
-    if (uf == QLatin1String("RS"))
-        return !X.isEmpty() && Lista{{0, 9}}.contem(valor(X));
-    if (uf == QLatin1String("MG")) {
-        const Valor ano = exercicio(c);
-        if (ano >= 2023)
-            return true;
-        if (ano <= 2019 && camaraExcecaoMG(c))
-            return true;
-        return !X.isEmpty() && naBanda(l.MG, ano, valor(X));
-    }
-    return true;
+    return aplica(regrasGrupoVinculo, c, X);
 }
 
 bool VALIDA_VINGRUPO(const Contexto &c, const QString &VINGRUPO)
@@ -303,15 +327,7 @@ bool VALIDA_VINGRUPO(const Contexto &c, const QString &VINGRUPO)
 
 bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString &VINCODIGO)
 {
-    if (c.uf == QLatin1String("SP"))
-        return aplicacaoSP(c, VINGRUPO, VINCODIGO);
-    if (c.uf == QLatin1String("ES"))
-        return aplicacaoES(VINGRUPO, VINCODIGO);
-    if (c.uf == QLatin1String("RN"))
-        return aplicacaoRN(c, VINGRUPO, VINCODIGO);
-    if (c.uf == QLatin1String("RR"))
-        return aplicacaoRR(c, VINGRUPO, VINCODIGO);
-    return true;
+    return aplica(regrasAplicacao, c, VINGRUPO, VINCODIGO);
 }
 
 } // namespace regras

@@ -1,10 +1,14 @@
 #pragma once
 
 // What the funding-source and application-code rules share: how they read
-// the exercise and the national lists they are written against.
+// the exercise, how a state finds its rule, and the national lists they are
+// written against.
 
 #include "RegrasFonte.h"
 #include "ValorInteiro.h"
+
+#include <cstddef>
+#include <span>
 
 namespace regras {
 
@@ -47,6 +51,42 @@ inline bool em(const Conjunto *lista, const QString &X)
 inline bool camaraExcecaoMG(const Contexto &c)
 {
     return c.camaraExcecaoMG && c.camaraExcecaoMG();
+}
+
+// One row of a per-state table: the state and its rule.
+template <typename F> struct PorUF
+{
+    const char *uf;
+    F *regra;
+};
+using Regra = PorUF<bool(const Contexto &, const QString &)>;
+using RegraAplicacao = PorUF<bool(const Contexto &, const QString &, const QString &)>;
+
+// One row of a per-state table of lists: the state and its exercise bands.
+struct BandasUF
+{
+    const char *uf;
+    std::span<const PorExercicio> bandas;
+};
+
+// The row of the state; null when the table has none.
+template <typename Linha, std::size_t N>
+const Linha *daUF(const Linha (&tabela)[N], const QString &uf)
+{
+    for (const Linha &l : tabela) {
+        if (uf == QLatin1String(l.uf))
+            return &l;
+    }
+    return nullptr;
+}
+
+// The answer of the state's rule. A state whose court has no such rule
+// accepts every value, without reading it or the exercise.
+template <typename F, std::size_t N, typename... Valores>
+bool aplica(const PorUF<F> (&regras)[N], const Contexto &c, const Valores &...valores)
+{
+    const PorUF<F> *r = daUF(regras, c.uf);
+    return !r || r->regra(c, valores...);
 }
 
 // Sources of the national STN codes of 2022, 2023 and from 2024, without

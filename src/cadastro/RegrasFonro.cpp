@@ -350,9 +350,10 @@ struct Tabelas
     const Lista MG{0, 1001, 1002, 1070, 1111, 1121, 2111, 2121, 3110, 3120, 3210, 3220, 7000, 7001};
     const Lista PI{1111, 1121, 2111, 2121, 3120, 3220, {7000, 7004}, 9120, 9999};
 
-    const PorExercicio PA[6] = {
-        {2019, 2019, &PA2019}, {2020, 2020, &PA2020}, {2021, 2021, &PA2021},
-        {2022, 2022, &PA2022}, {2023, 2023, &PA2023}, {2024, sempre, &PA2024},
+    const PorExercicio PA[7] = {
+        {2018, 2018, &PA2018},   {2019, 2019, &PA2019}, {2020, 2020, &PA2020},
+        {2021, 2021, &PA2021},   {2022, 2022, &PA2022}, {2023, 2023, &PA2023},
+        {2024, sempre, &PA2024},
     };
     const PorExercicio MA[4] = {
         {2018, 2018, &MA2018},
@@ -389,6 +390,12 @@ struct Tabelas
     const PorExercicio desde2023MG[1] = {{2023, sempre, &MG}};
     const PorExercicio desde2023PI[1] = {{2023, sempre, &PI}};
     const PorExercicio desde2023BA[1] = {{2023, sempre, &BA_RS}};
+
+    const BandasUF porUF[11] = {
+        {"PA", PA},          {"MA", MA},          {"RO", RO},          {"CE", CE},
+        {"MT", MT},          {"PE", PE},          {"SE", SE},          {"MG", desde2023MG},
+        {"PI", desde2023PI}, {"BA", desde2023BA}, {"RS", desde2023BA},
+    };
 };
 
 // PA 2018: a first digit and source, then for first digit 2 the year of
@@ -416,119 +423,108 @@ bool fonroAL(const QString &X)
     return cadastro::tentaValor(X.mid(4, 4), complemento) && C26().contem(complemento);
 }
 
-} // namespace
-
-const Conjunto *listaFonro(const QString &uf, Valor ano)
+// The value of X in the state's list of the exercise.
+bool naLista(const Contexto &c, Valor ano, const QString &X)
 {
-    const Tabelas &t = tabela<Tabelas>();
-    if (uf == QLatin1String("PA"))
-        return ano == 2018 ? &t.PA2018 : listaDoExercicio(t.PA, ano);
-    if (uf == QLatin1String("MA"))
-        return listaDoExercicio(t.MA, ano);
-    if (uf == QLatin1String("RO"))
-        return listaDoExercicio(t.RO, ano);
-    if (uf == QLatin1String("CE"))
-        return listaDoExercicio(t.CE, ano);
-    if (uf == QLatin1String("MT"))
-        return listaDoExercicio(t.MT, ano);
-    if (uf == QLatin1String("PE"))
-        return listaDoExercicio(t.PE, ano);
-    if (uf == QLatin1String("SE"))
-        return listaDoExercicio(t.SE, ano);
-    if (uf == QLatin1String("MG"))
-        return listaDoExercicio(t.desde2023MG, ano);
-    if (uf == QLatin1String("PI"))
-        return listaDoExercicio(t.desde2023PI, ano);
-    if (uf == QLatin1String("BA") || uf == QLatin1String("RS"))
-        return listaDoExercicio(t.desde2023BA, ano);
-    return nullptr;
+    return em(listaFonro(c.uf, ano), X);
+}
+
+// From 2023 a non-blank code in the state's list; before, anything.
+bool desde2023(const Contexto &c, const QString &X)
+{
+    const Valor ano = exercicio(c);
+    if (ano < 2023)
+        return true;
+    return !branco(X) && naLista(c, ano, X);
+}
+
+// A blank code is refused; otherwise the list of the exercise.
+bool naoBrancoNaLista(const Contexto &c, const QString &X)
+{
+    return !branco(X) && naLista(c, exercicio(c), X);
 }
 
 // Where the court's table leaves a case open the answer is that of the
 // neighbouring cases: PA before 2018, MA before 2018 and SE before 2020
 // refuse a blank code and pass any other, as no list applies yet; RS treats
 // a blank code as MG, PI and BA do (passes before 2023, refused from 2023).
+const Regra regrasFonro[] = {
+    {"PA",
+     [](const Contexto &c, const QString &X) {
+         const Valor ano = exercicio(c);
+         if (branco(X))
+             return false;
+         if (ano == 2018)
+             return fonroPA2018(X, ano);
+         return ano < 2018 || naLista(c, ano, X);
+     }},
+    {"MA",
+     [](const Contexto &c, const QString &X) {
+         const Valor ano = exercicio(c);
+         if (branco(X))
+             return ano >= 2023;
+         if (ano >= 2023)
+             return true;
+         if (ano == 2022)
+             return valor(X) == 0;
+         return ano < 2018 || naLista(c, ano, X);
+     }},
+    {"RO",
+     [](const Contexto &c, const QString &X) {
+         if (branco(X))
+             return false;
+         const Valor ano = exercicio(c);
+         return ano > 2015 && naLista(c, ano, X);
+     }},
+    {"CE", naoBrancoNaLista},
+    {"MT", naoBrancoNaLista},
+    {"PE",
+     [](const Contexto &c, const QString &X) {
+         if (branco(X))
+             return false;
+         const Valor ano = exercicio(c);
+         return ano >= 2021 && naLista(c, ano, X);
+     }},
+    {"SE",
+     [](const Contexto &c, const QString &X) {
+         if (branco(X))
+             return false;
+         const Valor ano = exercicio(c);
+         return ano < 2020 || naLista(c, ano, X);
+     }},
+    {"AL",
+     [](const Contexto &c, const QString &X) {
+         if (exercicio(c) < 2022)
+             return true;
+         return !branco(X) && fonroAL(X);
+     }},
+    {"MG", desde2023},
+    {"PI", desde2023},
+    {"BA", desde2023},
+    {"RS",
+     [](const Contexto &c, const QString &X) {
+         const Valor ano = exercicio(c);
+         if (ano < 2023)
+             return true;
+         if (branco(X))
+             return false;
+         if (X.size() < 4 && valor(X) != 0)
+             return false;
+         return naLista(c, ano, X);
+     }},
+};
+
+} // namespace
+
+const Conjunto *listaFonro(const QString &uf, Valor ano)
+{
+    const BandasUF *b = daUF(tabela<Tabelas>().porUF, uf);
+    return b ? listaDoExercicio(b->bandas, ano) : nullptr;
+}
+
 bool VALIDA_FONRO_FR(const Contexto &c, const QString &X)
 {
-    const QString &uf = c.uf;
-    const bool vazio = branco(X);
-    if (uf == QLatin1String("PA")) {
-        const Valor ano = exercicio(c);
-        if (vazio)
-            return false;
-        if (ano == 2018)
-            return fonroPA2018(X, ano);
-        if (ano < 2018)
-            return true;
-        return em(listaFonro(uf, ano), X);
-    }
-    if (uf == QLatin1String("MA")) {
-        const Valor ano = exercicio(c);
-        if (vazio)
-            return ano >= 2023;
-        if (ano >= 2023)
-            return true;
-        if (ano == 2022)
-            return valor(X) == 0;
-        if (ano < 2018)
-            return true;
-        return em(listaFonro(uf, ano), X);
-    }
-    if (uf == QLatin1String("RO")) {
-        if (vazio)
-            return false;
-        const Valor ano = exercicio(c);
-        if (ano <= 2015)
-            return false;
-        return em(listaFonro(uf, ano), X);
-    }
-    if (uf == QLatin1String("CE") || uf == QLatin1String("MT")) {
-        if (vazio)
-            return false;
-        return em(listaFonro(uf, exercicio(c)), X);
-    }
-    if (uf == QLatin1String("PE")) {
-        if (vazio)
-            return false;
-        const Valor ano = exercicio(c);
-        if (ano < 2021)
-            return false;
-        return em(listaFonro(uf, ano), X);
-    }
-    if (uf == QLatin1String("SE")) {
-        if (vazio)
-            return false;
-        const Valor ano = exercicio(c);
-        if (ano < 2020)
-            return true;
-        return em(listaFonro(uf, ano), X);
-    }
-    if (uf == QLatin1String("AL")) {
-        if (exercicio(c) < 2022)
-            return true;
-        if (vazio)
-            return false;
-        return fonroAL(X);
-    }
-    if (uf == QLatin1String("MG") || uf == QLatin1String("PI") || uf == QLatin1String("BA")) {
-        const Valor ano = exercicio(c);
-        if (ano < 2023)
-            return true;
-        if (vazio)
-            return false;
-        return em(listaFonro(uf, ano), X);
-    }
-    if (uf == QLatin1String("RS")) {
-        const Valor ano = exercicio(c);
-        if (ano < 2023)
-            return true;
-        if (vazio)
-            return false;
-        if (X.size() < 4 && valor(X) != 0)
-            return false;
-        return em(listaFonro(uf, ano), X);
-    }
-    return true;
+    return aplica(regrasFonro, c, X);
 }
 
 } // namespace regras

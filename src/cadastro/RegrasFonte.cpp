@@ -22,21 +22,6 @@ bool textoEm(const QString &X, std::initializer_list<const char *> textos)
     return false;
 }
 
-struct Regra
-{
-    const char *uf;
-    bool (*regra)(const Contexto &, const QString &);
-};
-
-bool aplica(std::span<const Regra> regras, const Contexto &c, const QString &X)
-{
-    for (const Regra &r : regras) {
-        if (c.uf == QLatin1String(r.uf))
-            return r.regra(c, X);
-    }
-    return true;
-}
-
 // ---- Use identifier ----
 
 const Lista de0a5{{0, 5}};

@@ -249,10 +249,10 @@ bool TVerificacoesCadastro::VALIDA_COMPL_FONTE_SAGRES_PI(const QString &FONGRUPO
         return true;
 
     const QString lista = linha ? QString::fromUtf8(linha->lista) : QString();
+    // A complement the table does not know names no source.
     MSG = QStringLiteral("Conforme tabela auxiliar do SAGRES as possíveis combinações corretas "
-                         "para o complemento de fonte ") +
-          entreAspas(complemento) + QStringLiteral(" seriam apenas as Fontes ") +
-          (lista.isEmpty() ? QString() : entreAspas(lista));
+                         "para o complemento de fonte \"%1\" seriam apenas as Fontes %2")
+              .arg(complemento, lista.isEmpty() ? QString() : entreAspas(lista));
     return false;
 }
 
@@ -260,8 +260,8 @@ bool TVerificacoesCadastro::VALIDA_VINGRUPO_SAGRES_PI(const QString &FONGRUPO,
                                                       const QString &VINGRUPO, QString &MSG)
 {
     MSG.clear();
-    const QString invalida = QStringLiteral("Fonte de recurso ") + entreAspas(FONGRUPO) +
-                             QStringLiteral(" inválido para o SAGRES!");
+    const QString invalida =
+        QStringLiteral("Fonte de recurso \"%1\" inválido para o SAGRES!").arg(FONGRUPO);
     if (cadastro::branco(VINGRUPO)) {
         MSG = invalida;
         return false;
@@ -280,9 +280,8 @@ bool TVerificacoesCadastro::VALIDA_VINGRUPO_SAGRES_PI(const QString &FONGRUPO,
         return true;
 
     MSG = QStringLiteral("Conforme tabela auxiliar do SAGRES as possíveis combinações corretas "
-                         "para a Fonte ") +
-          entreAspas(FONGRUPO) +
-          QStringLiteral(" seriam apenas os grupos de código de aplicação ") +
-          entreAspas(QString::fromUtf8(linha->lista));
+                         "para a Fonte \"%1\" seriam apenas os grupos de código de aplicação "
+                         "\"%2\"")
+              .arg(FONGRUPO, QString::fromUtf8(linha->lista));
     return false;
 }

@@ -43,11 +43,9 @@ void empenhosForaDoExercicio(QStringList &l, plat::ClientDataSet &cds, long long
          QStringLiteral("SOLUÇÃO: Altere a data dos empenhos abaixo para o data correta ou zere o "
                         "valor do empenho!")},
         [](const plat::DataSet &d) {
-            return QStringLiteral("Empenho Numero ") + texto(d, QStringLiteral("NEMPG")) +
-                   QLatin1Char('-') + texto(d, QStringLiteral("TPEM")) +
-                   QStringLiteral(" no valor de ") +
-                   valor(d, QStringLiteral("VADEM"), QStringLiteral("#,0.00")) +
-                   QStringLiteral(" !");
+            return QStringLiteral("Empenho Numero %1-%2 no valor de %3 !")
+                .arg(texto(d, QStringLiteral("NEMPG")), texto(d, QStringLiteral("TPEM")),
+                     valor(d, QStringLiteral("VADEM"), QStringLiteral("#,0.00")));
         });
     if (n > 0)
         for (int i = 0; i < linhasAoFim; ++i)
@@ -223,10 +221,6 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
     const auto filtro = [this](const char *alias, const char *prefixo) {
         return FiltraDBCadastro(QLatin1String(alias), QLatin1String(prefixo));
     };
-    const auto fichaEntidade = [](const plat::DataSet &d) {
-        return QStringLiteral("Ficha n.º ") + texto(d, QStringLiteral("FICHA")) +
-               QStringLiteral(" --- Entidade: ") + texto(d, QStringLiteral("EMPRESA"));
-    };
     // The entity's unit code, when one was given, restricts two checks.
     const auto daEmpresa = [this](const char *coluna) {
         if (Empresa.trimmed().isEmpty())
@@ -255,9 +249,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                QStringLiteral("  Após corrigir os saldos o script 8943 deve ser executado "
                               "novamente até que o banco possa ser enviado para correção !!!"),
                banner},
-              [&](const plat::DataSet &d) {
-                  return fichaEntidade(d) + QStringLiteral(" --SALDO DE DOTAÇÃO ") +
-                         valor(d, QStringLiteral("SATUA"));
+              [](const plat::DataSet &d) {
+                  return QStringLiteral("%1 --SALDO DE DOTAÇÃO %2")
+                      .arg(consistencia::fichaEntidade(d), valor(d, QStringLiteral("SATUA")));
               });
     });
 
@@ -308,36 +302,34 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
              QStringLiteral("Inconsistência encontrada com o valor a pagar dos seguintes "
                             "empenhos! Tire a situação do empenho e verifique a possível solução!"),
              [](const plat::DataSet &d) {
-                 return QStringLiteral("EMPENHO:") + texto(d, QStringLiteral("NEMPG")) +
-                        QStringLiteral(" A PAGAR:") + valor(d, QStringLiteral("APAGAR")) +
-                        QStringLiteral(" A PAGAR PROCESSADO:") +
-                        valor(d, QStringLiteral("PROCESSADO")) +
-                        QStringLiteral(" A PAGAR NÃO PROCESSADO: ") +
-                        valor(d, QStringLiteral("NPROCESSADO"));
+                 return QStringLiteral("EMPENHO:%1 A PAGAR:%2 A PAGAR PROCESSADO:%3 A PAGAR NÃO "
+                                       "PROCESSADO: %4")
+                     .arg(texto(d, QStringLiteral("NEMPG")), valor(d, QStringLiteral("APAGAR")),
+                          valor(d, QStringLiteral("PROCESSADO")),
+                          valor(d, QStringLiteral("NPROCESSADO")));
              }},
             {"C_APROCESSAR >= 1",
              QStringLiteral("Inconsistência encontrada com o valor a pagar processado dos "
                             "seguintes empenhos! Tire a situação do empenho e verifique a "
                             "possível solução!"),
              [](const plat::DataSet &d) {
-                 return QStringLiteral("ENTIDADE:") + texto(d, QStringLiteral("EMPRESA")) +
-                        QStringLiteral("->   EMPENHO:") + texto(d, QStringLiteral("NEMPG")) +
-                        QStringLiteral("     VALOR A PAGAR PROCESSADO ESTÁ NEGATIVO:") +
-                        valor(d, QStringLiteral("PROCESSADO"));
+                 return QStringLiteral("ENTIDADE:%1->   EMPENHO:%2     VALOR A PAGAR PROCESSADO "
+                                       "ESTÁ NEGATIVO:%3")
+                     .arg(texto(d, QStringLiteral("EMPRESA")), texto(d, QStringLiteral("NEMPG")),
+                          valor(d, QStringLiteral("PROCESSADO")));
              }},
             {"C_ALIQUIDAR >= 1",
              QStringLiteral("Inconsistência encontrada com o valor Liquidado maior que o "
                             "empenhado dos seguintes empenhos! Tire a situação do empenho e "
                             "verifique a possível solução!"),
              [](const plat::DataSet &d) {
-                 const QString cr = QuebraLinha();
-                 return QStringLiteral("ENTIDADE:") + texto(d, QStringLiteral("EMPRESA")) +
-                        QStringLiteral("->   EMPENHO:") +
-                        valor(d, QStringLiteral("NEMPG"), QStringLiteral("000000")) +
-                        QLatin1Char('/') + texto(d, QStringLiteral("TPEM")) + cr +
-                        QStringLiteral("     EMPENHADO:") + valor(d, QStringLiteral("VADEM")) + cr +
-                        QStringLiteral("     LIQUIDADO:") + valor(d, QStringLiteral("VALIQ")) + cr +
-                        cr;
+                 // %4: the line break of the family's messages.
+                 return QStringLiteral("ENTIDADE:%1->   EMPENHO:%2/%3%4     EMPENHADO:%5%4     "
+                                       "LIQUIDADO:%6%4%4")
+                     .arg(texto(d, QStringLiteral("EMPRESA")),
+                          valor(d, QStringLiteral("NEMPG"), QStringLiteral("000000")),
+                          texto(d, QStringLiteral("TPEM")), QuebraLinha(),
+                          valor(d, QStringLiteral("VADEM")), valor(d, QStringLiteral("VALIQ")));
              }},
         };
         for (const Passo &p : passos) {
@@ -359,13 +351,13 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                   dataLiteral("01.01", ano) + QStringLiteral(" OR DTLAN > ") +
                   dataLiteral("31.12", ano) + QStringLiteral(") ") + filtro("", "AND"),
               {}, [](const plat::DataSet &d) {
-                  return QStringLiteral("Receita Numero ") + texto(d, QStringLiteral("NLANC")) +
-                         QStringLiteral(" no dia ") +
-                         d.fieldByName(QStringLiteral("DTLAN"))
-                             ->asDate()
-                             .toString(plat::formatSettings().shortDateFormat) +
-                         QStringLiteral("! Não podem haver receitas efetuadas fora do exercício! "
-                                        "Altere a data ou zere a receita!");
+                  return QStringLiteral("Receita Numero %1 no dia %2! Não podem haver receitas "
+                                        "efetuadas fora do exercício! Altere a data ou zere a "
+                                        "receita!")
+                      .arg(texto(d, QStringLiteral("NLANC")),
+                           d.fieldByName(QStringLiteral("DTLAN"))
+                               ->asDate()
+                               .toString(plat::formatSettings().shortDateFormat));
               });
     });
 
@@ -384,8 +376,8 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                               "e com o Tipo do Empenho Extra-Orçamentário!!! "),
                QStringLiteral("Entre na tela de empenho e efetue a alteração ou reincorpore!!! ")},
               [](const plat::DataSet &d) {
-                  return QStringLiteral("Empenho n.º ") + texto(d, QStringLiteral("NEMPG")) +
-                         QStringLiteral(" - Entidade: ") + texto(d, QStringLiteral("EMPRESA"));
+                  return QStringLiteral("Empenho n.º %1 - Entidade: %2")
+                      .arg(texto(d, QStringLiteral("NEMPG")), texto(d, QStringLiteral("EMPRESA")));
               });
     });
 
@@ -402,9 +394,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                               "empenhos!!! "),
                QStringLiteral("Entre na Ordem de Pagamento (tecla F10) e efetue a correção!!! ")},
               [](const plat::DataSet &d) {
-                  return QStringLiteral("Ordem de Pagamento n.º ") +
-                         texto(d, QStringLiteral("ORDPGSEQ")) + QStringLiteral(" - Entidade: ") +
-                         texto(d, QStringLiteral("EMPRESA"));
+                  return QStringLiteral("Ordem de Pagamento n.º %1 - Entidade: %2")
+                      .arg(texto(d, QStringLiteral("ORDPGSEQ")),
+                           texto(d, QStringLiteral("EMPRESA")));
               });
     });
 
@@ -420,10 +412,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                   {QStringLiteral("As seguintes Fichas de Receita estão com o Controle de Variação "
                                   "divergente do Orçamento com o Contas!!! ")},
                   [](const plat::DataSet &d) {
-                      return QStringLiteral("Ficha n.º ") + texto(d, QStringLiteral("FICHA")) +
-                             QLatin1Char('-') + texto(d, QStringLiteral("CODRE")) +
-                             QStringLiteral(" --- Entidade: ") +
-                             texto(d, QStringLiteral("EMPRESA"));
+                      return QStringLiteral("Ficha n.º %1-%2 --- Entidade: %3")
+                          .arg(texto(d, QStringLiteral("FICHA")), texto(d, QStringLiteral("CODRE")),
+                               texto(d, QStringLiteral("EMPRESA")));
                   });
         });
 
@@ -441,9 +432,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                   {QStringLiteral("Os Empenhos abaixo estão com Categoria Econômica inválida para "
                                   "o AUDESP!!! ")},
                   [](const plat::DataSet &d) {
-                      return QStringLiteral("Empenho n.º ") + texto(d, QStringLiteral("NEMPG")) +
-                             QStringLiteral("- Ficha: ") + texto(d, QStringLiteral("FICHA")) +
-                             QStringLiteral(" --- Categoria: ") + texto(d, QStringLiteral("CATEC"));
+                      return QStringLiteral("Empenho n.º %1- Ficha: %2 --- Categoria: %3")
+                          .arg(texto(d, QStringLiteral("NEMPG")), texto(d, QStringLiteral("FICHA")),
+                               texto(d, QStringLiteral("CATEC")));
                   });
         });
 
@@ -473,8 +464,8 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
                     l << QString();
                 l << QString::fromUtf8(cabecalho);
                 for (CDSAUX->first(); !CDSAUX->eof(); CDSAUX->next()) {
-                    QString linha = QStringLiteral("Ficha ") +
-                                    texto(*CDSAUX, QStringLiteral("FICHA")) + QLatin1Char(':');
+                    QString linha =
+                        QStringLiteral("Ficha %1:").arg(texto(*CDSAUX, QStringLiteral("FICHA")));
                     for (const CampoDivergente &c : camposDivergentes)
                         if (texto(*CDSAUX, QLatin1String(c.flag)).trimmed() == QLatin1String("S"))
                             linha += QString::fromUtf8(c.texto);

@@ -12,16 +12,12 @@
 #include "ValorInteiro.h"
 #include "funcoes.h"
 
+using consistencia::fichaEntidade;
 using consistencia::secao;
 using consistencia::texto;
 using consistencia::verifica;
 
 namespace {
-
-QString crlf()
-{
-    return QStringLiteral("\r\n");
-}
 
 // The checks of a kind of form (revenue, expense): the condition on the
 // form (alias A), the header of each kind, and when the check runs.
@@ -109,30 +105,26 @@ QString TVerificacoesCadastro::VerificaDivergenciaFichaExtra(const QString &fich
         if (q.eof())
             continue;
         if (solucao.isEmpty())
-            solucao = QStringLiteral("Solução Ficha Desp. n° ") + ficha + QStringLiteral(" - ");
+            solucao = QStringLiteral("Solução Ficha Desp. n° %1 - ").arg(ficha);
         const QString a = q.field(0)->asString().trimmed();
         const QString b = q.field(1)->asString().trimmed();
         const QString c = q.field(2)->asString().trimmed();
         if (a.isEmpty())
-            solucao += QStringLiteral("Informe o ") + parte +
-                       QStringLiteral(" nos dados da Ficha, em: menu Despesa -> 5 - Fichas de "
-                                      "Despesa -> 1 - Manutenção de Ficha ") +
-                       crlf();
+            solucao += QStringLiteral("Informe o %1 nos dados da Ficha, em: menu Despesa -> 5 - "
+                                      "Fichas de Despesa -> 1 - Manutenção de Ficha \r\n")
+                           .arg(parte);
         else if (b.isEmpty())
-            solucao += QStringLiteral("Informe o ") + parte +
-                       QStringLiteral(" nos dados da Ficha Extra, em: menu Despesa -> 5 - Fichas "
-                                      "de Despesa -> 3 - Ficha Extra - Manutenção") +
-                       crlf();
+            solucao += QStringLiteral("Informe o %1 nos dados da Ficha Extra, em: menu Despesa -> "
+                                      "5 - Fichas de Despesa -> 3 - Ficha Extra - Manutenção\r\n")
+                           .arg(parte);
         else if (c.isEmpty())
-            solucao += QStringLiteral("O ") + parte +
-                       QStringLiteral(" informado nas Ficha não existe em: menu Cadastros "
-                                      "Auxiliares -> 6 - Vínculos (Código de Aplicação)") +
-                       crlf();
+            solucao += QStringLiteral("O %1 informado nas Ficha não existe em: menu Cadastros "
+                                      "Auxiliares -> 6 - Vínculos (Código de Aplicação)\r\n")
+                           .arg(parte);
         else if (a != b)
-            solucao += QStringLiteral("Verrifique, os dados do ") + parte +
-                       QStringLiteral(" da Ficha e da Ficha Extra, os mesmo estão em desacordo. ") +
-                       parte + QStringLiteral(" Ficha: ") + a + QStringLiteral(", Ficha Extra: ") +
-                       b + crlf();
+            solucao += QStringLiteral("Verrifique, os dados do %1 da Ficha e da Ficha Extra, os "
+                                      "mesmo estão em desacordo. %1 Ficha: %2, Ficha Extra: %3\r\n")
+                           .arg(parte, a, b);
     }
     return solucao;
 }
@@ -143,10 +135,6 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
     TClientDataSet cds(QStringLiteral("CDS_DESCON_DETALHE"));
     cds.setConnection(Conexao.get());
     const QString filtro = FiltraDBCadastro(QStringLiteral("A"), QStringLiteral("AND"));
-    const auto fichaEntidade = [](const plat::DataSet &d) {
-        return QStringLiteral("Ficha n.º ") + texto(d, QStringLiteral("FICHA")) +
-               QStringLiteral(" --- Entidade: ") + texto(d, QStringLiteral("EMPRESA"));
-    };
     // Every write names its rows by the entity as well.
     const QString daEntidade = FiltraDBCadastro({}, QStringLiteral("AND"));
     const auto atualiza = [&](const QString &tabela, const QString &parte, const QString &chave,
@@ -269,12 +257,11 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
                   {cabecalho}, [&](const plat::DataSet &d) {
                       const QString ficha = texto(d, QStringLiteral("FICHA"));
                       const QString extra = texto(d, QStringLiteral("FICHA_EXTRA"));
-                      return (receita ? QStringLiteral("Ficha Rec. n.º ")
-                                      : QStringLiteral("Ficha Desp. n.º ")) +
-                             ficha + QStringLiteral(" --- Ficha Extra: ") + extra +
-                             QStringLiteral(" --- Entidade: ") +
-                             texto(d, QStringLiteral("EMPRESA")) + QStringLiteral("  ") + crlf() +
-                             VerificaDivergenciaFichaExtra(ficha, extra);
+                      return QStringLiteral("Ficha %1 n.º %2 --- Ficha Extra: %3 --- Entidade: "
+                                            "%4  \r\n%5")
+                          .arg(receita ? QStringLiteral("Rec.") : QStringLiteral("Desp."), ficha,
+                               extra, texto(d, QStringLiteral("EMPRESA")),
+                               VerificaDivergenciaFichaExtra(ficha, extra));
                   });
         });
     }
@@ -295,9 +282,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
                       filtro,
                   {QStringLiteral("As seguintes Fichas Extras estão com a Fonte STN vazia!!! ")},
                   [](const plat::DataSet &d) {
-                      return QStringLiteral("Extra n.º ") + texto(d, QStringLiteral("EXTRA")) +
-                             QStringLiteral(" --- Entidade: ") +
-                             texto(d, QStringLiteral("EMPRESA"));
+                      return QStringLiteral("Extra n.º %1 --- Entidade: %2")
+                          .arg(texto(d, QStringLiteral("EXTRA")),
+                               texto(d, QStringLiteral("EMPRESA")));
                   });
         });
         verifica(l, QStringLiteral("Fonte STN das fichas de receita"), [&] {
@@ -328,9 +315,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
                    QStringLiteral("Solução: Informe a Fonte STN para o Detalhamento da Conta "
                                   "através do cadastro de Conta Bancária.")},
                   [](const plat::DataSet &d) {
-                      return QStringLiteral("Conta n.º ") + texto(d, QStringLiteral("CONTA")) +
-                             QStringLiteral(" --- Entidade: ") +
-                             texto(d, QStringLiteral("EMPRESA"));
+                      return QStringLiteral("Conta n.º %1 --- Entidade: %2")
+                          .arg(texto(d, QStringLiteral("CONTA")),
+                               texto(d, QStringLiteral("EMPRESA")));
                   });
         });
     }
@@ -349,10 +336,9 @@ QStringList TVerificacoesCadastro::VERIFICACOES_DESCON_DETALHE()
                                   "Financeiro\" igual a \"P\" "),
                    QStringLiteral("A partir de 2023 não é mais permitido!")},
                   [](const plat::DataSet &d) {
-                      return QStringLiteral("Conta Bancária n.º ") +
-                             texto(d, QStringLiteral("CONTA")) +
-                             QStringLiteral(" --- Detalhamento Número: ") +
-                             texto(d, QStringLiteral("CONTADNUM"));
+                      return QStringLiteral("Conta Bancária n.º %1 --- Detalhamento Número: %2")
+                          .arg(texto(d, QStringLiteral("CONTA")),
+                               texto(d, QStringLiteral("CONTADNUM")));
                   });
         });
 

@@ -51,31 +51,27 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *owner, const QString &codEmpr
     ConexaoPCASP = novaConexao(QStringLiteral("ConexaoPCASP"), strConnPCASP);
     ConexaoAnt = novaConexao(QStringLiteral("ConexaoAnt"), QString());
 
-    Qra = std::make_unique<plat::SqlQuery>(ConexaoAnt.get(), QStringLiteral("Qra"));
-    Qrx = std::make_unique<plat::SqlQuery>(Conexao.get(), QStringLiteral("Qrx"));
-
     if (FDB < 0) {
-        Qrx->setSql(QStringLiteral("select count(CGC) from cadcli "));
-        Qrx->open();
-        const int entidades = Qrx->field(0)->asInteger();
-        Qrx->close();
-        if (entidades > 1)
+        plat::SqlQuery q(Conexao.get(), QStringLiteral("QEntidades"));
+        q.setSql(QStringLiteral("select count(CGC) from cadcli "));
+        q.open();
+        if (q.field(0)->asInteger() > 1)
             throw plat::Exception(QStringLiteral("Necessário informar o DB no construtor da classe "
                                                  "“TVerificacoesCadastro” do Projeto!"));
     }
 
-    Qrx->close();
-    Qrx->setSql(QStringLiteral("select mexer, est, CGC, PCASP, CORR_EXTRA from cadcli ") +
-                FiltraDBCadastro(QString(), QStringLiteral("WHERE")));
-    Qrx->open();
-    if (!Qrx->eof()) {
-        Mexer = Qrx->fieldByName(QStringLiteral("MEXER"))->asString();
-        UF = Qrx->fieldByName(QStringLiteral("EST"))->asString().toUpper();
-        CGC = Qrx->fieldByName(QStringLiteral("CGC"))->asString();
-        CORR_EXTRA = Qrx->fieldByName(QStringLiteral("CORR_EXTRA"))->asString();
-        PCASP = Qrx->fieldByName(QStringLiteral("PCASP"))->asString();
+    plat::SqlQuery q(Conexao.get(), QStringLiteral("QEntidade"));
+    q.setSql(QStringLiteral("select mexer, est, CGC, PCASP, CORR_EXTRA from cadcli ") +
+             FiltraDBCadastro(QString(), QStringLiteral("WHERE")));
+    q.open();
+    if (!q.eof()) {
+        Mexer = q.fieldByName(QStringLiteral("MEXER"))->asString();
+        UF = q.fieldByName(QStringLiteral("EST"))->asString().toUpper();
+        CGC = q.fieldByName(QStringLiteral("CGC"))->asString();
+        CORR_EXTRA = q.fieldByName(QStringLiteral("CORR_EXTRA"))->asString();
+        PCASP = q.fieldByName(QStringLiteral("PCASP"))->asString();
     }
-    Qrx->close();
+    q.close();
 
     CDSAUX = novoCds(QStringLiteral("CDS_AUX_TEMP"), Conexao.get());
     CDSVERIFICA = novoCds(QStringLiteral("CDS_VERIFICA_TEMP"), Conexao.get());
@@ -85,8 +81,6 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *owner, const QString &codEmpr
 TVerificacoesCadastro::~TVerificacoesCadastro()
 {
     // Datasets before the connections they read from.
-    Qrx.reset();
-    Qra.reset();
     CDSAUX.reset();
     CDSVERIFICA.reset();
     CDSANT.reset();

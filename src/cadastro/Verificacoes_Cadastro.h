@@ -10,12 +10,15 @@
 
 // The registration-rules object of the accounting database: it knows the
 // entity it serves (exercise, state, CNPJ), holds its own connections and
-// working datasets, and offers the funding-source rules and catalogues.
+// working datasets, and offers the funding-source rules and catalogues. The
+// rules themselves are functions of their own (RegrasFonte.h, and the state
+// tables of each file); the object answers them for its entity.
 //
-// Shared general query: Qrx stays bound to Conexao from creation to
-// destruction; each user closes it before setting new text and may leave
-// it open. CDSAUX is the working dataset of the catalogue writers and the
-// STN-code lookup; its users set its command text before opening it.
+// Each operation reads through a query of its own, made and released within
+// it (the catalogue run owns its probe query), so no operation closes or
+// moves another's rows. CDSAUX is the working dataset of the catalogue
+// writers and the STN-code lookup; its users set its command text before
+// opening it.
 class TVerificacoesCadastro
 {
 public:
@@ -77,7 +80,7 @@ public:
 
     // Whether the entity's copy of the state court's chart (CONPLA_TCE) is
     // empty or older than the rules of its state and exercise. Raises what a
-    // statement raises; leaves Qrx open on its last statement.
+    // statement raises.
     bool VERIFICA_SE_ATUALIZA_PLANO();
 
     // Writes the national STN catalogue of the exercise, then the section of
@@ -191,8 +194,6 @@ private:
     std::unique_ptr<plat::SqlConnection> Conexao;
     std::unique_ptr<plat::SqlConnection> ConexaoPCASP;
     std::unique_ptr<plat::SqlConnection> ConexaoAnt;
-    std::unique_ptr<plat::SqlQuery> Qrx;
-    std::unique_ptr<plat::SqlQuery> Qra;
     QString Empresa;
     QString Mexer;
     QString UF;

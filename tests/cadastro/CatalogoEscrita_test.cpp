@@ -391,3 +391,27 @@ TEST(CatalogoEscrita, AQueryOpenBeforeTheBlocksGoesOnAcrossThem)
     EXPECT_EQ(t.base.coluna("SELECT FONGRUPO FROM FONGRUPO ORDER BY FONGRUPO"),
               (QStringList{"101", "102", "103"}));
 }
+
+// Each operation of the object reads through a query of its own: the checks
+// that run while the catalogue run walks its probe's rows leave them in place.
+TEST(CatalogoEscrita, OtherChecksLeaveTheRunsProbeRowsInPlace)
+{
+    Escrita t(-1, "INSERT INTO FONCODIGO (FONCODIGO) VALUES ('101');"
+                  "INSERT INTO FONCODIGO (FONCODIGO) VALUES ('102');"
+                  "INSERT INTO FONCODIGO (FONCODIGO) VALUES ('103');"
+                  "INSERT INTO TABMUNICIPIO (CODIGO, NOME, UF, LATITUDE_MINIMA, LATITUDE_MAXIMA, "
+                  "LONGITUDE_MINIMA, LONGITUDE_MAXIMA) VALUES "
+                  "('4205407', 'FLORIANOPOLIS', 'SC', -27.9, -27.3, -48.6, -48.3);");
+    plat::SqlQuery &q = t.e->qrx();
+    q.setSql("SELECT FONCODIGO FROM FONCODIGO ORDER BY FONCODIGO");
+    q.open();
+    QStringList vistos;
+    for (; !q.eof(); q.next()) {
+        vistos << q.field(0)->asString();
+        EXPECT_TRUE(t.v->VERIFICA_SE_ATUALIZA_PLANO()); // the chart is empty
+        EXPECT_TRUE(t.v->GetIntervaloLatitude("4205407").startsWith("Latitude entre: -27"));
+        EXPECT_TRUE(t.v->LongitudePermitida("4205407", "-48.5"));
+        EXPECT_FALSE(t.v->LongitudePermitida("4205407", "-47"));
+    }
+    EXPECT_EQ(vistos, (QStringList{"101", "102", "103"}));
+}

@@ -180,6 +180,33 @@ TEST(RegrasFonro, ComposedListsHoldTheCountsOfTheCourts)
     EXPECT_EQ(regras::listaFonro("MG", 2022), nullptr);
 }
 
+// Each state finds its own detail lists, in the exercises its court keeps
+// one and in no other; AL reads its codes by position and keeps no list.
+TEST(RegrasFonro, EachStateFindsItsListsByExercise)
+{
+    const struct
+    {
+        const char *uf;
+        int ano;
+        bool temLista;
+    } casos[] = {
+        {"PA", 2017, false}, {"PA", 2018, true},  {"PA", 2040, true},  {"MA", 2017, false},
+        {"MA", 2018, true},  {"MA", 2021, true},  {"MA", 2022, false}, {"RO", 2015, false},
+        {"RO", 2016, true},  {"RO", 2040, true},  {"CE", 1990, true},  {"CE", 2040, true},
+        {"MT", 1990, true},  {"MT", 2040, true},  {"PE", 2020, false}, {"PE", 2021, true},
+        {"SE", 2019, false}, {"SE", 2020, true},  {"SE", 2040, true},  {"MG", 2022, false},
+        {"MG", 2023, true},  {"PI", 2022, false}, {"PI", 2040, true},  {"BA", 2022, false},
+        {"BA", 2023, true},  {"RS", 2022, false}, {"RS", 2040, true},  {"AL", 2023, false},
+        {"SP", 2023, false}, {"", 2023, false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(regras::listaFonro(c.uf, c.ano) != nullptr, c.temLista) << c.uf << " " << c.ano;
+    // BA and RS share one list; MG, PI and BA each have their own.
+    EXPECT_EQ(regras::listaFonro("BA", 2023), regras::listaFonro("RS", 2030));
+    EXPECT_NE(regras::listaFonro("MG", 2023), regras::listaFonro("PI", 2023));
+    EXPECT_NE(regras::listaFonro("PI", 2023), regras::listaFonro("BA", 2023));
+}
+
 TEST(RegrasFonro, StatesAndExercises)
 {
     confere(regras::VALIDA_FONRO_FR,

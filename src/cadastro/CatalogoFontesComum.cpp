@@ -1,7 +1,10 @@
 #include "CatalogoFontesComum.h"
 
+#include "ClientDataSet.h"
 #include "ComplementosSTN.h"
+#include "Field.h"
 #include "FontesSTN.h"
+#include "ValorInteiro.h"
 
 #include <QLatin1StringView>
 #include <QStringList>
@@ -130,6 +133,22 @@ QString limpezaOitoTabelas(const char *tabela, const char *where)
                    .arg(t, QString::fromLatin1(referencias[i]));
     }
     return sql;
+}
+
+void normalizaGrupos(Execucao &e, const QString &sql, int casas)
+{
+    PassoFechadoAoFim fim(e);
+    e.passo(sql, QString());
+    plat::ClientDataSet &cds = e.cdsaux();
+    for (cds.first(); !cds.eof(); cds.next()) {
+        plat::Field *grupo = cds.fieldByName(QStringLiteral("FONGRUPO"));
+        const std::int64_t v = cadastro::valor(grupo->asString());
+        const QString digitos = QString::number(v < 0 ? -v : v).rightJustified(casas, u'0');
+        cds.edit();
+        grupo->setValue(plat::Variant(v < 0 ? QLatin1Char('-') + digitos : digitos));
+        cds.post();
+    }
+    cds.applyUpdates(-1);
 }
 
 LinhasMontadas codigosSTN(int exercicio, const char *prefixo, const char *naoVinculados,

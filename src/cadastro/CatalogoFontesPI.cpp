@@ -1,19 +1,91 @@
 #include "CatalogoFontes.h"
+#include "CatalogoFontesComum.h"
 #include "CatalogoFontesListas.h"
+#include "RegrasFonte.h"
 
+// PI: the tables of the state court's SAGRES. The source groups up to 2021,
+// the application-code groups and, from 2023, the detail codes are the lists
+// the PI rules check against, one copy for both; the application group "0"
+// that the rules accept is no row of the court's table. The court names most
+// rows in words we do not hold: plain descriptions.
+//
+// Not included, as a part of a table in a user's database would be worse
+// than none:
+// - 2018, the whole block: its 22 application groups are given only by their
+//   count and ends (the rule's list of 2018 holds 28), and its marker, group
+//   "960", would close the block for good;
+// - the application groups of 2019 and 2020 (28): no list holds them;
+// - the source groups of 2021: its markers are groups "118" and "129" with a
+//   text that speaks of "VAAT", the court's words we do not hold, so the step
+//   would never find them and run again on every call;
+// - the detail codes of 2020 to 2022, given only by their count and ends;
+// - the message of 2019, which would report application codes the block
+//   does not write.
 namespace catalogo {
 
 using namespace listas;
 
-// Not included, since our copy of the court's tables gives only how many rows
-// they hold and their first and last codes: the source groups of 2014 to
-// 2021, the application codes of every exercise and the detail codes from
-// 2020. A part of a table in a user's database would be worse than none. The
-// blocks of 2014 and 2018 write nothing at all: both clean the tables first
-// and are marked done by rows of those tables. So does the information box
-// of 2019, which would report tables this block no longer writes.
-
 namespace {
+
+const QString kPI = QStringLiteral("PI");
+
+QString tresDigitos(regras::Valor v)
+{
+    return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+}
+
+// 2014: FONTIPO "1" to "6" for "001" to "006", "2" for "007" to "011", "91"
+// to "97" for "901" to "907" and "92" for "908" to "911".
+QString tipo2014(regras::Valor grupo)
+{
+    if (grupo < 900)
+        return QString::number(grupo <= 6 ? grupo : 2);
+    return QString::number(grupo <= 907 ? grupo - 810 : 92);
+}
+
+LinhasMontadas grupos(int exercicio, bool comTipo)
+{
+    LinhasMontadas r;
+    for (regras::Valor v : regras::listaGrupo(kPI, exercicio)->valores()) {
+        const QString codigo = tresDigitos(v);
+        const QString texto = comTipo && v == 1 ? QStringLiteral("TESOURO")
+                                                : descricaoSimples("Fonte de Recursos", codigo);
+        r.adiciona(codigo, comTipo ? tipo2014(v) : QString(), texto);
+    }
+    return r;
+}
+
+// Each group with its name only, so that its code "000" takes the name.
+LinhasMontadas aplicacoes(int exercicio)
+{
+    LinhasMontadas r;
+    for (regras::Valor v : regras::listaGrupoVinculo(kPI, exercicio)->valores()) {
+        if (v == 0)
+            continue;
+        const QString codigo = tresDigitos(v);
+        r.adiciona(codigo, v == 999 ? QStringLiteral("Não se aplica")
+                                    : descricaoSimples("Código de Aplicação", codigo));
+    }
+    return r;
+}
+
+// From 2023: the national complements with their national texts, the
+// court's own codes "7000" to "7004" and "9120", and "9999".
+LinhasMontadas detalhamentos(int exercicio)
+{
+    const std::vector<CodigoNome> nacionais = complementosSTN(exercicio);
+    LinhasMontadas r;
+    for (regras::Valor v : regras::listaFonro(kPI, exercicio)->valores()) {
+        const QString codigo = QString::number(v);
+        QString texto =
+            v == 9999 ? QStringLiteral("Não se Aplica") : descricaoSimples("Detalhamento", codigo);
+        for (const CodigoNome &c : nacionais)
+            if (c.codigo == codigo)
+                texto = c.nome;
+        r.adiciona(codigo, texto);
+    }
+    return r;
+}
 
 void usos(Execucao &e, const char *sonda, const char *tabela, std::span<const Linha> linhas)
 {
@@ -21,38 +93,103 @@ void usos(Execucao &e, const char *sonda, const char *tabela, std::span<const Li
                  QString(), Gravador::GravaFoninduso, linhas);
 }
 
-void blocoDesde2022(Execucao &e, const char *sonda, const Rol &grupos)
+void aplicacoesSondadas(Execucao &e, const char *sonda, int exercicio)
+{
+    passoSondado(e, QString::fromLatin1(sonda), QStringLiteral("select * from vingrupo"), QString(),
+                 Gravador::GravaVinculo, aplicacoes(exercicio).linhas());
+}
+
+// Marked done by the standard application codes it writes: it runs once, on
+// a database that has none yet. The source groups no movement uses go first,
+// with the standard application codes EXTRA does not use and the groups
+// left without codes; the stored groups then take three digits, so that the
+// block's own rows find them.
+bool bloco2014(Execucao &e)
+{
+    if (e.contagem(QStringLiteral("SELECT CAST(COUNT(VINCODIGO) AS INTEGER) Q FROM VINCODIGO "
+                                  "WHERE PADRAO='S' "),
+                   QStringLiteral("Q")) != 0)
+        return false;
+    e.executa(QStringLiteral(
+        "DELETE FROM FONGRUPO where FONGRUPO NOT IN (SELECT FONGRUPO FROM PPA_ACOES)  AND "
+        "FONGRUPO NOT IN (SELECT FONGRUPO FROM DESCON)  AND FONGRUPO NOT IN (SELECT FONGRUPO "
+        "FROM RECORC)  AND FONGRUPO NOT IN (SELECT FONGRUPO FROM DESORC) "));
+    e.executa(QStringLiteral("DELETE FROM VINCODIGO WHERE VINGRUPO||VINCODIGO NOT IN (SELECT "
+                             "VINGRUPO||VINCODIGO FROM EXTRA) AND PADRAO='S' "));
+    e.executa(QStringLiteral(
+        "DELETE FROM VINGRUPO WHERE VINGRUPO NOT IN (SELECT VINGRUPO FROM VINCODIGO)"));
+    const QString tabela = QStringLiteral("select * from fongrupo");
+    normalizaGrupos(e, tabela, 3);
+    passoTabela(e, tabela, QString(), Gravador::GravaFongrupo, grupos(2014, true).linhas());
+    e.grava(Gravador::GravaVinculo, aplicacoes(2014).linhas());
+    return true;
+}
+
+void bloco2019(Execucao &e)
+{
+    passoTabela(e, QStringLiteral("select * from foninduso"), QString(), Gravador::GravaFoninduso,
+                kUsos);
+    passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::GravaFongrupo,
+                grupos(2019, false).linhas());
+}
+
+void bloco2020(Execucao &e)
+{
+    usos(e, "select * from foninduso where foninduso = 2", nullptr, kUsos);
+    passoSondado(e, QStringLiteral("select * from fongrupo where fongrupo = '550' "), QString(),
+                 QString(), Gravador::GravaFongrupo, grupos(2020, false).linhas());
+}
+
+void bloco2021(Execucao &e)
+{
+    usos(e, "select * from foninduso where foninduso = 2", nullptr, kUsos);
+    aplicacoesSondadas(e, "select * from vingrupo where vingrupo = '118' ", 2021);
+}
+
+void blocoDesde2022(Execucao &e, int exercicio, const char *sonda, const Rol &grupos)
 {
     usos(e, "select * from foninduso where foninduso = 9", "select * from foninduso",
          kUsosCondicionados);
     passoSondado(e, QString::fromLatin1(sonda), QStringLiteral("select * from fongrupo"), QString(),
                  Gravador::GravaFongrupo, grupos.linhas(Gravador::GravaFongrupo));
+    aplicacoesSondadas(e, "select * from vingrupo where vingrupo = '999' ", exercicio);
+    if (exercicio >= 2023)
+        passoSondado(e, QStringLiteral("SELECT * FROM FONRO WHERE FONRO = '7000' "),
+                     QStringLiteral("SELECT * FROM FONRO"), QStringLiteral("FONRO"),
+                     Gravador::GravaFonro, detalhamentos(exercicio).linhas());
 }
 
 void corpo(Execucao &e, int ano)
 {
-    if (ano == 2014 || ano == 2018) {
+    if (ano == 2014) {
+        bool escrito = false;
+        e.bloco([&] { escrito = bloco2014(e); });
+        if (escrito)
+            e.informa(QStringLiteral("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM "
+                                     "ATUALIZADOS PARA A TABELA DO SAGRES 2014!"));
+    } else if (ano == 2018) {
         // Not included (above).
     } else if (ano == 2019) {
-        e.bloco([&] {
-            passoTabela(e, QStringLiteral("select * from foninduso"), QString(),
-                        Gravador::GravaFoninduso, kUsos);
-        });
-    } else if (ano == 2020 || ano == 2021) {
-        e.bloco([&] { usos(e, "select * from foninduso where foninduso = 2", nullptr, kUsos); });
+        e.bloco([&] { bloco2019(e); });
+    } else if (ano == 2020) {
+        e.bloco([&] { bloco2020(e); });
+    } else if (ano == 2021) {
+        e.bloco([&] { bloco2021(e); });
     } else if (ano == 2022) {
         Rol grupos = grupos88();
         grupos.sem({"502", "605", "662", "720", "721", "760", "803"});
-        e.bloco(
-            [&] { blocoDesde2022(e, "select * from fongrupo where fongrupo = '604' ", grupos); });
+        e.bloco([&] {
+            blocoDesde2022(e, ano, "select * from fongrupo where fongrupo = '604' ", grupos);
+        });
     } else if (ano == 2023) {
         Rol grupos = grupos88();
         grupos.sem({"720", "721"});
-        e.bloco(
-            [&] { blocoDesde2022(e, "select * from fongrupo where fongrupo = '605' ", grupos); });
+        e.bloco([&] {
+            blocoDesde2022(e, ano, "select * from fongrupo where fongrupo = '605' ", grupos);
+        });
     } else if (ano > 2023) {
         e.bloco([&] {
-            blocoDesde2022(e, "select * from fongrupo where fongrupo = '704' ", grupos88());
+            blocoDesde2022(e, ano, "select * from fongrupo where fongrupo = '704' ", grupos88());
         });
     }
 }

@@ -330,4 +330,11 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
     return aplica(regrasAplicacao, c, VINGRUPO, VINCODIGO);
 }
 
+const Conjunto *listaGrupoVinculo(const QString &uf, Valor ano)
+{
+    if (uf != QLatin1String("PI"))
+        return nullptr;
+    return listaDoExercicio(tabela<Listas>().PI, ano);
+}
+
 } // namespace regras

@@ -665,4 +665,13 @@ bool VALIDA_CODIGO_FR(const Contexto &c, const QString &X)
     return aplica(regrasCodigo, c, X);
 }
 
+const Conjunto *listaGrupo(const QString &uf, Valor ano)
+{
+    if (uf != QLatin1String("PI"))
+        return nullptr;
+    if (ano >= 2024)
+        return &S24();
+    return listaDoExercicio(tabela<ListasGrupo>().PI, ano);
+}
+
 } // namespace regras

@@ -39,5 +39,10 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
 // where the state keeps no such list for it); exposed so that a table can
 // be checked whole.
 const Conjunto *listaFonro(const QString &uf, Valor exercicio);
+// The same for the source groups and for the application-code groups, for
+// the states whose catalogues write them from the rule's list (PI); null for
+// any other state and where the state keeps no list for the exercise.
+const Conjunto *listaGrupo(const QString &uf, Valor exercicio);
+const Conjunto *listaGrupoVinculo(const QString &uf, Valor exercicio);
 
 } // namespace regras

@@ -314,4 +314,12 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
     return true;
 }
 
+const Conjunto *listaVingrupo(const QString &uf, Valor ano)
+{
+    const Listas &l = tabela<Listas>();
+    return listaDoEstado(
+        {{"PI", l.PI}, {"RR", l.RR}, {"MS", l.MS}, {"SP", l.SPvinculo}, {"GO", l.GO}, {"MG", l.MG}},
+        uf, ano);
+}
+
 } // namespace regras

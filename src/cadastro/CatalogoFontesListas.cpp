@@ -97,6 +97,16 @@ Rol codigos28()
     return r;
 }
 
+Rol rolDaLista(const regras::Conjunto &lista, int casas, Rol::Texto texto)
+{
+    std::vector<Rol::Chave> chaves;
+    for (regras::Valor v : lista.valores()) {
+        const QByteArray codigo = QByteArray::number(v).rightJustified(casas, '0');
+        chaves.push_back({codigo, texto(codigo)});
+    }
+    return Rol(std::move(chaves), texto);
+}
+
 Rol::Rol(Chaves chaves, Texto texto)
     : m_texto(texto)
 {
@@ -165,6 +175,13 @@ Rol &Rol::repete(const char *codigo, int vezes)
     auto i = acha(codigo);
     const Chave k = *i;
     m_chaves.insert(std::next(i), std::size_t(vezes - 1), k);
+    return *this;
+}
+
+Rol &Rol::ultima(const char *codigo)
+{
+    const auto i = acha(codigo);
+    std::rotate(i, std::next(i), m_chaves.end());
     return *this;
 }
 

@@ -5,6 +5,7 @@
 // keys, keys written more than once.
 
 #include "CatalogoFontes.h"
+#include "RegrasListas.h"
 
 #include <QByteArray>
 
@@ -60,6 +61,8 @@ public:
     Rol &repete(const char *codigo, std::initializer_list<const char *> textos);
     // The key's row written n times in all, with its text.
     Rol &repete(const char *codigo, int vezes);
+    // The key's row moved to the end.
+    Rol &ultima(const char *codigo);
 
     const std::vector<Chave> &chaves() const { return m_chaves; }
 
@@ -75,6 +78,10 @@ private:
     std::vector<Chave> m_chaves;
     Texto m_texto;
 };
+
+// The keys of a court's list as a step writes them: every value of the list,
+// ascending, with leading zeros to `casas` digits.
+Rol rolDaLista(const regras::Conjunto &lista, int casas, Rol::Texto texto);
 
 // The shared lists with the texts we hold of them: source groups up to 2021,
 // source groups from 2022 and source codes from 2021.

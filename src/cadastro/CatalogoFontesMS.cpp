@@ -1,12 +1,15 @@
 #include "CatalogoFontes.h"
 #include "CatalogoFontesComum.h"
 #include "CatalogoFontesListas.h"
+#include "RegrasFonte.h"
 
 // MS: the source and destination tables that the state's SICOM publishes.
 // From 2023 the groups are the STN groups and the codes four-digit
 // follow-up codes; 2019 to 2022 are written part by part, each part with a
 // probe of its own.
 namespace catalogo {
+
+using namespace listas;
 
 namespace {
 
@@ -75,38 +78,60 @@ const Linha kGrupos[] = {
     {"2", "", "Recursos do Tesouro - Exercícios Anteriores"},
 };
 
+// FONCODIGO rows of sub-parts c to e: TIPO "P", VINCULADO "S" for "18" and
+// "19" and blank for the others.
+LinhasMontadas foncodigos(const Rol &rol)
+{
+    LinhasMontadas r;
+    for (const Rol::Chave &k : rol.chaves()) {
+        const bool vinculado = k.codigo == "18" || k.codigo == "19";
+        r.adiciona(QString::fromLatin1(k.codigo), QStringLiteral("P"), QString::fromUtf8(k.texto),
+                   vinculado ? QStringLiteral("S") : QString());
+    }
+    return r;
+}
+
+// Sub-part c (every exercise): the source codes the MS code rule lists for
+// 2019, "00" to "94". The court names them, but for "00" and for "54", the
+// marker, in words we do not hold. The marker's text is looked for in
+// capitals, and written so: the probe then finds it whatever the
+// database's upper-casing makes of accented letters.
+Rol codigos2019()
+{
+    Rol r = rolDaLista(*regras::listaCodigo(QStringLiteral("MS"), 2019), 2, textoCodigo);
+    r.texto("00", "Recursos Ordinários")
+        .texto("54", "TRANSFERÊNCIAS FUNDO A FUNDO DE RECURSOS DO SUS PROVENIENTES DOS GOVERNOS "
+                     "MUNICIPAIS");
+    return r;
+}
+
 // Sub-part d (2020).
-const Linha kCodigos2020[] = {
-    {"07", "P", "Fonte de recursos 07", ""}, {"65", "P", "Fonte de recursos 65", ""},
-    {"75", "P", "Fonte de recursos 75", ""}, {"76", "P", "Fonte de recursos 76", ""},
-    {"88", "P", "Fonte de recursos 88", ""}, {"68", "P", "Fonte de recursos 68", ""},
-};
+const char *const kCodigos2020[] = {"07", "65", "75", "76", "88", "68"};
 
 // Sub-part e (2021); "18" is its marker.
-const Linha kCodigos2021[] = {
-    {"18", "P", "Transferências do FUNDEB - Impostos 70%", "S"},
-    {"19", "P", "Fonte de recursos 19", "S"},
-    {"47", "P", "Fonte de recursos 47", ""},
-    {"48", "P", "Fonte de recursos 48", ""},
-    {"52", "P", "Fonte de recursos 52", ""},
-    {"53", "P", "Fonte de recursos 53", ""},
-};
+Rol codigos2021()
+{
+    static const char *const codigos[] = {"18", "19", "47", "48", "52", "53"};
+    Rol r(codigos, textoCodigo);
+    r.texto("18", "Transferências do FUNDEB - Impostos 70%");
+    return r;
+}
 
 // Sub-part g (2020): group and name only.
-const Linha kAplicacoes2020[] = {
-    {"002", "Grupo de aplicação 002"}, {"083", "Grupo de aplicação 083"},
-    {"084", "Grupo de aplicação 084"}, {"085", "Grupo de aplicação 085"},
-    {"086", "Grupo de aplicação 086"}, {"087", "Grupo de aplicação 087"},
-    {"111", "Grupo de aplicação 111"}, {"121", "Grupo de aplicação 121"},
-    {"211", "Grupo de aplicação 211"}, {"212", "Grupo de aplicação 212"},
-    {"310", "Grupo de aplicação 310"}, {"311", "Grupo de aplicação 311"},
-    {"312", "Grupo de aplicação 312"}, {"515", "Grupo de aplicação 515"},
-    {"331", "Grupo de aplicação 331"}, {"332", "Grupo de aplicação 332"},
-    {"333", "Grupo de aplicação 333"}, {"334", "Grupo de aplicação 334"},
-    {"335", "Grupo de aplicação 335"}, {"336", "Grupo de aplicação 336"},
-    {"337", "Grupo de aplicação 337"}, {"338", "Grupo de aplicação 338"},
-    {"339", "Grupo de aplicação 339"},
+const char *const kAplicacoes2020[] = {
+    "002", "083", "084", "085", "086", "087", "111", "121", "211", "212", "310", "311",
+    "312", "515", "331", "332", "333", "334", "335", "336", "337", "338", "339",
 };
+
+// Sub-part h (2021 and 2022): the application groups the MS group rule lists
+// from 2021, "000" last; "036" is its marker. The court names the others in
+// words we do not hold.
+Rol aplicacoes2021()
+{
+    Rol r = rolDaLista(*regras::listaVingrupo(QStringLiteral("MS"), 2021), 3, textoAplicacao);
+    r.ultima("000").texto("036", "Remuneração de Depósit Banc - FUNDEB 70%");
+    return r;
+}
 
 void bloco2019(Execucao &e, int exercicio)
 {
@@ -122,27 +147,36 @@ void bloco2019(Execucao &e, int exercicio)
     e.passo(QStringLiteral("SELECT * FROM FONCODIGO"), {});
     // b (2022, "59", "62", "63", "64", "66") is not included: the texts of
     // its codes are not known here, and its marker is the text of "59".
-    // c (56 codes from "00" to "94") is not included: only its count and
-    // ends are known.
+    if (e.linhas(QStringLiteral(
+            "SELECT 1 FROM FONCODIGO WHERE  FONCODIGO = '54' AND  UPPER(FONCODIGODESC) = "
+            "'TRANSFERÊNCIAS FUNDO A FUNDO DE RECURSOS DO SUS PROVENIENTES DOS GOVERNOS "
+            "MUNICIPAIS'")) == 0)
+        e.grava(Gravador::GravaFoncodigo, foncodigos(codigos2019()).linhas());
     if (exercicio == 2020 &&
         e.linhas(QStringLiteral("SELECT 1 FROM FONCODIGO WHERE FONCODIGO IN ('07', '65', '68')")) <
             3)
-        e.grava(Gravador::GravaFoncodigo, kCodigos2020);
+        e.grava(Gravador::GravaFoncodigo, foncodigos(Rol(kCodigos2020, textoCodigo)).linhas());
     if (exercicio == 2021 &&
         e.linhas(QStringLiteral("SELECT 1 FROM FONCODIGO WHERE (FONCODIGO = '18') AND "
                                 "(FONCODIGODESC = 'Transferências do FUNDEB - Impostos 70%') ")) ==
             0)
-        e.grava(Gravador::GravaFoncodigo, kCodigos2021);
+        e.grava(Gravador::GravaFoncodigo, foncodigos(codigos2021()).linhas());
 
     e.passo(QStringLiteral("SELECT * FROM VINGRUPO"), {});
-    // f (2019 and 2020, 46 groups) and h (2021 and 2022, 65 groups) are not
-    // included: only their counts and ends are known.
+    // f (2019 and 2020) is not included: it writes 46 groups ("002" to
+    // "515", then "000") where the MS group rule lists 49 for 2019.
     if (exercicio == 2020 &&
         e.linhas(QStringLiteral(
             "SELECT 1 FROM VINGRUPO WHERE  VINGRUPO IN ('083', '084', '085', '086', '087', "
             "'111', '121', '211', '212', '310', '311', '312', '331', '332', '333', '334', '335', "
             "'336', '337', '338', '339') ")) < 21)
-        e.grava(Gravador::GravaVinculo, kAplicacoes2020);
+        e.grava(Gravador::GravaVinculo,
+                Rol(kAplicacoes2020, textoAplicacao).linhas(Gravador::GravaVinculo));
+    if ((exercicio == 2021 || exercicio == 2022) &&
+        e.linhas(QStringLiteral("SELECT 1 FROM VINGRUPO WHERE (VINGRUPO = '036') AND "
+                                "(VINGRUPONOME = 'Remuneração de Depósit Banc - FUNDEB 70%') ")) ==
+            0)
+        e.grava(Gravador::GravaVinculo, aplicacoes2021().linhas(Gravador::GravaVinculo));
 }
 
 void corpo(Execucao &e)

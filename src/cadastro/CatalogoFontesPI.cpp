@@ -59,7 +59,7 @@ LinhasMontadas grupos(int exercicio, bool comTipo)
 LinhasMontadas aplicacoes(int exercicio)
 {
     LinhasMontadas r;
-    for (regras::Valor v : regras::listaGrupoVinculo(kPI, exercicio)->valores()) {
+    for (regras::Valor v : regras::listaVingrupo(kPI, exercicio)->valores()) {
         if (v == 0)
             continue;
         const QString codigo = tresDigitos(v);

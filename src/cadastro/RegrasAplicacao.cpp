@@ -330,11 +330,12 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
     return aplica(regrasAplicacao, c, VINGRUPO, VINCODIGO);
 }
 
-const Conjunto *listaGrupoVinculo(const QString &uf, Valor ano)
+const Conjunto *listaVingrupo(const QString &uf, Valor ano)
 {
-    if (uf != QLatin1String("PI"))
-        return nullptr;
-    return listaDoExercicio(tabela<Listas>().PI, ano);
+    const Listas &l = tabela<Listas>();
+    return listaDoEstado(
+        {{"PI", l.PI}, {"RR", l.RR}, {"MS", l.MS}, {"SP", l.SPvinculo}, {"GO", l.GO}, {"MG", l.MG}},
+        uf, ano);
 }
 
 } // namespace regras

@@ -27,6 +27,22 @@ template <typename T> const T &tabela()
     return t;
 }
 
+// A state's exercise bands, and the list of the band that holds the
+// exercise for the state named among them (null for any other).
+struct BandasDoEstado
+{
+    const char *uf;
+    std::span<const PorExercicio> bandas;
+};
+inline const Conjunto *listaDoEstado(std::initializer_list<BandasDoEstado> estados,
+                                     const QString &uf, Valor exercicio)
+{
+    for (const BandasDoEstado &e : estados)
+        if (uf == QLatin1String(e.uf))
+            return listaDoExercicio(e.bandas, exercicio);
+    return nullptr;
+}
+
 // The text without the characters up to U+0020 at both ends (the blank
 // test's trimming).
 QString aparado(const QString &texto);

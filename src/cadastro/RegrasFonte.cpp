@@ -161,6 +161,7 @@ struct ListasGrupo
     const Lista RN2021 = RR2019.com({560, 961, 962});
     const Lista MS2013{{0, 5}, 10, {12, 31}, 50, 51, 70, 71, {80, 82}, {88, 94}};
     const Lista MG2022{0, {10, 14}, {20, 25}, {30, 32}, 40};
+    const Lista MA2022 = S22().sem({711}).com({719});
     const Lista MGsem{713, 757, 760, 803, 860, 861, 880};
 
     const PorExercicio PI[7] = {
@@ -282,7 +283,7 @@ const Regra regrasGrupo[] = {
          if (ano <= 2021)
              return em(um2, X);
          if (ano == 2022)
-             return em(S22().sem({711}).com({719}), X);
+             return em(tabela<ListasGrupo>().MA2022, X);
          return em(nacional(ano), X);
      }},
     {"PA",
@@ -667,11 +668,22 @@ bool VALIDA_CODIGO_FR(const Contexto &c, const QString &X)
 
 const Conjunto *listaGrupo(const QString &uf, Valor ano)
 {
-    if (uf != QLatin1String("PI"))
-        return nullptr;
-    if (ano >= 2024)
-        return &S24();
-    return listaDoExercicio(tabela<ListasGrupo>().PI, ano);
+    const ListasGrupo &l = tabela<ListasGrupo>();
+    if (uf == QLatin1String("PI"))
+        return ano >= 2024 ? &S24() : listaDoExercicio(l.PI, ano);
+    if (uf == QLatin1String("RR"))
+        return listaDoExercicio(l.RR, ano);
+    if (uf == QLatin1String("MA") && ano >= 2022)
+        return ano == 2022 ? &l.MA2022 : &nacional(ano);
+    return nullptr;
+}
+
+const Conjunto *listaCodigo(const QString &uf, Valor ano)
+{
+    const ListasCodigo &l = tabela<ListasCodigo>();
+    return listaDoEstado(
+        {{"PB", l.PB}, {"RO", l.RO}, {"MA", l.MA}, {"MS", l.MS}, {"GO", l.GO}, {"MT", l.MT}}, uf,
+        ano);
 }
 
 } // namespace regras

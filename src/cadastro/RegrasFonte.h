@@ -39,10 +39,11 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
 // where the state keeps no such list for it); exposed so that a table can
 // be checked whole.
 const Conjunto *listaFonro(const QString &uf, Valor exercicio);
-// The same for the source groups and for the application-code groups, for
-// the states whose catalogues write them from the rule's list (PI); null for
-// any other state and where the state keeps no list for the exercise.
+// The same for the source groups (PI from 2014, RR 2014 to 2021, MA from
+// 2022), the source codes (PB, RO, MA, MS, GO, and MT 2018 to 2021) and the
+// application-code groups (PI, RR, MS, SP, GO, and MG up to 2022).
 const Conjunto *listaGrupo(const QString &uf, Valor exercicio);
-const Conjunto *listaGrupoVinculo(const QString &uf, Valor exercicio);
+const Conjunto *listaCodigo(const QString &uf, Valor exercicio);
+const Conjunto *listaVingrupo(const QString &uf, Valor exercicio);
 
 } // namespace regras

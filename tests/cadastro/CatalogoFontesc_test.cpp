@@ -48,6 +48,7 @@ struct Rows
     int n;
     const char *primeira;
     const char *ultima;
+    int repetidas = 0; // keys a later part of the block writes again
 };
 
 struct Caso
@@ -68,6 +69,8 @@ const char *const kRO2022 = "SELECT COUNT(0) Ocorrencias FROM foncodigo WHERE fo
 const char *const kRS0502 = "SELECT FONCODIGO FROM FONCODIGO WHERE FONCODIGO = '0502' ";
 const char *const kRS0605 = "SELECT FONCODIGO FROM FONCODIGO WHERE FONCODIGO = '0605' ";
 const char *const kRS0720 = "SELECT FONCODIGO FROM FONCODIGO WHERE FONCODIGO = '0720' ";
+const char *const kMA2022 = "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE "
+                            "FONGRUPO='717' AND UPPER(FONGRUPODESC) like '%FINANCEIRA%' ";
 const char *const kMA2023 =
     "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE FONGRUPO='605' ";
 const char *const kMA2024 =
@@ -80,6 +83,9 @@ const char *const kMT720 = "SELECT * FROM FONCODIGO WHERE FONCODIGO = '720' ";
 const char *const kMS605 = "SELECT fongrupo FROM fonGrupo WHERE fonGrupo = '605'";
 const char *const kMS720 = "SELECT fongrupo FROM fonGrupo WHERE fonGrupo = '720'";
 const char *const kMSa = "SELECT 1 FROM FONGRUPO WHERE FONGRUPO IN (1, 2)";
+const char *const kMSc =
+    "SELECT 1 FROM FONCODIGO WHERE  FONCODIGO = '54' AND  UPPER(FONCODIGODESC) = 'TRANSFERÊNCIAS "
+    "FUNDO A FUNDO DE RECURSOS DO SUS PROVENIENTES DOS GOVERNOS MUNICIPAIS'";
 const char *const kMSd = "SELECT 1 FROM FONCODIGO WHERE FONCODIGO IN ('07', '65', '68')";
 const char *const kMSe = "SELECT 1 FROM FONCODIGO WHERE (FONCODIGO = '18') AND (FONCODIGODESC = "
                          "'Transferências do FUNDEB - Impostos 70%') ";
@@ -87,6 +93,8 @@ const char *const kMSg =
     "SELECT 1 FROM VINGRUPO WHERE  VINGRUPO IN ('083', '084', '085', '086', '087', '111', '121', "
     "'211', '212', '310', '311', '312', '331', '332', '333', '334', '335', '336', '337', '338', "
     "'339') ";
+const char *const kMSh = "SELECT 1 FROM VINGRUPO WHERE (VINGRUPO = '036') AND (VINGRUPONOME = "
+                         "'Remuneração de Depósit Banc - FUNDEB 70%') ";
 const char *const kMG2020 =
     "SELECT CAST(COUNT(VINGRUPO) AS INTEGER) Q FROM VINGRUPO WHERE VINGRUPO='062' ";
 const char *const kMG2021 =
@@ -124,18 +132,21 @@ const Caso kCasos[] = {
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
      {{Gravador::GravaFongrupo, 3, "1", "9"}, {Gravador::GravaFoncodigo, 88, "0500", "0899"},
       {Gravador::GravaFonro, 28, "0000", "3220"}}},
-    // GO: only 2021's groups are written (no probe).
+    // GO: only 2021 is written (no probe).
     {"GO", 2020, 0, {}, 0, {}, {}},
-    {"GO", 2021, 1, {}, 0, {"SELECT * FROM FONGRUPO"}, {{Gravador::GravaFongrupo, 2, "1", "2"}}},
+    {"GO", 2021, 1, {}, 0, {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 56, "00", "94"},
+      {Gravador::GravaVinculo, 59, "000", "084"}}},
     {"GO", 2022, 0, {}, 0, {}, {}},
     {"GO", 2023, 0, {}, 0, {}, {}},
-    // MA: from 2023 only.
+    // MA: from 2022 only.
     {"MA", 2017, 0, {}, 0, {}, {}},
     {"MA", 2018, 0, {}, 0, {}, {}},
     {"MA", 2019, 0, {}, 0, {}, {}},
     {"MA", 2020, 0, {}, 0, {}, {}},
     {"MA", 2021, 0, {}, 0, {}, {}},
-    {"MA", 2022, 0, {}, 0, {}, {}},
+    {"MA", 2022, 1, {kMA2022}, 0, {"select * from foninduso", "select * from fongrupo"},
+     {{Gravador::GravaFoninduso, 3, "1", "9"}, {Gravador::GravaFongrupo, 79, "500", "899"}}},
     {"MA", 2023, 1, {kMA2023}, 0, {"select * from foninduso", "select * from fongrupo"},
      {{Gravador::GravaFoninduso, 3, "1", "9"}, {Gravador::GravaFongrupo, 86, "500", "899"}}},
     {"MA", 2025, 1, {kMA2024}, 0, {"select * from foninduso", "select * from fongrupo"},
@@ -146,28 +157,32 @@ const Caso kCasos[] = {
     {"MT", 2020, 0, {}, 0, {}, {}},
     {"MT", 2022, 0, {}, 0, {}, {}},
     {"MT", 2023, 1, {kMT502}, 0,
-     {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO"},
+     {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
      {{Gravador::GravaFoninduso, 9, "1", "9"}, {Gravador::GravaFongrupo, 3, "1", "9"},
-      {Gravador::GravaFoncodigo, 86, "500", "899"}}},
+      {Gravador::GravaFoncodigo, 86, "500", "899"}, {Gravador::GravaFonro, 30, "0000000", "3220000"}}},
     {"MT", 2024, 1, {kMT720}, 0,
-     {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO"},
+     {"SELECT * FROM FONINDUSO", "SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM FONRO"},
      {{Gravador::GravaFoninduso, 9, "1", "9"}, {Gravador::GravaFongrupo, 3, "1", "9"},
-      {Gravador::GravaFoncodigo, 88, "500", "899"}}},
+      {Gravador::GravaFoncodigo, 88, "500", "899"}, {Gravador::GravaFonro, 32, "0000000", "3220000"}}},
     // MS
     {"MS", 2018, 0, {}, 0, {}, {}},
-    {"MS", 2019, 1, {kMSa}, 0,
+    // MS 2019-2022: sub-part c every year; "88" of d and "18" to "48" of e
+    // replace rows of c.
+    {"MS", 2019, 1, {kMSa, kMSc}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::GravaFongrupo, 2, "1", "2"}}},
-    {"MS", 2020, 1, {kMSa, kMSd, kMSg}, 0,
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 56, "00", "94"}}},
+    {"MS", 2020, 1, {kMSa, kMSc, kMSd, kMSg}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 6, "07", "68"},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 62, "00", "68", 1},
       {Gravador::GravaVinculo, 23, "002", "339"}}},
-    {"MS", 2021, 1, {kMSa, kMSe}, 0,
+    {"MS", 2021, 1, {kMSa, kMSc, kMSe, kMSh}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 6, "18", "53"}}},
-    {"MS", 2022, 1, {kMSa}, 0,
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 62, "00", "53", 4},
+      {Gravador::GravaVinculo, 65, "002", "000"}}},
+    {"MS", 2022, 1, {kMSa, kMSc, kMSh}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::GravaFongrupo, 2, "1", "2"}}},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 56, "00", "94"},
+      {Gravador::GravaVinculo, 65, "002", "000"}}},
     {"MS", 2023, 1, {kMS605}, 0,
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
      {{Gravador::GravaFoninduso, 2, "1", "2"}, {Gravador::GravaFongrupo, 86, "500", "899"},
@@ -226,12 +241,13 @@ TEST(CatalogoFontesc, EachExerciseBandRunsItsBlockWithItsProbesAndRows)
             ASSERT_EQ(int(chamadas.size()), r.n);
             EXPECT_EQ(chamadas.front().a, QString::fromUtf8(r.primeira));
             EXPECT_EQ(chamadas.back().a, QString::fromUtf8(r.ultima));
-            // A key is written once per step.
+            // A key is written once per step, but where a later part of
+            // the block writes it again.
             QStringList chaves;
             for (const auto &ch : chamadas)
                 chaves << ch.a;
             chaves.removeDuplicates();
-            EXPECT_EQ(int(chaves.size()), r.n);
+            EXPECT_EQ(int(chaves.size()), r.n - r.repetidas);
         }
         EXPECT_EQ(e.chamadas.size(), total);
         EXPECT_TRUE(e.informacoes.isEmpty());
@@ -241,9 +257,10 @@ TEST(CatalogoFontesc, EachExerciseBandRunsItsBlockWithItsProbesAndRows)
 TEST(CatalogoFontesc, AFoundMarkerWritesNothing)
 {
     // Every probe of every band answers "present".
-    const QStringList sondas = textos(
-        {kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2023, kMA2024, kMT502,  kMT501,
-         kMT720,  kMS605,  kMS720,  kMSa,    kMSd,    kMSe,    kMSg,    kMG2020, kMG2021, kMG2022});
+    const QStringList sondas =
+        textos({kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2023, kMA2024,
+                kMT502,  kMT501,  kMT720,  kMS605,  kMS720,  kMSa,    kMSd,    kMSe,
+                kMSg,    kMG2020, kMG2021, kMG2022, kMA2022, kMSc,    kMSh});
     for (const Caso &c : kCasos) {
         if (c.sondas.empty())
             continue;
@@ -503,15 +520,16 @@ TEST(CatalogoFontesc, LinkedFlagsAndFixedRows)
         EXPECT_EQ(e.de(Gravador::GravaFoncodigo).back().c, "Sem código de acompanhamento");
     }
 
-    // MS 2021: the marker's own text, and "18" and "19" linked.
+    // MS 2021: the marker's own text, and "18" and "19" linked (sub-part e
+    // after the 56 codes of c).
     {
         Gravada e(QStringLiteral("MS"), 2021);
         roda(e);
         const auto codigos = e.de(Gravador::GravaFoncodigo);
-        EXPECT_EQ(codigos[0].c, "Transferências do FUNDEB - Impostos 70%");
-        EXPECT_EQ(codigos[0].d, "S");
-        EXPECT_EQ(codigos[1].d, "S");
-        EXPECT_EQ(codigos[2].d, "");
+        EXPECT_EQ(codigos[56].c, "Transferências do FUNDEB - Impostos 70%");
+        EXPECT_EQ(codigos[56].d, "S");
+        EXPECT_EQ(codigos[57].d, "S");
+        EXPECT_EQ(codigos[58].d, "");
     }
 
     // MA from 2023: FONTIPO blank.

@@ -132,6 +132,15 @@ public:
         return r;
     }
 
+    // The keys (first argument) of one writer's calls, in order.
+    QStringList chaves(catalogo::Gravador g) const
+    {
+        QStringList r;
+        for (const auto &c : de(g))
+            r << c.a;
+        return r;
+    }
+
 private:
     QString m_uf;
     int m_exercicio;

@@ -301,6 +301,13 @@ bool VALIDA_VINGRUPO(const Contexto &c, const QString &VINGRUPO)
     return !branco(VINGRUPO) && VERIFICA_GRUPO_VINCULO(c, VINGRUPO);
 }
 
+const Conjunto *listaGrupoAplicacao(const QString &uf, Valor ano)
+{
+    if (uf == QLatin1String("MG"))
+        return listaDoExercicio(tabela<Listas>().MG, ano);
+    return nullptr;
+}
+
 bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString &VINCODIGO)
 {
     if (c.uf == QLatin1String("SP"))

@@ -177,6 +177,8 @@ struct ListasGrupo
     const Lista MS2013{{0, 5}, 10, {12, 31}, 50, 51, 70, 71, {80, 82}, {88, 94}};
     const Lista MG2022{0, {10, 14}, {20, 25}, {30, 32}, 40};
     const Lista MGsem{713, 757, 760, 803, 860, 861, 880};
+    const Lista MG2023 = S23().sem(MGsem);
+    const Lista MG2024 = S24().sem(MGsem);
 
     const PorExercicio PI[7] = {
         {2014, 2017, &PI2014}, {2018, 2018, &PI2018}, {2019, 2019, &PI2019}, {2020, 2020, &PI2020},
@@ -185,6 +187,11 @@ struct ListasGrupo
     const PorExercicio RR[5] = {
         {2014, 2016, &RR2014}, {2017, 2017, &RR2017}, {2018, 2018, &RR2018},
         {2019, 2020, &RR2019}, {2021, 2021, &RR2021},
+    };
+    const PorExercicio MG[3] = {
+        {nunca, 2022, &MG2022},
+        {2023, 2023, &MG2023},
+        {2024, sempre, &MG2024},
     };
 };
 
@@ -335,7 +342,7 @@ const Regra regrasGrupo[] = {
          if (branco(X))
              return false;
          if (ano >= 2023)
-             return em(nacional(ano).sem(tabela<ListasGrupo>().MGsem), X);
+             return em(listaDoExercicio(tabela<ListasGrupo>().MG, ano), X);
          return camaraExcecaoMG(c) || em(tabela<ListasGrupo>().MG2022, X);
      }},
     {"GO", [](const Contexto &, const QString &X) { return !branco(X) && em(um2, X); }},
@@ -410,6 +417,8 @@ struct ListasCodigo
     const Lista RO2019{{0, 6}, {8, 17}, {19, 28}, {90, 94}};
     const Lista RO2020{{0, 6}, {8, 33}, {90, 94}};
     const Lista RO2024 = S24().sem({704});
+    const Lista MG2023{{0, 7}, 10, 12, {14, 51}};
+    const PorExercicio MG[2] = {{nunca, 2022, &um2}, {2023, sempre, &MG2023}};
 
     const PorExercicio RO[8] = {
         {2016, 2016, &RO2016}, {2017, 2017, &RO2017},   {2018, 2018, &RO2018},
@@ -539,7 +548,7 @@ const Regra regrasCodigo[] = {
          if (X.isEmpty())
              return false;
          if (exercicio(c) >= 2023)
-             return X.size() == 3 && em(Lista{{0, 7}, 10, 12, {14, 51}}, X);
+             return X.size() == 3 && em(tabela<ListasCodigo>().MG2023, X);
          return camaraExcecaoMG(c) || em(um2, X);
      }},
     {"RR",
@@ -663,6 +672,20 @@ const Lista &C28()
 {
     static const Lista l = C26().com({3210, 3220});
     return l;
+}
+
+const Conjunto *listaGrupo(const QString &uf, Valor ano)
+{
+    if (uf == QLatin1String("MG"))
+        return listaDoExercicio(tabela<ListasGrupo>().MG, ano);
+    return nullptr;
+}
+
+const Conjunto *listaCodigo(const QString &uf, Valor ano)
+{
+    if (uf == QLatin1String("MG"))
+        return listaDoExercicio(tabela<ListasCodigo>().MG, ano);
+    return nullptr;
 }
 
 bool VALIDA_IDUSO_FR(const Contexto &c, const QString &X)

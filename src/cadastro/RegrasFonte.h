@@ -39,5 +39,11 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
 // where the state keeps no such list for it); exposed so that a table can
 // be checked whole.
 const Conjunto *listaFonro(const QString &uf, Valor exercicio);
+// Likewise the source groups (FONGRUPO), the source codes (FONCODIGO) and
+// the application-code groups (VINGRUPO), for the states whose catalogue
+// writes the list whole (null for the others).
+const Conjunto *listaGrupo(const QString &uf, Valor exercicio);
+const Conjunto *listaCodigo(const QString &uf, Valor exercicio);
+const Conjunto *listaGrupoAplicacao(const QString &uf, Valor exercicio);
 
 } // namespace regras

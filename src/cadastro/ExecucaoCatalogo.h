@@ -45,6 +45,7 @@ public:
     using catalogo::Execucao::grava;
 
     void informa(const QString &texto) override;
+    void normalizaGrupos(const QString &sql, int digitos) override;
 
     plat::ClientDataSet &cdsaux() override;
     plat::ClientDataSet &cdsverifica() override;
@@ -63,6 +64,7 @@ private:
     void preparaNova(const QString &tabela);
     int novaChave(const QString &tabela);
     void aplica();
+    void aplicaAlteracoes();
 
     TVerificacoesCadastro &v;
     catalogo::Conjunto m_conjunto = catalogo::Conjunto::TabelaInteira;

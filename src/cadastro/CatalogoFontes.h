@@ -134,6 +134,13 @@ public:
     // An information box (OK button).
     virtual void informa(const QString &texto) = 0;
 
+    // Rewrites the FONGRUPO code of every row that `sql` returns as its value
+    // read as a whole number, with at least `digitos` digits ("5" becomes
+    // "05" for two, "123" stays). The new codes are applied together after
+    // the last row: a code that is not a whole number fails with none
+    // changed. CDSAUX is left open on `sql` again.
+    virtual void normalizaGrupos(const QString &sql, int digitos) = 0;
+
     // For the few steps that go beyond writing rows (a group normalisation,
     // a read of what is missing): the object's working datasets, and the
     // run's probe query (the run's own: no other operation of the object

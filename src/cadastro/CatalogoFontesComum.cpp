@@ -135,22 +135,6 @@ QString limpezaOitoTabelas(const char *tabela, const char *where)
     return sql;
 }
 
-void normalizaGrupos(Execucao &e, const QString &sql, int casas)
-{
-    PassoFechadoAoFim fim(e);
-    e.passo(sql, QString());
-    plat::ClientDataSet &cds = e.cdsaux();
-    for (cds.first(); !cds.eof(); cds.next()) {
-        plat::Field *grupo = cds.fieldByName(QStringLiteral("FONGRUPO"));
-        const std::int64_t v = cadastro::valor(grupo->asString());
-        const QString digitos = QString::number(v < 0 ? -v : v).rightJustified(casas, u'0');
-        cds.edit();
-        grupo->setValue(plat::Variant(v < 0 ? QLatin1Char('-') + digitos : digitos));
-        cds.post();
-    }
-    cds.applyUpdates(-1);
-}
-
 LinhasMontadas codigosSTN(int exercicio, const char *prefixo, const char *naoVinculados,
                           Nomes proprios)
 {

@@ -79,14 +79,6 @@ extern const Linha kGruposPorExercicio[3];
 // with the keyword as written ("where" for MG, "WHERE" for RO).
 QString limpezaOitoTabelas(const char *tabela, const char *where);
 
-// Rewrites every FONGRUPO code that `sql` reads as its whole-number value
-// with at least `casas` digits ("1" and "01" become "001" for three), so that
-// the block's own groups find the stored ones. Every row is rewritten in the
-// dataset first and the changes go to the database together, a change the
-// database refuses being left out; a code that is not a whole number fails
-// the block before any is applied.
-void normalizaGrupos(Execucao &e, const QString &sql, int casas);
-
 // FONCODIGO rows of the STN groups of an exercise: the code after `prefixo`,
 // TIPO "P", the group's name, VINCULADO "N" for the codes of `naoVinculados`
 // (blank-separated; every code when null) and "S" for the others.

@@ -119,7 +119,7 @@ bool bloco2014(Execucao &e)
     e.executa(QStringLiteral(
         "DELETE FROM VINGRUPO WHERE VINGRUPO NOT IN (SELECT VINGRUPO FROM VINCODIGO)"));
     const QString tabela = QStringLiteral("select * from fongrupo");
-    normalizaGrupos(e, tabela, 3);
+    e.normalizaGrupos(tabela, 3);
     passoTabela(e, tabela, QString(), Gravador::GravaFongrupo, grupos(2014, true).linhas());
     e.grava(Gravador::GravaVinculo, aplicacoes(2014).linhas());
     return true;

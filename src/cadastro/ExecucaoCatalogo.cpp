@@ -57,15 +57,24 @@ QString tabelaDoComando(const QString &sql)
     return {};
 }
 
-// A group or code of the application codes: the text read as a whole number
-// written with at least three digits ("1" gives "001").
-QString codigoVinculo(const QString &texto)
+// A code read as a 32-bit whole number and written with at least `digitos`
+// digits after its sign ("1" gives "001" for three, "-5" gives "-05" for two).
+QString codigoComDigitos(const QString &texto, int digitos)
 {
     const std::int64_t v = cadastro::valor(texto);
     if (v < std::numeric_limits<std::int32_t>::min() ||
         v > std::numeric_limits<std::int32_t>::max())
         throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
-    return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+    const QString digitosDoValor = QString::number(v < 0 ? -v : v);
+    return (v < 0 ? QStringLiteral("-") : QString()) +
+           digitosDoValor.rightJustified(digitos, QLatin1Char('0'));
+}
+
+// A group or code of the application codes: the text read as a whole number
+// written with at least three digits ("1" gives "001").
+QString codigoVinculo(const QString &texto)
+{
+    return codigoComDigitos(texto, 3);
 }
 
 // A text cut to the column's width would store another code or name: a
@@ -325,6 +334,33 @@ void ExecucaoCatalogo::informa(const QString &texto)
     MensagemOK(texto, plat::MsgDlgType::Information);
 }
 
+void ExecucaoCatalogo::normalizaGrupos(const QString &sql, int digitos)
+{
+    abre(sql);
+    plat::ClientDataSet &cds = *v.CDSAUX;
+    try {
+        for (cds.first(); !cds.eof(); cds.next()) {
+            plat::Field *f = cds.fieldByName(QStringLiteral("FONGRUPO"));
+            const QString codigo = f->asString();
+            const QString novo = codigoComDigitos(codigo, digitos);
+            if (novo == codigo)
+                continue;
+            cds.edit();
+            f->setValue(plat::Variant(novo));
+            cds.post();
+        }
+        aplicaAlteracoes();
+    } catch (...) {
+        if (cds.active()) {
+            if (cds.state() != plat::DataSet::State::Browse)
+                cds.cancel();
+            cds.cancelUpdates();
+        }
+        throw;
+    }
+    abre(sql);
+}
+
 plat::ClientDataSet &ExecucaoCatalogo::cdsaux()
 {
     return *v.CDSAUX;
@@ -377,8 +413,13 @@ void ExecucaoCatalogo::preparaNova(const QString &tabela)
 
 void ExecucaoCatalogo::aplica()
 {
+    v.CDSAUX->post();
+    aplicaAlteracoes();
+}
+
+void ExecucaoCatalogo::aplicaAlteracoes()
+{
     plat::ClientDataSet &cds = *v.CDSAUX;
-    cds.post();
     std::vector<plat::ClientDataSet::UpdateError> erros;
     if (cds.applyUpdates(-1, &erros) > 0) {
         cds.cancelUpdates();

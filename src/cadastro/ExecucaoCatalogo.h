@@ -46,6 +46,7 @@ public:
     using catalogo::Execucao::grava;
 
     void informa(const QString &texto) override;
+    void normalizaGrupos(const QString &sql, int digitos) override;
 
     plat::ClientDataSet &cdsaux() override;
     plat::ClientDataSet &cdsverifica() override;
@@ -64,6 +65,7 @@ private:
     void preparaNova(const QString &tabela);
     int novaChave(const QString &tabela);
     void aplica();
+    void aplicaAlteracoes();
 
     TVerificacoesCadastro &v;
     // The count, occurrence, existence and row-count probes read here.

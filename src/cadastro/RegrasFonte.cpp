@@ -163,6 +163,8 @@ struct ListasGrupo
     const Lista MG2022{0, {10, 14}, {20, 25}, {30, 32}, 40};
     const Lista MA2022 = S22().sem({711}).com({719});
     const Lista MGsem{713, 757, 760, 803, 860, 861, 880};
+    const Lista MG2023 = S23().sem(MGsem);
+    const Lista MG2024 = S24().sem(MGsem);
 
     const PorExercicio PI[7] = {
         {2014, 2017, &PI2014}, {2018, 2018, &PI2018}, {2019, 2019, &PI2019}, {2020, 2020, &PI2020},
@@ -171,6 +173,11 @@ struct ListasGrupo
     const PorExercicio RR[5] = {
         {2014, 2016, &RR2014}, {2017, 2017, &RR2017}, {2018, 2018, &RR2018},
         {2019, 2020, &RR2019}, {2021, 2021, &RR2021},
+    };
+    const PorExercicio MG[3] = {
+        {nunca, 2022, &MG2022},
+        {2023, 2023, &MG2023},
+        {2024, sempre, &MG2024},
     };
 };
 
@@ -321,7 +328,7 @@ const Regra regrasGrupo[] = {
          if (branco(X))
              return false;
          if (ano >= 2023)
-             return em(nacional(ano).sem(tabela<ListasGrupo>().MGsem), X);
+             return em(listaDoExercicio(tabela<ListasGrupo>().MG, ano), X);
          return camaraExcecaoMG(c) || em(tabela<ListasGrupo>().MG2022, X);
      }},
     {"GO", [](const Contexto &, const QString &X) { return !branco(X) && em(um2, X); }},
@@ -396,6 +403,8 @@ struct ListasCodigo
     const Lista RO2019{{0, 6}, {8, 17}, {19, 28}, {90, 94}};
     const Lista RO2020{{0, 6}, {8, 33}, {90, 94}};
     const Lista RO2024 = S24().sem({704});
+    const Lista MG2023{{0, 7}, 10, 12, {14, 51}};
+    const PorExercicio MG[2] = {{nunca, 2022, &um2}, {2023, sempre, &MG2023}};
 
     const PorExercicio RO[8] = {
         {2016, 2016, &RO2016}, {2017, 2017, &RO2017},   {2018, 2018, &RO2018},
@@ -525,7 +534,7 @@ const Regra regrasCodigo[] = {
          if (X.isEmpty())
              return false;
          if (exercicio(c) >= 2023)
-             return X.size() == 3 && em(Lista{{0, 7}, 10, 12, {14, 51}}, X);
+             return X.size() == 3 && em(tabela<ListasCodigo>().MG2023, X);
          return camaraExcecaoMG(c) || em(um2, X);
      }},
     {"RR",
@@ -673,6 +682,8 @@ const Conjunto *listaGrupo(const QString &uf, Valor ano)
         return ano >= 2024 ? &S24() : listaDoExercicio(l.PI, ano);
     if (uf == QLatin1String("RR"))
         return listaDoExercicio(l.RR, ano);
+    if (uf == QLatin1String("MG"))
+        return listaDoExercicio(l.MG, ano);
     if (uf == QLatin1String("MA") && ano >= 2022)
         return ano == 2022 ? &l.MA2022 : &nacional(ano);
     return nullptr;
@@ -681,9 +692,14 @@ const Conjunto *listaGrupo(const QString &uf, Valor ano)
 const Conjunto *listaCodigo(const QString &uf, Valor ano)
 {
     const ListasCodigo &l = tabela<ListasCodigo>();
-    return listaDoEstado(
-        {{"PB", l.PB}, {"RO", l.RO}, {"MA", l.MA}, {"MS", l.MS}, {"GO", l.GO}, {"MT", l.MT}}, uf,
-        ano);
+    return listaDoEstado({{"PB", l.PB},
+                          {"RO", l.RO},
+                          {"MA", l.MA},
+                          {"MS", l.MS},
+                          {"GO", l.GO},
+                          {"MT", l.MT},
+                          {"MG", l.MG}},
+                         uf, ano);
 }
 
 } // namespace regras

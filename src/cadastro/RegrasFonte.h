@@ -39,8 +39,8 @@ bool VALIDA_APLICACAO(const Contexto &c, const QString &VINGRUPO, const QString 
 // where the state keeps no such list for it); exposed so that a table can
 // be checked whole.
 const Conjunto *listaFonro(const QString &uf, Valor exercicio);
-// The same for the source groups (PI from 2014, RR 2014 to 2021, MA from
-// 2022), the source codes (PB, RO, MA, MS, GO, and MT 2018 to 2021) and the
+// The same for the source groups (PI from 2014, RR 2014 to 2021, MG, MA from
+// 2022), the source codes (PB, RO, MA, MS, GO, MG, and MT 2018 to 2021) and the
 // application-code groups (PI, RR, MS, SP, GO, and MG up to 2022).
 const Conjunto *listaGrupo(const QString &uf, Valor exercicio);
 const Conjunto *listaCodigo(const QString &uf, Valor exercicio);

@@ -41,12 +41,15 @@ const Faixa kFaixas[] = {
     {"MS", 2021, {0, 2, 58, 0, 65, 65}, "UPDATE FONCODIGO SET FONCODIGODESC = 'MUDADO' WHERE FONCODIGO = '53'", "FONCODIGO WHERE FONCODIGODESC = 'MUDADO'", false},
     {"MS", 2023, {2, 86, 17, 0, 0, 0}, "UPDATE FONCODIGO SET FONCODIGODESC = 'MUDADO' WHERE FONCODIGO = '7350'", "FONCODIGO WHERE FONCODIGODESC = 'MUDADO'", false},
     {"MS", 2024, {2, 88, 16, 0, 0, 0}, "UPDATE FONGRUPO SET FONGRUPODESC = 'MUDADO' WHERE FONGRUPO = '720'", "FONGRUPO WHERE FONGRUPODESC = 'MUDADO'", false},
-    {"MG", 2019, {0, 0, 0, 0, 1, 1}, "UPDATE VINGRUPO SET VINGRUPONOME = 'MUDADO' WHERE VINGRUPO = '060'", "VINGRUPO WHERE VINGRUPONOME = 'MUDADO'", true},
-    {"MG", 2020, {5, 0, 2, 0, 40, 40}, "UPDATE VINGRUPO SET VINGRUPONOME = 'MUDADO' WHERE VINGRUPO = '062'", "VINGRUPO WHERE VINGRUPONOME = 'MUDADO'", false},
-    {"MG", 2022, {5, 0, 2, 0, 75, 75}, "UPDATE FONINDUSO SET DESCRICAO = 'MUDADO' WHERE FONINDUSO = '4'", "FONINDUSO WHERE DESCRICAO = 'MUDADO'", false},
+    // MG up to 2019: the block's clean-up takes away the "060" written
+    // before it, which the next run writes again (CatalogoFontesPAMG_test).
+    {"MG", 2019, {5, 16, 2, 0, 37, 37}, nullptr, nullptr, false},
+    {"MG", 2020, {5, 16, 2, 0, 40, 40}, "UPDATE VINGRUPO SET VINGRUPONOME = 'MUDADO' WHERE VINGRUPO = '062'", "VINGRUPO WHERE VINGRUPONOME = 'MUDADO'", false},
+    {"MG", 2022, {5, 16, 2, 0, 75, 75}, "UPDATE FONINDUSO SET DESCRICAO = 'MUDADO' WHERE FONINDUSO = '4'", "FONINDUSO WHERE DESCRICAO = 'MUDADO'", false},
+    {"PA", 2020, {0, 0, 0, 151, 0, 0}, "UPDATE FONRO SET DESCRICAO = 'MUDADO' WHERE FONRO = 99999999", "FONRO WHERE DESCRICAO = 'MUDADO'", false},
     // Nothing is written.
     {"SP", 2023, {0, 0, 0, 0, 0, 0}, nullptr, nullptr, false},
-    {"PA", 2020, {0, 0, 0, 0, 0, 0}, nullptr, nullptr, false},
+    {"PA", 2021, {0, 0, 0, 0, 0, 0}, nullptr, nullptr, false},
     {"PE", 2021, {0, 0, 0, 0, 0, 0}, nullptr, nullptr, false},
     {"MA", 2020, {0, 0, 0, 0, 0, 0}, nullptr, nullptr, false},
     {"MT", 2021, {0, 0, 0, 0, 0, 0}, nullptr, nullptr, false},

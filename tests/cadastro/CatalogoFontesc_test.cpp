@@ -103,6 +103,20 @@ const char *const kMG2022 =
     "SELECT CAST(COUNT(VINGRUPO) AS INTEGER) Q FROM VINGRUPO WHERE VINGRUPO='034' ";
 const char *const kMG088 =
     "SELECT CAST(COUNT(VINCODIGO) AS INTEGER) Q FROM VINCODIGO WHERE VINGRUPO='088' ";
+const char *const kMG23 =
+    "SELECT CAST(COUNT(FONGRUPO) AS INTEGER) Q FROM FONGRUPO WHERE FONGRUPO='23' ";
+const char *const kMG1001 = "select * from FONRO where FONRO = '1001' ";
+const char *const kMG605 = "select FONGRUPO from FONGRUPO where FONGRUPO = '605' ";
+const char *const kMG502 = "select * from FONGRUPO where FONGRUPO = '502' ";
+const char *const kMG030 = "select * from FONCODIGO where FONCODIGO = '030' ";
+const char *const kMG051 = "select * from FONCODIGO where FONCODIGO = '051' ";
+const char *const kPA2018 = "SELECT CAST(COUNT(FONRO) AS INTEGER) Q FROM FONRO ";
+const char *const kPA2020 =
+    "SELECT CAST(COUNT(FONRO) AS INTEGER) Q FROM FONRO WHERE FONRO = 99999999";
+const char *const kPA2022 =
+    "SELECT CAST(COUNT(FONRO) AS INTEGER) Q FROM FONRO WHERE FONRO = 28990000";
+const char *const kPA2023 =
+    "SELECT CAST(COUNT(FONRO) AS INTEGER) Q FROM FONRO WHERE FONRO = 25000000";
 
 // One row per exercise band: counts and ends derived from the state tables.
 // clang-format off
@@ -191,24 +205,48 @@ const Caso kCasos[] = {
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
      {{Gravador::GravaFoninduso, 2, "1", "2"}, {Gravador::GravaFongrupo, 88, "500", "899"},
       {Gravador::GravaFoncodigo, 16, "1001", "0000"}}},
-    // MG: the "060" row up to 2019 (no probe), the blocks of 2020 to 2022.
-    {"MG", 2017, 1, {}, 0, {}, {{Gravador::GravaVinculo, 1, "060", "060"}}},
-    {"MG", 2019, 1, {}, 0, {}, {{Gravador::GravaVinculo, 1, "060", "060"}}},
-    {"MG", 2020, 1, {kMG2020, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFoncodigo, 2, "01", "02"},
-      {Gravador::GravaVinculo, 40, "000", "093"}}},
-    {"MG", 2021, 1, {kMG2021, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFoncodigo, 2, "01", "02"},
-      {Gravador::GravaVinculo, 47, "000", "093"}}},
-    {"MG", 2022, 1, {kMG2022, kMG088}, 4, {"select * from foninduso", "select * from foncodigo"},
-     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFoncodigo, 2, "01", "02"},
-      {Gravador::GravaVinculo, 75, "000", "093"}}},
-    {"MG", 2023, 0, {}, 0, {}, {}},
+    // MG: the "060" row up to 2019 (no probe) before the block; up to 2022
+    // the groups "00" to "40" after the stored ones take two digits.
+    {"MG", 2017, 2, {kMG23, kMG088}, 5,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo"},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFongrupo, 16, "00", "40"},
+      {Gravador::GravaFoncodigo, 2, "01", "02"}, {Gravador::GravaVinculo, 38, "060", "093"}}},
+    {"MG", 2019, 2, {kMG23, kMG088}, 5,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo"},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFongrupo, 16, "00", "40"},
+      {Gravador::GravaFoncodigo, 2, "01", "02"}, {Gravador::GravaVinculo, 38, "060", "093"}}},
+    {"MG", 2020, 1, {kMG2020, kMG088}, 5,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo"},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFongrupo, 16, "00", "40"},
+      {Gravador::GravaFoncodigo, 2, "01", "02"}, {Gravador::GravaVinculo, 40, "000", "093"}}},
+    {"MG", 2021, 1, {kMG2021, kMG088}, 5,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo"},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFongrupo, 16, "00", "40"},
+      {Gravador::GravaFoncodigo, 2, "01", "02"}, {Gravador::GravaVinculo, 47, "000", "093"}}},
+    {"MG", 2022, 1, {kMG2022, kMG088}, 5,
+     {"select * from foninduso", "select * from fongrupo", "select * from foncodigo"},
+     {{Gravador::GravaFoninduso, 5, "0", "4"}, {Gravador::GravaFongrupo, 16, "00", "40"},
+      {Gravador::GravaFoncodigo, 2, "01", "02"}, {Gravador::GravaVinculo, 75, "000", "093"}}},
+    {"MG", 2023, 1, {kMG1001}, 0,
+     {"select * from foninduso ", "select * from fongrupo ", "select * from FONCODIGO", "select * from FONRO "},
+     {{Gravador::GravaFoninduso, 2, "1", "2"}, {Gravador::GravaFongrupo, 79, "500", "899"},
+      {Gravador::GravaFoncodigo, 48, "001", "000"}, {Gravador::GravaFonro, 14, "0000", "7001"},
+      {Gravador::GravaVinculo, 1, "999", "999"}}},
+    {"MG", 2024, 1, {kMG1001}, 0,
+     {"select * from foninduso ", "select * from fongrupo ", "select * from FONCODIGO", "select * from FONRO "},
+     {{Gravador::GravaFoninduso, 2, "1", "2"}, {Gravador::GravaFongrupo, 80, "500", "899"},
+      {Gravador::GravaFoncodigo, 48, "001", "000"}, {Gravador::GravaFonro, 14, "0000", "7001"},
+      {Gravador::GravaVinculo, 1, "999", "999"}}},
+    // PA: the source details; nothing in 2019 and 2021.
+    {"PA", 2018, 1, {kPA2018}, 0, {"select * from FONRO"}, {{Gravador::GravaFonro, 86, "1001", "29902017"}}},
+    {"PA", 2019, 0, {}, 0, {}, {}},
+    {"PA", 2020, 1, {kPA2020}, 0, {"select * from FONRO"}, {{Gravador::GravaFonro, 151, "10010000", "99999999"}}},
+    {"PA", 2021, 0, {}, 0, {}, {}},
+    {"PA", 2022, 1, {kPA2022}, 0, {"select * from FONRO"}, {{Gravador::GravaFonro, 189, "15000000", "28990000"}}},
+    {"PA", 2023, 1, {kPA2023}, 0, {"select * from FONRO"}, {{Gravador::GravaFonro, 216, "15000000", "28990000"}}},
     // Not included at all.
     {"SP", 2021, 0, {}, 0, {}, {}},
     {"SP", 2023, 0, {}, 0, {}, {}},
-    {"PA", 2018, 0, {}, 0, {}, {}},
-    {"PA", 2023, 0, {}, 0, {}, {}},
     {"PE", 2021, 0, {}, 0, {}, {}},
 };
 // clang-format on
@@ -250,7 +288,8 @@ TEST(CatalogoFontesc, EachExerciseBandRunsItsBlockWithItsProbesAndRows)
             EXPECT_EQ(int(chaves.size()), r.n - r.repetidas);
         }
         EXPECT_EQ(e.chamadas.size(), total);
-        EXPECT_TRUE(e.informacoes.isEmpty());
+        // Only PA 2018 tells that it wrote its table.
+        EXPECT_EQ(e.informacoes.size(), std::string(c.uf) == "PA" && c.ano == 2018 ? 1 : 0);
     }
 }
 
@@ -258,9 +297,10 @@ TEST(CatalogoFontesc, AFoundMarkerWritesNothing)
 {
     // Every probe of every band answers "present".
     const QStringList sondas =
-        textos({kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2023, kMA2024,
-                kMT502,  kMT501,  kMT720,  kMS605,  kMS720,  kMSa,    kMSd,    kMSe,
-                kMSg,    kMG2020, kMG2021, kMG2022, kMA2022, kMSc,    kMSh});
+        textos({kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2023, kMA2024, kMT502,
+                kMT501,  kMT720,  kMS605,  kMS720,  kMSa,    kMSd,    kMSe,    kMSg,    kMG2020,
+                kMG2021, kMG2022, kMG23,   kMG1001, kMG605,  kMG502,  kMG030,  kMG051,  kPA2018,
+                kPA2020, kPA2022, kPA2023, kMA2022, kMSc,    kMSh});
     for (const Caso &c : kCasos) {
         if (c.sondas.empty())
             continue;
@@ -268,7 +308,9 @@ TEST(CatalogoFontesc, AFoundMarkerWritesNothing)
         Gravada e(QString::fromLatin1(c.uf), c.ano);
         e.marcaTudo(sondas);
         roda(e);
-        EXPECT_TRUE(e.chamadas.empty());
+        // But MG's "060" up to 2019, written on every call.
+        for (const auto &ch : e.chamadas)
+            EXPECT_TRUE(std::string(c.uf) == "MG" && ch.a == "060") << ch.a.toStdString();
         EXPECT_TRUE(e.executados.isEmpty());
     }
 }
@@ -286,6 +328,7 @@ TEST(CatalogoFontesc, AMarkerChainRunsTheBlockWhileOneMarkerIsMissing)
         {"RS", 2023, kRS0502, kRS0605},
         {"RS", 2024, kRS0720, kRS0605},
         {"MT", 2023, kMT502, kMT501},
+        {"MG", 2023, kMG1001, kMG605},
     };
     for (const Cadeia &c : cadeias) {
         SCOPED_TRACE(std::string(c.uf) + " " + std::to_string(c.ano));
@@ -312,6 +355,9 @@ TEST(CatalogoFontesc, FailureTextsOfTheSectionsWithAHandlerOfTheirOwn)
         {"RO", 2022,
          "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO e CODIGO DE APLICAÇÃO "
          "de acordo com o SIGAP! \r\rERRO:"},
+        {"PA", 2022,
+         "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com o ECONTAS "
+         "! \r\rERRO:"},
         {"MA", 2023,
          "Ocorreram problemas na atualização da tabela de FONTE DE RECURSO de acordo com a tabela "
          "do TCE-MA em conformidade com PORTARIA Nº 1107, DE 05 DE SETEMBRO DE 2018!\r\rERRO:"},
@@ -368,7 +414,8 @@ TEST(CatalogoFontesc, CleanUpStatementsRunInTheirOrder)
         e.contagens[QString::fromUtf8(kMG088)] = codigos088;
         roda(e);
         EXPECT_EQ(e.executados,
-                  (QStringList{fonindusoMG, foncodigoMG, codigos088 ? longa : curta, grupos}));
+                  (QStringList{fonindusoMG, QString(fonindusoMG).replace("FONINDUSO", "FONGRUPO"),
+                               foncodigoMG, codigos088 ? longa : curta, grupos}));
     }
 
     // RO 2022: the same texts with WHERE in capitals, then FONRO.

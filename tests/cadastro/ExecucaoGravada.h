@@ -63,6 +63,15 @@ public:
     QStringList executados; // every executed statement, in order
     QStringList passos;     // every step statement, in order
     QStringList informacoes;
+    // Group normalisations: the statement, the digits and how many steps
+    // were opened before it.
+    struct Normalizacao
+    {
+        QString sql;
+        int digitos;
+        int passosAntes;
+    };
+    std::vector<Normalizacao> normalizacoes;
     int blocos = 0;
 
     int exercicio() const override { return m_exercicio; }
@@ -117,6 +126,10 @@ public:
     }
     using catalogo::Execucao::grava;
     void informa(const QString &texto) override { informacoes << texto; }
+    void normalizaGrupos(const QString &sql, int digitos) override
+    {
+        normalizacoes.push_back({sql, digitos, int(passos.size())});
+    }
 
     plat::ClientDataSet &cdsaux() override { throw std::logic_error("cdsaux sem base"); }
     plat::ClientDataSet &cdsverifica() override { throw std::logic_error("cdsverifica sem base"); }

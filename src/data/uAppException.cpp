@@ -1,15 +1,16 @@
 #include "uAppException.h"
 
-#include "BaseDados.h"
+#include "Application.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
-#include "IniFile.h"
+#include "FalhaConexao.h"
 #include "Messages.h"
-#include "TrataErros.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,18 +31,17 @@ struct Caixa
     bool reconecta = false;
 };
 
+std::function<void()> &reconexao()
+{
+    static std::function<void()> r;
+    return r;
+}
+
 void mostra(const Caixa &c)
 {
     plat::showMessage(c.caption, c.texto, c.icone);
-    if (c.reconecta)
-        ReconectaBanco();
-}
-
-QString textoDe(const std::exception &e)
-{
-    if (auto *p = dynamic_cast<const plat::Exception *>(&e))
-        return p->message();
-    return QString::fromUtf8(e.what());
+    if (c.reconecta && reconexao())
+        reconexao()();
 }
 
 QString como()
@@ -391,9 +391,35 @@ const CodigoIB kCodigosIB[] = {
 };
 // clang-format on
 
-bool reconectando = false;
+std::unique_ptr<TfrmAppException> &formExcecao()
+{
+    static std::unique_ptr<TfrmAppException> f;
+    return f;
+}
 
 } // namespace
+
+QString MaiusculasAZ(const QString &texto)
+{
+    QString r = texto;
+    for (QChar &c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+void AtivaTratamentoExcecoes()
+{
+    if (!formExcecao())
+        formExcecao() = std::make_unique<TfrmAppException>();
+    TfrmAppException *f = formExcecao().get();
+    plat::Application::setExceptionHandler([f](const std::exception &e) { f->AppException(e); });
+}
+
+void DefineReconexao(std::function<void()> reconecta)
+{
+    reconexao() = std::move(reconecta);
+}
 
 // A link that was there and broke: the remedy is to connect again; a server
 // that cannot be reached at all keeps the code table's message.
@@ -421,54 +447,11 @@ QString TrataErroIB(const plat::EFirebirdError &e)
     return {};
 }
 
-void ReconectaBanco()
-{
-    if (reconectando || !dm)
-        return;
-    reconectando = true;
-    struct Fim
-    {
-        ~Fim() { reconectando = false; }
-    } fim;
-
-    const QString falhou = QStringLiteral("Não foi possível restabelecer a conexão com o banco de "
-                                          "dados.") +
-                           CR + QStringLiteral("Verifique a rede e o servidor e tente novamente.");
-    try {
-        dm->Conexao.close(); // rolls back what the lost link left open
-    } catch (...) {
-    }
-    // The connection's own before-connect ends the program when the database
-    // cannot be found; from here the program must go on, so look first (with
-    // the old attachment gone, so that the look sees the file as it is now).
-    const QString ano = plat::IniFile(CaminhoZeltIni())
-                            .readString(QStringLiteral("ZELT"), QStringLiteral("ano"), QString());
-    if (!TestaConexaoBanco(QStringLiteral("ZELT") + ano + QStringLiteral(".FDB"),
-                           QStringLiteral("D"))) {
-        plat::showMessage(kAtencao, falhou, MsgIcon::Warning);
-        return;
-    }
-    try {
-        dm->Conexao.open();
-    } catch (const plat::EAbort &) {
-        plat::showMessage(kAtencao, falhou, MsgIcon::Warning);
-        return;
-    } catch (const std::exception &x) {
-        plat::showMessage(kAtencao, falhou + CR + CR + textoDe(x), MsgIcon::Warning);
-        return;
-    }
-    plat::showMessage(kAtencao,
-                      QStringLiteral("A conexão com o banco de dados foi restabelecida.") + CR +
-                          QStringLiteral("O que ainda não estava gravado quando ela caiu foi "
-                                         "desfeito: repita a operação."),
-                      MsgIcon::Information);
-}
-
 void TfrmAppException::AppException(const std::exception &e)
 {
     if (dynamic_cast<const plat::EAbort *>(&e))
         return;
-    const QString texto = textoDe(e);
+    const QString texto = plat::messageOf(e);
     // Its message already says what happened and what to do.
     if (dynamic_cast<const EFalhaConexao *>(&e)) {
         plat::showMessage(kAtencao, texto, MsgIcon::Warning);

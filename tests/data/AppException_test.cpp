@@ -6,12 +6,12 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "CaminhosZelt.h"
 #include "ClientDataSet.h"
 #include "Exceptions.h"
 #include "Messages.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
-#include "TrataErros.h"
 #include "uAppException.h"
 
 #include <QDir>

@@ -6,12 +6,14 @@
 #include "ConexaoBanco.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "RegraErro.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
-#include "uAppException.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 QString ExtraiTrechoAteAspas(int posicao, const QString &texto)
 {
@@ -22,20 +24,6 @@ QString ExtraiTrechoAteAspas(int posicao, const QString &texto)
 }
 
 namespace {
-
-const QString CR = QStringLiteral("\r");
-
-void caixaErro(const QString &texto)
-{
-    plat::Application::processMessages();
-    plat::showMessage(QStringLiteral("Erro"), texto, plat::MsgIcon::Error);
-}
-
-void caixaAviso(const QString &texto)
-{
-    plat::Application::processMessages();
-    plat::showMessage(QStringLiteral("Atenção"), texto, plat::MsgIcon::Warning);
-}
 
 // A connection of its own to the exercise database: the error may have left
 // the program's connections in a state that cannot be queried.
@@ -62,141 +50,198 @@ QString valorParametroContas(plat::SqlConnection &con, const QString &parametro)
     return valor;
 }
 
-// Rule of the detail discount key: whether the parameters say the balance is
-// kept by the revenue record's detail, which is when the message helps.
-bool controlaDescontoPorDetalhe()
-{
-    auto con = conexaoDescartavel();
-    const QString receitaDetalhe = valorParametroContas(*con, QStringLiteral("RECEITA_DETALHE"));
-    if (receitaDetalhe == QLatin1String("N") || receitaDetalhe == QLatin1String("ME"))
-        return true;
-    return valorParametroContas(*con, QStringLiteral("CTA_PAG_DESCO")) == QLatin1String("N");
-}
-
 struct Bloqueio
 {
     bool bloqueado = false;
     QString nome, mensagem;
 };
 
-Bloqueio leBloqueio()
+// What the rules read from the exercise database, each read once for an
+// error and only when a rule asks.
+class Consultas
 {
-    auto con = conexaoDescartavel();
-    plat::SqlQuery q(con.get(), QStringLiteral("qrBloqueio"));
-    q.setSql(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
-    q.open();
-    Bloqueio b;
-    if (!q.eof()) {
-        b.bloqueado = q.fieldByName(QStringLiteral("BLOQBANCO"))->asString() == QLatin1String("S");
-        b.nome = q.fieldByName(QStringLiteral("BLOQNOME"))->asString();
-        b.mensagem = q.fieldByName(QStringLiteral("BLOQMSG"))->asString();
+public:
+    // Whether the parameters say the balance of a discount is kept by the
+    // revenue record's detail, which is when the detail key's message helps.
+    // A database that cannot be read says no.
+    bool descontoPorDetalhe()
+    {
+        try {
+            auto con = conexaoDescartavel();
+            const QString receitaDetalhe =
+                valorParametroContas(*con, QStringLiteral("RECEITA_DETALHE"));
+            if (receitaDetalhe == QLatin1String("N") || receitaDetalhe == QLatin1String("ME"))
+                return true;
+            return valorParametroContas(*con, QStringLiteral("CTA_PAG_DESCO")) ==
+                   QLatin1String("N");
+        } catch (...) {
+            return false;
+        }
     }
-    q.close();
-    return b;
+
+    // Who locked the database for maintenance. Raises when it cannot be
+    // read, again on every later ask.
+    const Bloqueio &bloqueio()
+    {
+        if (!m_bloqueioLido) {
+            m_bloqueioLido = true;
+            m_bloqueio = leBloqueio();
+        }
+        if (!m_bloqueio)
+            throw plat::Exception(
+                QStringLiteral("O bloqueio do banco de dados não pôde ser lido."));
+        return *m_bloqueio;
+    }
+
+private:
+    static Bloqueio leBloqueio()
+    {
+        auto con = conexaoDescartavel();
+        plat::SqlQuery q(con.get(), QStringLiteral("qrBloqueio"));
+        q.setSql(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+        q.open();
+        Bloqueio b;
+        if (!q.eof()) {
+            b.bloqueado =
+                q.fieldByName(QStringLiteral("BLOQBANCO"))->asString() == QLatin1String("S");
+            b.nome = q.fieldByName(QStringLiteral("BLOQNOME"))->asString();
+            b.mensagem = q.fieldByName(QStringLiteral("BLOQMSG"))->asString();
+        }
+        q.close();
+        return b;
+    }
+
+    bool m_bloqueioLido = false;
+    std::optional<Bloqueio> m_bloqueio;
+};
+
+// %1: the text from the key (found as the tests find it) up to the next
+// double quote, on a line of its own.
+ValoresErro trechoDesde(const char *chave)
+{
+    return [k = QString::fromUtf8(chave)](const QString &t) -> std::optional<QStringList> {
+        const int pos = int(MaiusculasAZ(t).indexOf(k)) + 1;
+        return QStringList{ExtraiTrechoAteAspas(pos, t)};
+    };
+}
+
+// Every rule that speaks to the text shows its box, so one error can show
+// several.
+std::vector<RegraErro> regras(Consultas &banco)
+{
+    using namespace regra;
+    const TesteErro bloqueado =
+        alguma({"OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!", "FALHA CATASTRÓFICA"});
+    return {
+        {todas({"UNQ1_DESCON_DETALHE", "_RECEIT_DESCON_DETALHE", "_DESCSUB", "_SUBORD"}),
+         TipoCaixa::Aviso,
+         "Violação de Chave Única de Detalhamento ao inserir descontos de pagamento!\r\r"
+         "Conforme parametrizado, o sistema está controlando o saldo financeiro do desconto pelo "
+         "Detalhamento da Ficha de Receita. \r\r"
+         "Verifique se existe Detalhamento da Conta Corrente igual o Detalhamento da Ficha de "
+         "Receita. \r\r"
+         "OBS: Esta verificação ocorre independente do Detalhamento da Conta Corrente possuir "
+         "data de encerramento. \r\r"
+         "Descrição do problema: \r"
+         "%1",
+         [&banco](const QString &t) -> std::optional<QStringList> {
+             if (!banco.descontoPorDetalhe())
+                 return std::nullopt;
+             return QStringList{t};
+         }},
+        {tem("DEADLOCK"), TipoCaixa::Aviso,
+         "Ocorreram Problemas com conflito de transação! \r\r"
+         "Tente novamente! Se persistir o problema entre em contato com seu representante ou "
+         "suporte técnico, informando o problema abaixo.\r\r"
+         "Descrição do problema: \r"
+         "%1",
+         oTexto},
+        {tem("VALOR_MENOR_ANULADO"), TipoCaixa::Erro,
+         "Atenção!!! \r\r"
+         "Erro de checagem! Com essa alteração o valor poderá ficar negativo devido já existir "
+         "uma anulação! \r"
+         "A Operação será cancelada.\r\r"
+         " Checagem:%1",
+         trechoDesde("VALOR_MENOR_ANULADO")},
+        {tem("FK_"), TipoCaixa::Erro,
+         "Atenção!!! \r\r"
+         "Existem Registros que dependem do Registro que você está tentando alterar ou "
+         "excluir...\r"
+         "A Operação será cancelada.\r\r"
+         " Erro de chave estrangeira:%1",
+         trechoDesde("FK_")},
+        {alguma({"UNIQUE INDEX", "PK_"}), TipoCaixa::Erro,
+         "Atenção!!! \r\r"
+         "Violação de Chave Primária! Registro já Existe...\r\r"
+         "A Operação será cancelada.\r"
+         "%1",
+         oTextoEmMaiusculas},
+        {tem("MUST HAVE A VALUE"), TipoCaixa::Erro,
+         "Atenção!!! \r\r"
+         "Campo de Preenchimento Obrigatório!!!\r\r"
+         "Favor Informar um Valor"},
+        {tem("COLUMN UNKNOWN"), TipoCaixa::Erro,
+         "Atenção!!! \r\r"
+         "Campo não encontrado na Tabela do Banco de Dados...\r"
+         "Efetuar Atualização do TABDEF...\r\r"
+         "Pode ser Necessário Atualizar o Banco do Exercicio Anterior\r\r"
+         "Erro Campo Não Encontrado:%1",
+         oTextoEmMaiusculas},
+        {bloqueado, TipoCaixa::Erro,
+         "Atenção!!! \r\r"
+         "Operação não permitida, banco de dados bloqueado para manutenção!\r\r"
+         "A Operação será cancelada.\r\r"
+         "Usuário responsável pelo bloqueio: %1\r"
+         "Mensagem do usuário: %2\r\r"
+         "Erro:%3",
+         [&banco](const QString &t) -> std::optional<QStringList> {
+             const Bloqueio &b = banco.bloqueio();
+             if (!b.bloqueado)
+                 return std::nullopt;
+             return QStringList{b.nome, b.mensagem, t};
+         }},
+        {bloqueado, TipoCaixa::Erro, "%1",
+         [&banco](const QString &t) -> std::optional<QStringList> {
+             if (banco.bloqueio().bloqueado)
+                 return std::nullopt;
+             return QStringList{t};
+         }},
+    };
+}
+
+// When no rule showed a box, or a rule could not read what it needed.
+const RegraErro kGeral = {regra::sempre(), TipoCaixa::Erro,
+                          "Ocorreram Problemas...\r"
+                          "%1",
+                          regra::oTexto};
+
+void mostra(const CaixaErro &c)
+{
+    plat::Application::processMessages();
+    plat::showMessage(c.caption, c.texto, c.icone);
 }
 
 } // namespace
 
 bool TrataErro(const QString &mensagem)
 {
-    const QString m = MaiusculasAZ(mensagem);
-    auto tem = [&m](const char *s) { return m.contains(QLatin1String(s)); };
+    Consultas banco;
     bool mostrou = false;
-    bool regra8Falhou = false;
-
-    if (tem("UNQ1_DESCON_DETALHE") && tem("_RECEIT_DESCON_DETALHE") && tem("_DESCSUB") &&
-        tem("_SUBORD")) {
-        bool mostra = false;
+    bool falhou = false;
+    for (const RegraErro &r : regras(banco)) {
+        std::optional<CaixaErro> caixa;
         try {
-            mostra = controlaDescontoPorDetalhe();
+            caixa = AplicaRegra(r, mensagem);
         } catch (...) {
-            mostra = false;
+            falhou = true;
+            continue;
         }
-        if (mostra) {
-            caixaAviso(
-                QStringLiteral("Violação de Chave Única de Detalhamento ao inserir descontos "
-                               "de pagamento!") +
-                CR + CR +
-                QStringLiteral("Conforme parametrizado, o sistema está controlando o saldo "
-                               "financeiro do desconto pelo Detalhamento da Ficha de "
-                               "Receita. ") +
-                CR + CR +
-                QStringLiteral("Verifique se existe Detalhamento da Conta Corrente igual o "
-                               "Detalhamento da Ficha de Receita. ") +
-                CR + CR +
-                QStringLiteral("OBS: Esta verificação ocorre independente do Detalhamento "
-                               "da Conta Corrente possuir data de encerramento. ") +
-                CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
+        if (caixa) {
+            mostra(*caixa);
             mostrou = true;
         }
     }
-    if (tem("DEADLOCK")) {
-        caixaAviso(QStringLiteral("Ocorreram Problemas com conflito de transação! ") + CR + CR +
-                   QStringLiteral("Tente novamente! Se persistir o problema entre em contato com "
-                                  "seu representante ou suporte técnico, informando o problema "
-                                  "abaixo.") +
-                   CR + CR + QStringLiteral("Descrição do problema: ") + CR + mensagem);
-        mostrou = true;
-    }
-    if (tem("VALOR_MENOR_ANULADO")) {
-        const int pos = int(m.indexOf(QLatin1String("VALOR_MENOR_ANULADO"))) + 1;
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
-                  QStringLiteral("Erro de checagem! Com essa alteração o valor poderá ficar "
-                                 "negativo devido já existir uma anulação! ") +
-                  CR + QStringLiteral("A Operação será cancelada.") + CR + CR +
-                  QStringLiteral(" Checagem:") + ExtraiTrechoAteAspas(pos, mensagem));
-        mostrou = true;
-    }
-    if (tem("FK_")) {
-        const int pos = int(m.indexOf(QLatin1String("FK_"))) + 1;
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
-                  QStringLiteral("Existem Registros que dependem do Registro que você está "
-                                 "tentando alterar ou excluir...") +
-                  CR + QStringLiteral("A Operação será cancelada.") + CR + CR +
-                  QStringLiteral(" Erro de chave estrangeira:") +
-                  ExtraiTrechoAteAspas(pos, mensagem));
-        mostrou = true;
-    }
-    if (tem("UNIQUE INDEX") || tem("PK_")) {
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
-                  QStringLiteral("Violação de Chave Primária! Registro já Existe...") + CR + CR +
-                  QStringLiteral("A Operação será cancelada.") + CR + m);
-        mostrou = true;
-    }
-    if (tem("MUST HAVE A VALUE")) {
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
-                  QStringLiteral("Campo de Preenchimento Obrigatório!!!") + CR + CR +
-                  QStringLiteral("Favor Informar um Valor"));
-        mostrou = true;
-    }
-    if (tem("COLUMN UNKNOWN")) {
-        caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
-                  QStringLiteral("Campo não encontrado na Tabela do Banco de Dados...") + CR +
-                  QStringLiteral("Efetuar Atualização do TABDEF...") + CR + CR +
-                  QStringLiteral("Pode ser Necessário Atualizar o Banco do Exercicio Anterior") +
-                  CR + CR + QStringLiteral("Erro Campo Não Encontrado:") + m);
-        mostrou = true;
-    }
-    if (m.contains(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!")) ||
-        m.contains(QStringLiteral("FALHA CATASTRÓFICA"))) {
-        try {
-            const Bloqueio b = leBloqueio();
-            if (b.bloqueado)
-                caixaErro(QStringLiteral("Atenção!!! ") + CR + CR +
-                          QStringLiteral("Operação não permitida, banco de dados bloqueado para "
-                                         "manutenção!") +
-                          CR + CR + QStringLiteral("A Operação será cancelada.") + CR + CR +
-                          QStringLiteral("Usuário responsável pelo bloqueio: ") + b.nome + CR +
-                          QStringLiteral("Mensagem do usuário: ") + b.mensagem + CR + CR +
-                          QStringLiteral("Erro:") + mensagem);
-            else
-                caixaErro(mensagem);
-            mostrou = true;
-        } catch (...) {
-            regra8Falhou = true;
-        }
-    }
-    if (!mostrou || regra8Falhou)
-        caixaErro(QStringLiteral("Ocorreram Problemas...") + CR + mensagem);
+    if (!mostrou || falhou)
+        mostra(*MontaCaixa(kGeral, mensagem));
     return true;
 }

@@ -6,7 +6,7 @@
 #include "CaminhosZelt.h"
 #include "ConexaoBanco.h"
 #include "LogAuditoria.h"
-#include "uAppException.h"
+#include "RegraErro.h"
 
 #include <QString>
 

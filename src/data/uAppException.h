@@ -23,10 +23,6 @@ public:
     void AppException(const std::exception &e);
 };
 
-// The text with the letters a to z in upper case; accented letters keep
-// their case, as the family's error tests compare them.
-QString MaiusculasAZ(const QString &texto);
-
 // Installs the application-wide exception handler (once).
 void AtivaTratamentoExcecoes();
 

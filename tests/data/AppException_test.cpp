@@ -312,6 +312,11 @@ TEST_F(AppExceptionFixture, DatabaseRulesByText)
          DbErrorKind::General,
          info("O Valor Informado de: <'-1'%> é Inválido!!  O Valor do Campo  <Desconto>  deve "
               "estar entre  <0>  e  <99%>")},
+        // A text that holds what looks like a placeholder is shown as it is.
+        {"'%2' is not a valid value for field '%1'. The allowed range is 0 to 100",
+         DbErrorKind::General,
+         info("O Valor Informado de: <'%2'%> é Inválido!!  O Valor do Campo  <%1>  deve estar "
+              "entre  <0>  e  <100%>")},
         {"Missing data provider or data packet", DbErrorKind::General,
          info("Missing data provider or data packet")},
     };

@@ -2,6 +2,7 @@
 // raised by the real dataset and database layer and for the texts of rules
 // whose situation the layer itself never produces.
 
+#include "Campos.h"
 #include "Instalacao.h"
 
 #include "Application.h"
@@ -25,7 +26,9 @@
 using plat::DbErrorKind;
 using plat::FieldType;
 using plat::MsgIcon;
+using testsupport::fd;
 using testsupport::Instalacao;
+using testsupport::requerido;
 
 namespace {
 
@@ -125,23 +128,13 @@ struct AppExceptionFixture : ::testing::Test
     }
 };
 
-plat::FieldDef fd(const char *nome, FieldType tipo, int tamanho = 0, bool requerido = false)
-{
-    plat::FieldDef d;
-    d.name = QString::fromLatin1(nome);
-    d.type = tipo;
-    d.size = tamanho;
-    d.required = requerido;
-    return d;
-}
-
 } // namespace
 
 // Errors of the dataset layer, raised for real.
 TEST_F(AppExceptionFixture, DatasetErrorsGetTheirPortugueseBoxes)
 {
     plat::ClientDataSet cds(QStringLiteral("cdsX"));
-    cds.fieldDefs() = {fd("ID", FieldType::Integer), fd("NOME", FieldType::String, 20, true),
+    cds.fieldDefs() = {fd("ID", FieldType::Integer), requerido(fd("NOME", FieldType::String, 20)),
                        fd("QTD", FieldType::Smallint), fd("VALOR", FieldType::Float)};
     cds.createDataSet();
 

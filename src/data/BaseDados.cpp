@@ -1,13 +1,14 @@
 #include "BaseDados.h"
 
 #include "Application.h"
+#include "CaminhosZelt.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "Messages.h"
-#include "TrataErros.h"
 #include "classe.cadcli.h"
+#include "uAppException.h"
 
 #include <QDate>
 
@@ -49,28 +50,11 @@ QString lerZelt(const QString &chave, const QString &padrao = {})
 
 } // namespace
 
-void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const QString &charset)
-{
-    con.setParam(QStringLiteral("DriverName"), QStringLiteral("Firebird"));
-    con.setParam(QStringLiteral("DataBase"), database);
-    con.setParam(QStringLiteral("RoleName"), QStringLiteral("RoleName"));
-    con.setParam(QStringLiteral("User_Name"), Configuracao::UsuarioBanco());
-    con.setParam(QStringLiteral("Password"), Configuracao::SenhaBanco());
-    con.setParam(QStringLiteral("ServerCharSet"), charset);
-    con.setParam(QStringLiteral("SQLDialect"), QStringLiteral("3"));
-    con.setParam(QStringLiteral("LocaleCode"), QStringLiteral("0000"));
-    con.setParam(QStringLiteral("BlobSize"), QStringLiteral("-1"));
-    con.setParam(QStringLiteral("CommitRetain"), QStringLiteral("False"));
-    con.setParam(QStringLiteral("WaitOnLocks"), QStringLiteral("True"));
-    con.setParam(QStringLiteral("IsolationLevel"), QStringLiteral("ReadCommitted"));
-    con.setParam(QStringLiteral("Trim Char"), QStringLiteral("False"));
-    con.setParam(QStringLiteral("ConnectTimeout"),
-                 QString::number(Configuracao::EsperaConexaoServidor()));
-}
-
 Tdm::Tdm()
 {
     dm = this;
+    // A lost link is mended here, where the connection is.
+    DefineReconexao(ReconectaBanco);
     ConfiguraConexao(Conexao, QString(), QString());
     ConfiguraConexao(ConexaoSeg, QString(), QString());
     ConfiguraConexao(ConexaoPCASP, QString(), QString());
@@ -250,4 +234,63 @@ std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano)
 double Arredonda(double valor, int decimais)
 {
     return plat::parseFloat(plat::formatFixed(valor, decimais));
+}
+
+QString RetornaFiltroDB(const QString &alias, const QString &prefixo)
+{
+    if (dm && dm->Cadcli)
+        return dm->Cadcli->FiltraDB(alias, prefixo);
+    return {};
+}
+
+namespace {
+
+bool reconectando = false;
+
+const QString kCaptionAtencao = QStringLiteral("Atenção");
+
+} // namespace
+
+void ReconectaBanco()
+{
+    if (reconectando || !dm)
+        return;
+    reconectando = true;
+    struct Fim
+    {
+        ~Fim() { reconectando = false; }
+    } fim;
+
+    const QString falhou = QStringLiteral("Não foi possível restabelecer a conexão com o banco de "
+                                          "dados.\r"
+                                          "Verifique a rede e o servidor e tente novamente.");
+    try {
+        dm->Conexao.close(); // rolls back what the lost link left open
+    } catch (...) {
+    }
+    // The connection's own before-connect ends the program when the database
+    // cannot be found; from here the program must go on, so look first (with
+    // the old attachment gone, so that the look sees the file as it is now).
+    const QString ano = plat::IniFile(CaminhoZeltIni())
+                            .readString(QStringLiteral("ZELT"), QStringLiteral("ano"), QString());
+    if (!TestaConexaoBanco(QStringLiteral("ZELT") + ano + QStringLiteral(".FDB"),
+                           QStringLiteral("D"))) {
+        plat::showMessage(kCaptionAtencao, falhou, plat::MsgIcon::Warning);
+        return;
+    }
+    try {
+        dm->Conexao.open();
+    } catch (const plat::EAbort &) {
+        plat::showMessage(kCaptionAtencao, falhou, plat::MsgIcon::Warning);
+        return;
+    } catch (const std::exception &x) {
+        plat::showMessage(kCaptionAtencao, falhou + QStringLiteral("\r\r") + plat::messageOf(x),
+                          plat::MsgIcon::Warning);
+        return;
+    }
+    plat::showMessage(kCaptionAtencao,
+                      QStringLiteral("A conexão com o banco de dados foi restabelecida.\r"
+                                     "O que ainda não estava gravado quando ela caiu foi "
+                                     "desfeito: repita a operação."),
+                      plat::MsgIcon::Information);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "ConexaoBanco.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 
@@ -18,11 +19,6 @@ class TVerificacoesCadastro;
 extern QString UsuarioGA;
 extern QString UsuarioNome;
 extern QString CodEmpresa;
-
-// Gives a connection the family's settings: database user and password of
-// the installation, dialect 3, read committed, waiting on locks, the time a
-// server has to accept it, and the character set (empty: NONE).
-void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const QString &charset);
 
 // The main data module: the three connections found through ZELT.INI, the
 // entity record, the PCASP engine, the registration-rules object made on
@@ -86,6 +82,15 @@ private:
 
 // The one main data module of the run (null before start-up and after exit).
 extern Tdm *dm;
+
+// The entity condition of the main data module's entity record; empty while
+// there is none.
+QString RetornaFiltroDB(const QString &alias, const QString &prefixo);
+
+// Closes and opens the exercise database connection of the main data module
+// again after the link to the server was lost, and tells the user how it
+// went. Never ends the program; does nothing while it is already at work.
+void ReconectaBanco();
 
 // File version of the program: "major.minor.release.build".
 QString VersaoExe();

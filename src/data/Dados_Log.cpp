@@ -2,12 +2,13 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "CaminhosZelt.h"
+#include "ConexaoBanco.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "Params.h"
-#include "TrataErros.h"
 #include "classe.cadcli.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "RegistroErros.h"
 
-#include "TrataErros.h"
+#include "CaminhosZelt.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,15 +1,16 @@
 #include "uAppException.h"
 
-#include "BaseDados.h"
+#include "Application.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
-#include "IniFile.h"
+#include "FalhaConexao.h"
 #include "Messages.h"
-#include "TrataErros.h"
+#include "RegraErro.h"
 
 #include <algorithm>
-#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,38 +18,17 @@ namespace {
 using plat::DbErrorKind;
 using plat::MsgIcon;
 
-const QString CR = QStringLiteral("\r");
-const QString Q = QStringLiteral("\"");
-const QString kAtencao = QStringLiteral("Atenção");
-const QString kErroEstrutura = QStringLiteral("ERRO DE ESTRUTURA");
-
-struct Caixa
+std::function<void()> &reconexao()
 {
-    QString caption = kAtencao;
-    QString texto;
-    MsgIcon icone = MsgIcon::Information;
-    bool reconecta = false;
-};
+    static std::function<void()> r;
+    return r;
+}
 
-void mostra(const Caixa &c)
+void mostra(const CaixaErro &c)
 {
     plat::showMessage(c.caption, c.texto, c.icone);
-    if (c.reconecta)
-        ReconectaBanco();
-}
-
-QString textoDe(const std::exception &e)
-{
-    if (auto *p = dynamic_cast<const plat::Exception *>(&e))
-        return p->message();
-    return QString::fromUtf8(e.what());
-}
-
-QString como()
-{
-    return QStringLiteral("Como: ") + Q + QStringLiteral("Módulo Principal") + Q +
-           QStringLiteral("- Menu ") + Q + QStringLiteral("Utilitarios") + Q + QStringLiteral("-") +
-           Q + QStringLiteral("Atualização da Base de Dados") + Q + QStringLiteral(" !!!");
+    if (c.reconecta && reconexao())
+        reconexao()();
 }
 
 // The text between the first pair of single quotes at or after a position.
@@ -65,19 +45,23 @@ QString entreAspasSimples(const QString &texto, qsizetype de)
     return texto.mid(a + 1, b - a - 1);
 }
 
-// The line that follows a keyword in the engine's message ("...\n-Table
-// unknown\n-CLIENTES\n-At line 1 ..."), without the dash the engine puts
-// before each line; on a message of one line, the rest of it after the keyword.
-QString linhaApos(const QString &texto, qsizetype posChave, qsizetype tamanhoChave)
+// %1: the line that follows a keyword (found in upper case) in the engine's
+// message ("...\n-Table unknown\n-CLIENTES\n-At line 1 ..."), without the
+// dash the engine puts before each line; on a message of one line, the rest
+// of it after the keyword.
+ValoresErro aLinhaApos(const char *chave)
 {
-    const qsizetype quebra = texto.indexOf(QLatin1Char('\n'), posChave);
-    if (quebra < 0)
-        return texto.mid(posChave + tamanhoChave).trimmed();
-    qsizetype inicio = quebra + 1;
-    if (inicio < texto.size() && texto[inicio] == QLatin1Char('-'))
-        ++inicio;
-    const qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
-    return fim < 0 ? texto.mid(inicio) : texto.mid(inicio, fim - inicio);
+    return [k = QString::fromUtf8(chave)](const QString &texto) -> std::optional<QStringList> {
+        const qsizetype posChave = MaiusculasAZ(texto).indexOf(k);
+        const qsizetype quebra = texto.indexOf(QLatin1Char('\n'), posChave);
+        if (quebra < 0)
+            return QStringList{texto.mid(posChave + k.size()).trimmed()};
+        qsizetype inicio = quebra + 1;
+        if (inicio < texto.size() && texto[inicio] == QLatin1Char('-'))
+            ++inicio;
+        const qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
+        return QStringList{fim < 0 ? texto.mid(inicio) : texto.mid(inicio, fim - inicio)};
+    };
 }
 
 QString nomeDoCampoNaFaixa(const QString &nome)
@@ -89,256 +73,162 @@ QString nomeDoCampoNaFaixa(const QString &nome)
     return nome;
 }
 
-// --- database rules ----------------------------------------------------------
-
-struct RegraBanco
+// The platform's range message: '<value>' is not a valid value for field
+// '<name>'. The allowed range is <low> to <high>.
+std::optional<QStringList> valoresDaFaixa(const QString &t)
 {
-    // The typed error this rule stands for: the layer's dataset errors carry
-    // the dataset's name before the text, so a kind matches where a test on
-    // the message's exact text would not.
-    std::optional<DbErrorKind> tipo;
-    std::function<bool(const QString &)> testa;
-    std::function<Caixa(const QString &)> caixa;
-};
-
-auto igual(const char *s)
-{
-    return [s](const QString &t) { return t == QLatin1String(s); };
-}
-
-auto contem(const char *s)
-{
-    return [s](const QString &t) { return t.contains(QLatin1String(s)); };
-}
-
-Caixa simples(const QString &texto, MsgIcon icone = MsgIcon::Information)
-{
-    Caixa c;
-    c.texto = texto;
-    c.icone = icone;
-    return c;
+    const QString frase = QStringLiteral("is not a valid value for field");
+    const QString faixa = QStringLiteral("The allowed range is");
+    const qsizetype pf = t.indexOf(frase);
+    const QString valor = t.left(pf).trimmed();
+    const QString nome = nomeDoCampoNaFaixa(entreAspasSimples(t, pf + frase.size()).trimmed());
+    QString minimo, maximo;
+    const qsizetype pr = t.indexOf(faixa);
+    if (pr >= 0) {
+        // The "to" of the range itself: a field named "Desconto" holds one too.
+        const qsizetype de = pr + faixa.size();
+        const qsizetype pt = t.indexOf(QLatin1String("to"), de);
+        minimo = (pt < 0 ? t.mid(de) : t.mid(de, pt - de)).trimmed();
+        maximo = pt < 0 ? QString() : t.mid(pt + 2).trimmed();
+    }
+    return QStringList{valor, nome, minimo, maximo};
 }
 
 // The connection box: the engine's text after it, then a new connection.
-Caixa falhaDeConexao(const QString &texto)
+const RegraErro &regraConexao()
 {
-    Caixa c = simples(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + texto);
-    c.reconecta = true;
-    return c;
+    static const RegraErro r = {regra::tem("UNABLE TO COMPLETE"), TipoCaixa::Informacao,
+                                "FALHA DE CONEXÃO. TENTE NOVAMENTE!!%1", regra::oTexto, true};
+    return r;
 }
 
-const std::vector<RegraBanco> &regrasBanco()
+// --- database rules ----------------------------------------------------------
+
+// The first rule that speaks to the error decides.
+const std::vector<RegraErro> &regrasBanco()
 {
-    static const std::vector<RegraBanco> regras = {
-        {std::nullopt,
-         [](const QString &t) {
-             return t.contains(QLatin1String("Field")) &&
-                    MaiusculasAZ(t).contains(QLatin1String("NOT FOUND"));
-         },
-         [](const QString &t) {
+    using namespace regra;
+    using K = DbErrorKind;
+    static const std::vector<RegraErro> regras = {
+        {e(contem("Field"), tem("NOT FOUND")), TipoCaixa::Estrutura,
+         "O Campo \"%1\" não foi encontrado na tabela %2!! \r"
+         "Atualize a estrutura dos arquivos!!!\r"
+         "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
+         "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-"
+         "\"TABDEF\" pelo \"ATUALIZADOR AUTOMÁTICO\" ou pela internet no site.",
+         [](const QString &t) -> std::optional<QStringList> {
+             // The platform's text: <dataset>: Field '<name>' not found.
              const qsizetype p = t.indexOf(QLatin1String("Field"));
-             const QString tabela = t.left(std::max<qsizetype>(0, p - 2));
-             Caixa c;
-             c.caption = kErroEstrutura;
-             c.texto =
-                 QStringLiteral("O Campo ") + Q + entreAspasSimples(t, p) + Q +
-                 QStringLiteral(" não foi encontrado na tabela ") + tabela + QStringLiteral("!! ") +
-                 CR + QStringLiteral("Atualize a estrutura dos arquivos!!!") + CR + como() + CR +
-                 CR + QStringLiteral("Caso a atualização não resolver o problema, atualize a ") +
-                 Q + QStringLiteral("Definição das tabelas") + Q + QStringLiteral("-") + Q +
-                 QStringLiteral("TABDEF") + Q + QStringLiteral(" pelo ") + Q +
-                 QStringLiteral("ATUALIZADOR AUTOMÁTICO") + Q +
-                 QStringLiteral(" ou pela internet no site.");
-             return c;
+             return QStringList{entreAspasSimples(t, p), t.left(std::max<qsizetype>(0, p - 2))};
          }},
-        {std::nullopt,
-         [](const QString &t) {
-             return t.contains(QLatin1String("Field")) &&
-                    MaiusculasAZ(t).contains(QLatin1String("IS NOT OF THE EXPECTED TYPE"));
-         },
-         [](const QString &t) {
-             const qsizetype p = t.indexOf(QLatin1String("Field"));
-             Caixa c;
-             c.caption = kErroEstrutura;
-             c.texto = QStringLiteral("O Tipo do Campo ") + Q + entreAspasSimples(t, p) + Q +
-                       QStringLiteral(" foi modificado !!  ") + CR +
-                       QStringLiteral("Atualize a estrutura dos arquivos!!!") + CR +
-                       QStringLiteral("Entre no ") + Q + QStringLiteral("Módulo Principal") + Q +
-                       QStringLiteral("- Menu ") + Q + QStringLiteral("Utilitarios") + Q +
-                       QStringLiteral("-") + Q + QStringLiteral("Correção da Base de Dados") + Q +
-                       QStringLiteral(" - ") + Q + QStringLiteral("Correção da Estrutura") + Q +
-                       QStringLiteral("!!!") + CR + CR +
-                       QStringLiteral("Caso a atualização não resolver o problema, atualize a ") +
-                       Q + QStringLiteral("Definição das tabelas") + Q +
-                       QStringLiteral(" pela internet no site.");
-             return c;
+        {e(contem("Field"), tem("IS NOT OF THE EXPECTED TYPE")), TipoCaixa::Estrutura,
+         "O Tipo do Campo \"%1\" foi modificado !!  \r"
+         "Atualize a estrutura dos arquivos!!!\r"
+         "Entre no \"Módulo Principal\"- Menu \"Utilitarios\"-\"Correção da Base de Dados\" - "
+         "\"Correção da Estrutura\"!!!\r\r"
+         "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\" pela "
+         "internet no site.",
+         [](const QString &t) -> std::optional<QStringList> {
+             return QStringList{entreAspasSimples(t, t.indexOf(QLatin1String("Field")))};
          }},
-        {DbErrorKind::KeyViolation, igual("Key violation"),
-         [](const QString &) {
-             return simples(
-                 QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
-                 MsgIcon::Warning);
-         }},
-        {DbErrorKind::MasterHasDetail, igual("Master has detail records. Cannot delete or modify."),
-         [](const QString &) {
-             return simples(QStringLiteral("Não é possivel deletar este registro.") + CR +
-                            QStringLiteral("Está sendo utilizado em outro(s) cadastro(s).") + CR +
-                            CR + QStringLiteral("Verifique e tente novamente..."));
-         }},
-        {DbErrorKind::InvalidDate, contem("a valid date"),
-         [](const QString &) {
-             return simples(QStringLiteral("Data inválida, favor redigitá-la."));
-         }},
-        {std::nullopt, contem("must have a value"),
-         [](const QString &t) {
+        {ou(doTipo(K::KeyViolation), igual("Key violation")), TipoCaixa::Aviso,
+         "Não foi possível inserir este Registro. Violação de Chave!!"},
+        {ou(doTipo(K::MasterHasDetail),
+            igual("Master has detail records. Cannot delete or modify.")),
+         TipoCaixa::Informacao,
+         "Não é possivel deletar este registro.\r"
+         "Está sendo utilizado em outro(s) cadastro(s).\r\r"
+         "Verifique e tente novamente..."},
+        {ou(doTipo(K::InvalidDate), contem("a valid date")), TipoCaixa::Informacao,
+         "Data inválida, favor redigitá-la."},
+        {contem("must have a value"), TipoCaixa::Informacao, "O Campo %1 deve ser preenchido!!",
+         [](const QString &t) -> std::optional<QStringList> {
              // The platform's text: Field '<name>' must have a value.
              const qsizetype p = t.indexOf(QLatin1String("must have a value"));
-             const QString nome = t.mid(6, std::max<qsizetype>(0, p - 1 - 6));
-             return simples(QStringLiteral("O Campo ") + nome +
-                            QStringLiteral(" deve ser preenchido!!"));
+             return QStringList{t.mid(6, std::max<qsizetype>(0, p - 1 - 6))};
          }},
-        {DbErrorKind::RecordLocked, contem("Record locked by another user"),
-         [](const QString &) {
-             return simples(QStringLiteral("Acesso ao registro foi negado.") + CR + CR +
-                            QStringLiteral("O mesmo esta em uso por outro usuário.") + CR + CR +
-                            QStringLiteral("Verifique, ou tente mais tarde."));
-         }},
-        {DbErrorKind::RecordDeleted, igual("Record/Key deleted"),
-         [](const QString &) {
-             return simples(QStringLiteral("Este registro foi excluído por outro usuário!!"));
-         }},
-        {std::nullopt, contem("Field value required"),
-         [](const QString &t) {
+        {ou(doTipo(K::RecordLocked), contem("Record locked by another user")),
+         TipoCaixa::Informacao,
+         "Acesso ao registro foi negado.\r\r"
+         "O mesmo esta em uso por outro usuário.\r\r"
+         "Verifique, ou tente mais tarde."},
+        {ou(doTipo(K::RecordDeleted), igual("Record/Key deleted")), TipoCaixa::Informacao,
+         "Este registro foi excluído por outro usuário!!"},
+        {contem("Field value required"), TipoCaixa::Informacao, "O Campo %1 deve ser preenchido!!",
+         [](const QString &t) -> std::optional<QStringList> {
              const qsizetype p = t.indexOf(QLatin1String("Field:"));
-             const QString nome = p < 0 ? QString() : t.mid(p + 7, p + 28);
-             return simples(QStringLiteral("O Campo ") + nome +
-                            QStringLiteral(" deve ser preenchido!!"));
+             return QStringList{p < 0 ? QString() : t.mid(p + 7, p + 28)};
          }},
-        {DbErrorKind::ClosedDataSet, igual("Cannot perform this operation on a closed dataset"),
-         [](const QString &) {
-             return simples(
-                 QStringLiteral("Um Arquivo utilizado por esta janela não está Aberto!!"));
-         }},
-        {std::nullopt, contem("There is no default printer currently selected"),
-         [](const QString &) {
-             return simples(
-                 QStringLiteral("ATENÇÃO! Não existe impressora instala ou definida como padrão."));
-         }},
-        {std::nullopt, contem("Table does not exist"),
-         [](const QString &t) {
+        {ou(doTipo(K::ClosedDataSet), igual("Cannot perform this operation on a closed dataset")),
+         TipoCaixa::Informacao, "Um Arquivo utilizado por esta janela não está Aberto!!"},
+        {contem("There is no default printer currently selected"), TipoCaixa::Informacao,
+         "ATENÇÃO! Não existe impressora instala ou definida como padrão."},
+        {contem("Table does not exist"), TipoCaixa::Informacao, "O Arquivo não existe. -> %1",
+         [](const QString &t) -> std::optional<QStringList> {
              const qsizetype p = t.indexOf(QLatin1String("File:"));
-             return simples(QStringLiteral("O Arquivo não existe. -> ") +
-                            (p < 0 ? QString() : t.mid(p + 6)));
+             return QStringList{p < 0 ? QString() : t.mid(p + 6)};
          }},
-        {DbErrorKind::NotEditing, contem("Dataset not in edit or insert mode"),
-         [](const QString &) {
-             return simples(QStringLiteral("O Arquivo não está em modo edição ou inserção!!"));
-         }},
-        {std::nullopt, contem("Cannot focus a disable"),
-         [](const QString &) {
-             return simples(
-                 QStringLiteral("Não é possível focar uma janela invisível ou inexistente!!"));
-         }},
-        {DbErrorKind::EmptyDataSet, contem("empty dataset"),
-         [](const QString &) {
-             return simples(QStringLiteral("Operação inválida em uma tabela vazia!!"));
-         }},
-        {std::nullopt, contem("Circular datalinks are not"),
-         [](const QString &) { return simples(QStringLiteral("Ocorreu um Circular Datalink!!")); }},
-        {DbErrorKind::InvalidFloat, contem("is not a valid floating point"),
-         [](const QString &) {
-             return simples(QStringLiteral("Número inválido favor redigitá-lo!"));
-         }},
-        {std::nullopt, contem("Key violation"),
-         [](const QString &t) {
-             return simples(
-                 QStringLiteral("Violação de chave primária! Código já existe! Verifique! ") + CR +
-                 t);
-         }},
-        {DbErrorKind::InvalidInput, contem("Invalid input value."),
-         [](const QString &) {
-             return simples(QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], "
-                                           "Pressione [Esc] para retornar o conteúdo anterior"));
-         }},
-        {std::nullopt, contem("is not a valid value for field"),
-         [](const QString &t) {
-             // '<value>' is not a valid value for field '<name>'. The allowed range is <a> to <b>
-             const QString frase = QStringLiteral("is not a valid value for field");
-             const QString faixa = QStringLiteral("The allowed range is");
-             const qsizetype pf = t.indexOf(frase);
-             const QString valor = t.left(pf).trimmed();
-             const QString nome =
-                 nomeDoCampoNaFaixa(entreAspasSimples(t, pf + frase.size()).trimmed());
-             QString minimo, maximo;
-             const qsizetype pr = t.indexOf(faixa);
-             if (pr >= 0) {
-                 // The "to" of the range itself: a field named "Desconto" holds one too.
-                 const qsizetype de = pr + faixa.size();
-                 const qsizetype pt = t.indexOf(QLatin1String("to"), de);
-                 minimo = (pt < 0 ? t.mid(de) : t.mid(de, pt - de)).trimmed();
-                 maximo = pt < 0 ? QString() : t.mid(pt + 2).trimmed();
-             }
-             return simples(QStringLiteral("O Valor Informado de: <") + valor +
-                            QStringLiteral("%> é Inválido!!  O Valor do Campo  <") + nome +
-                            QStringLiteral(">  deve estar entre  <") + minimo +
-                            QStringLiteral(">  e  <") + maximo + QStringLiteral("%>"));
-         }},
-        {std::nullopt,
-         [](const QString &t) {
-             return MaiusculasAZ(t).contains(QLatin1String("UNABLE TO COMPLETE"));
-         },
-         [](const QString &t) { return falhaDeConexao(t); }},
+        {ou(doTipo(K::NotEditing), contem("Dataset not in edit or insert mode")),
+         TipoCaixa::Informacao, "O Arquivo não está em modo edição ou inserção!!"},
+        {contem("Cannot focus a disable"), TipoCaixa::Informacao,
+         "Não é possível focar uma janela invisível ou inexistente!!"},
+        {ou(doTipo(K::EmptyDataSet), contem("empty dataset")), TipoCaixa::Informacao,
+         "Operação inválida em uma tabela vazia!!"},
+        {contem("Circular datalinks are not"), TipoCaixa::Informacao,
+         "Ocorreu um Circular Datalink!!"},
+        {ou(doTipo(K::InvalidFloat), contem("is not a valid floating point")),
+         TipoCaixa::Informacao, "Número inválido favor redigitá-lo!"},
+        {contem("Key violation"), TipoCaixa::Informacao,
+         "Violação de chave primária! Código já existe! Verifique! \r"
+         "%1",
+         oTexto},
+        {ou(doTipo(K::InvalidInput), contem("Invalid input value.")), TipoCaixa::Informacao,
+         "Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o "
+         "conteúdo anterior"},
+        {contem("is not a valid value for field"), TipoCaixa::Informacao,
+         "O Valor Informado de: <%1%> é Inválido!!  O Valor do Campo  <%2>  deve estar entre  "
+         "<%3>  e  <%4%>",
+         valoresDaFaixa},
+        regraConexao(),
+        {naoVazio(), TipoCaixa::Informacao, "%1", oTexto},
     };
     return regras;
 }
 
-std::optional<Caixa> caixaBanco(const QString &texto, DbErrorKind tipo)
-{
-    for (const RegraBanco &r : regrasBanco())
-        if ((r.tipo && *r.tipo == tipo) || r.testa(texto))
-            return r.caixa(texto);
-    if (texto.isEmpty())
-        return std::nullopt;
-    return simples(texto);
-}
-
 // --- general rules -----------------------------------------------------------
 
-Caixa caixaGeral(const QString &texto)
+const std::vector<RegraErro> &regrasGerais()
 {
-    const QString m = MaiusculasAZ(texto);
-    if (m.contains(QLatin1String("TABLE UNKNOWN"))) {
-        Caixa c;
-        c.caption = kErroEstrutura;
-        c.texto = QStringLiteral("A Tabela ") + Q +
-                  linhaApos(texto, m.indexOf(QLatin1String("TABLE UNKNOWN")), 13) + Q +
-                  QStringLiteral(" não foi encontrada no banco de dados !! ") + CR +
-                  QStringLiteral("Atualize a estrutura dos arquivos!!!") + CR + como() + CR + CR +
-                  QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + Q +
-                  QStringLiteral("Definição das tabelas") + Q + QStringLiteral("-") + Q +
-                  QStringLiteral("TABDEF") + Q +
-                  QStringLiteral(" pelo atualizador automático ou pela internet no site. ");
-        return c;
-    }
-    if (m.contains(QLatin1String("COLUMN UNKNOWN"))) {
-        Caixa c;
-        c.caption = kErroEstrutura;
-        c.texto = QStringLiteral("O Campo ") + Q +
-                  linhaApos(texto, m.indexOf(QLatin1String("UNKNOWN")), 7) + Q +
-                  QStringLiteral(" não foi encontrado na tabela !! ") + CR +
-                  QStringLiteral("Atualize a estrutura dos arquivos!!!") + CR + como() + CR + CR +
-                  QStringLiteral("Caso a atualização não resolver o problema, atualize a ") + Q +
-                  QStringLiteral("Definição das tabelas") + Q + QStringLiteral("-") + Q +
-                  QStringLiteral("TABDEF") + Q + QStringLiteral(" através do módulo ") + Q +
-                  QStringLiteral("atualizador automático via internet") + Q +
-                  QStringLiteral(" ou pelo site.");
-        return c;
-    }
-    if (m.contains(QLatin1String("UNABLE TO COMPLETE")))
-        return falhaDeConexao(texto);
-    return simples(QStringLiteral("O seguinte erro ocorreu...") + CR + QStringLiteral("Erro:") +
-                   texto);
+    using namespace regra;
+    static const std::vector<RegraErro> regras = {
+        {tem("TABLE UNKNOWN"), TipoCaixa::Estrutura,
+         "A Tabela \"%1\" não foi encontrada no banco de dados !! \r"
+         "Atualize a estrutura dos arquivos!!!\r"
+         "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
+         "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-"
+         "\"TABDEF\" pelo atualizador automático ou pela internet no site. ",
+         aLinhaApos("TABLE UNKNOWN")},
+        {tem("COLUMN UNKNOWN"), TipoCaixa::Estrutura,
+         "O Campo \"%1\" não foi encontrado na tabela !! \r"
+         "Atualize a estrutura dos arquivos!!!\r"
+         "Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!\r\r"
+         "Caso a atualização não resolver o problema, atualize a \"Definição das tabelas\"-"
+         "\"TABDEF\" através do módulo \"atualizador automático via internet\" ou pelo site.",
+         aLinhaApos("UNKNOWN")},
+        regraConexao(),
+        {sempre(), TipoCaixa::Informacao,
+         "O seguinte erro ocorreu...\r"
+         "Erro:%1",
+         oTexto},
+    };
+    return regras;
 }
+
+const RegraErro kConversao = {regra::sempre(), TipoCaixa::Informacao,
+                              "Data ou Número Inválido.\r"
+                              " Verifique se os dados digitados estão dentro da faixa permitida! "
+                              "O seguinte Erro Ocorreu:%1",
+                              regra::oTexto};
 
 // --- Firebird code table -----------------------------------------------------
 
@@ -391,9 +281,26 @@ const CodigoIB kCodigosIB[] = {
 };
 // clang-format on
 
-bool reconectando = false;
+std::unique_ptr<TfrmAppException> &formExcecao()
+{
+    static std::unique_ptr<TfrmAppException> f;
+    return f;
+}
 
 } // namespace
+
+void AtivaTratamentoExcecoes()
+{
+    if (!formExcecao())
+        formExcecao() = std::make_unique<TfrmAppException>();
+    TfrmAppException *f = formExcecao().get();
+    plat::Application::setExceptionHandler([f](const std::exception &e) { f->AppException(e); });
+}
+
+void DefineReconexao(std::function<void()> reconecta)
+{
+    reconexao() = std::move(reconecta);
+}
 
 // A link that was there and broke: the remedy is to connect again; a server
 // that cannot be reached at all keeps the code table's message.
@@ -421,91 +328,45 @@ QString TrataErroIB(const plat::EFirebirdError &e)
     return {};
 }
 
-void ReconectaBanco()
-{
-    if (reconectando || !dm)
-        return;
-    reconectando = true;
-    struct Fim
-    {
-        ~Fim() { reconectando = false; }
-    } fim;
-
-    const QString falhou = QStringLiteral("Não foi possível restabelecer a conexão com o banco de "
-                                          "dados.") +
-                           CR + QStringLiteral("Verifique a rede e o servidor e tente novamente.");
-    try {
-        dm->Conexao.close(); // rolls back what the lost link left open
-    } catch (...) {
-    }
-    // The connection's own before-connect ends the program when the database
-    // cannot be found; from here the program must go on, so look first (with
-    // the old attachment gone, so that the look sees the file as it is now).
-    const QString ano = plat::IniFile(CaminhoZeltIni())
-                            .readString(QStringLiteral("ZELT"), QStringLiteral("ano"), QString());
-    if (!TestaConexaoBanco(QStringLiteral("ZELT") + ano + QStringLiteral(".FDB"),
-                           QStringLiteral("D"))) {
-        plat::showMessage(kAtencao, falhou, MsgIcon::Warning);
-        return;
-    }
-    try {
-        dm->Conexao.open();
-    } catch (const plat::EAbort &) {
-        plat::showMessage(kAtencao, falhou, MsgIcon::Warning);
-        return;
-    } catch (const std::exception &x) {
-        plat::showMessage(kAtencao, falhou + CR + CR + textoDe(x), MsgIcon::Warning);
-        return;
-    }
-    plat::showMessage(kAtencao,
-                      QStringLiteral("A conexão com o banco de dados foi restabelecida.") + CR +
-                          QStringLiteral("O que ainda não estava gravado quando ela caiu foi "
-                                         "desfeito: repita a operação."),
-                      MsgIcon::Information);
-}
-
 void TfrmAppException::AppException(const std::exception &e)
 {
     if (dynamic_cast<const plat::EAbort *>(&e))
         return;
-    const QString texto = textoDe(e);
+    const QString texto = plat::messageOf(e);
     // Its message already says what happened and what to do.
     if (dynamic_cast<const EFalhaConexao *>(&e)) {
-        plat::showMessage(kAtencao, texto, MsgIcon::Warning);
+        plat::showMessage(QStringLiteral("Atenção"), texto, MsgIcon::Warning);
         return;
     }
 
     if (auto *fb = dynamic_cast<const plat::EFirebirdError *>(&e)) {
         if (ConexaoPerdida(e)) {
-            mostra(falhaDeConexao(texto));
+            mostra(*MontaCaixa(regraConexao(), texto));
             return;
         }
         const QString ib = TrataErroIB(*fb);
         if (!ib.isEmpty()) {
-            mostra(simples(ib));
+            mostra({QStringLiteral("Atenção"), ib, MsgIcon::Information});
             return;
         }
         // Lock conflicts and duplicate keys have rules of their own; the
         // rest is read as the engine's text, with its own text as the last word.
         if (fb->kind() == DbErrorKind::KeyViolation || fb->kind() == DbErrorKind::RecordLocked) {
-            if (auto c = caixaBanco(texto, fb->kind()))
+            if (auto c = PrimeiraCaixa(regrasBanco(), texto, fb->kind()))
                 mostra(*c);
             return;
         }
-        mostra(caixaGeral(texto));
+        mostra(*PrimeiraCaixa(regrasGerais(), texto));
         return;
     }
     if (auto *db = dynamic_cast<const plat::EDatabaseError *>(&e)) {
-        if (auto c = caixaBanco(texto, db->kind()))
+        if (auto c = PrimeiraCaixa(regrasBanco(), texto, db->kind()))
             mostra(*c);
         return;
     }
     if (dynamic_cast<const plat::EConvertError *>(&e)) {
-        mostra(simples(QStringLiteral("Data ou Número Inválido.") + CR +
-                       QStringLiteral(" Verifique se os dados digitados estão dentro da faixa "
-                                      "permitida! O seguinte Erro Ocorreu:") +
-                       texto));
+        mostra(*MontaCaixa(kConversao, texto));
         return;
     }
-    mostra(caixaGeral(texto));
+    mostra(*PrimeiraCaixa(regrasGerais(), texto));
 }

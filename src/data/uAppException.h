@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 namespace plat {
 class EFirebirdError;
@@ -22,6 +23,14 @@ public:
     void AppException(const std::exception &e);
 };
 
+// Installs the application-wide exception handler (once).
+void AtivaTratamentoExcecoes();
+
+// What the handler does after telling the user that the link to the
+// database broke: the main data module connects its exercise database again
+// (it says so when it is made). Until then the box is all.
+void DefineReconexao(std::function<void()> reconecta);
+
 // The message of the Firebird code table for an error of the engine: the
 // first code of its status vector. Empty when the table does not know it.
 QString TrataErroIB(const plat::EFirebirdError &e);
@@ -30,8 +39,3 @@ QString TrataErroIB(const plat::EFirebirdError &e);
 // the engine could no longer read or write on it, or the attachment was shut
 // down under the program (a server stopped, an administrator's order).
 bool ConexaoPerdida(const std::exception &e);
-
-// Closes and opens the exercise database connection of the main data module
-// again after the link to the server was lost, and tells the user how it
-// went. Never ends the program; does nothing while it is already at work.
-void ReconectaBanco();

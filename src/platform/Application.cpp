@@ -37,13 +37,6 @@ QString procSelfExe()
     return QString::fromLocal8Bit(buf, qsizetype(n));
 }
 
-QString textOf(const std::exception &e)
-{
-    if (auto *p = dynamic_cast<const Exception *>(&e))
-        return p->message();
-    return QString::fromUtf8(e.what());
-}
-
 QString unknownErrorText()
 {
     return QStringLiteral("Erro desconhecido");
@@ -153,7 +146,7 @@ void handleException(const std::exception &e)
     if (dynamic_cast<const EAbort *>(&e))
         return;
     if (!g_handler) {
-        showError(textOf(e));
+        showError(messageOf(e));
         return;
     }
     // A copy, so that a handler replacing itself stays alive while it runs.
@@ -162,7 +155,7 @@ void handleException(const std::exception &e)
         handler(e);
     } catch (const EAbort &) {
     } catch (const std::exception &inner) {
-        showError(textOf(inner));
+        showError(messageOf(inner));
     } catch (...) {
         showError(unknownErrorText());
     }

@@ -65,7 +65,10 @@ bool isBlobType(FieldType t)
 
 } // namespace
 
-struct ClientDataSet::Store
+// Everything an opening holds: the rows, the cursor, the record being
+// edited, the index keys and the filter. A packet load keeps it aside, whole,
+// until the new packet is in, and puts it back when that fails.
+struct ClientDataSet::Contents
 {
     std::vector<std::unique_ptr<Row>> rows; // table order, deleted rows included
     std::vector<Row *> view;                // visible rows in index order
@@ -75,16 +78,21 @@ struct ClientDataSet::Store
     Row buffer;                  // the record being edited or inserted
     Row *editRow = nullptr;      // Edit: the row the buffer came from
     Row *insertBefore = nullptr; // Insert: table row the new one goes before; null: the end
-    Row *readRow = nullptr;      // a handler looking at another row (calc, filter, reconcile)
-    long long nextId = 1;
     long long nextSeq = 1;
     bool hasCalc = false;
 
+    std::vector<IndexKey> keys;
+    std::unique_ptr<FilterExpression> filterExpr;
+};
+
+struct ClientDataSet::Store : Contents
+{
+    Row *readRow = nullptr; // a handler looking at another row (calc, filter, reconcile)
+    long long nextId = 1;
+
     std::vector<IndexDef> indexes;
     QString indexName;
-    std::vector<IndexKey> keys;
 
-    std::unique_ptr<FilterExpression> filterExpr;
     std::function<bool(const ClientDataSet &)> predicate;
 
     std::optional<packet::Packet> pendingPacket;
@@ -93,26 +101,14 @@ struct ClientDataSet::Store
     std::map<int, Observer> observers;
     int nextObserver = 1;
 
-    // Set while a packet load closes the dataset: the closing hands its rows
-    // and state here instead of dropping them.
+    // Set while a packet load closes the dataset: the closing hands its
+    // contents here instead of dropping them.
     Kept *keep = nullptr;
 };
 
-// Everything an opening holds, kept by a packet load until the new packet
-// is in, and put back when it fails.
 struct ClientDataSet::Kept
 {
-    std::vector<std::unique_ptr<Row>> rows;
-    std::vector<Row *> view;
-    int cur = -1;
-    bool bof = true, eof = true;
-    Row buffer;
-    Row *editRow = nullptr;
-    Row *insertBefore = nullptr;
-    std::vector<IndexKey> keys;
-    std::unique_ptr<FilterExpression> filterExpr;
-    bool hasCalc = false;
-    long long nextSeq = 1;
+    Contents contents;
     DataSet::Binding binding;
 };
 
@@ -330,21 +326,8 @@ void ClientDataSet::doOpen()
 void ClientDataSet::doClose()
 {
     Store &s = *m_store;
-    if (s.keep) {
-        Kept &k = *s.keep;
-        k.rows = std::move(s.rows);
-        k.view = std::move(s.view);
-        k.cur = s.cur;
-        k.bof = s.bof;
-        k.eof = s.eof;
-        k.buffer = std::move(s.buffer);
-        k.editRow = s.editRow;
-        k.insertBefore = s.insertBefore;
-        k.keys = std::move(s.keys);
-        k.filterExpr = std::move(s.filterExpr);
-        k.hasCalc = s.hasCalc;
-        k.nextSeq = s.nextSeq;
-    }
+    if (s.keep)
+        s.keep->contents = std::move(static_cast<Contents &>(s));
     s.editRow = nullptr;
     s.insertBefore = nullptr;
     s.buffer = Row();
@@ -1431,18 +1414,7 @@ void ClientDataSet::installPacket(packet::Packet &&p)
             } catch (...) {
             }
         }
-        s.rows = std::move(kept.rows);
-        s.view = std::move(kept.view);
-        s.cur = kept.cur;
-        s.bof = kept.bof;
-        s.eof = kept.eof;
-        s.buffer = std::move(kept.buffer);
-        s.editRow = kept.editRow;
-        s.insertBefore = kept.insertBefore;
-        s.keys = std::move(kept.keys);
-        s.filterExpr = std::move(kept.filterExpr);
-        s.hasCalc = kept.hasCalc;
-        s.nextSeq = kept.nextSeq;
+        static_cast<Contents &>(s) = std::move(kept.contents);
         restoreBinding(std::move(kept.binding));
         notify(Change::Reset);
     };

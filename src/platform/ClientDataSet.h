@@ -207,6 +207,7 @@ protected:
 
 private:
     struct Row;
+    struct Contents;
     struct Kept;
     Row *currentRow() const;
     Variant valueOf(Row *r, int fieldIndex) const;

@@ -10,6 +10,13 @@ Exception::Exception(QString message)
     , m_utf8(m_message.toStdString())
 {}
 
+QString messageOf(const std::exception &e)
+{
+    if (auto *p = dynamic_cast<const Exception *>(&e))
+        return p->message();
+    return QString::fromUtf8(e.what());
+}
+
 EDatabaseError::EDatabaseError(QString message, DbErrorKind kind)
     : Exception(std::move(message))
     , m_kind(kind)

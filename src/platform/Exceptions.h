@@ -22,6 +22,9 @@ private:
     std::string m_utf8;
 };
 
+// The message of any error: ours as the user reads it, anyone else's what().
+QString messageOf(const std::exception &e);
+
 // A silent abort: callers unwind, nobody shows anything.
 class EAbort : public Exception
 {

@@ -106,40 +106,38 @@ void release(IReferenceCounted *obj)
         obj->release();
 }
 
-void closeQuietly(IResultSet *&rs)
+namespace {
+
+// Ends a handle without raising (a destructor, the clean-up after a
+// failure): when the ending fails the handle is only released. Either way it
+// is gone.
+template <typename Handle, typename End> void endQuietly(Handle *&handle, End end)
 {
-    if (!rs)
+    if (!handle)
         return;
     CheckStatusWrapper st(master()->getStatus());
-    rs->close(&st);
+    end(handle, &st);
     if (st.getState() & IStatus::STATE_ERRORS)
-        rs->release();
+        handle->release();
     st.dispose();
-    rs = nullptr;
+    handle = nullptr;
+}
+
+} // namespace
+
+void closeQuietly(IResultSet *&rs)
+{
+    endQuietly(rs, [](IResultSet *h, CheckStatusWrapper *st) { h->close(st); });
 }
 
 void rollbackQuietly(ITransaction *&tra)
 {
-    if (!tra)
-        return;
-    CheckStatusWrapper st(master()->getStatus());
-    tra->rollback(&st);
-    if (st.getState() & IStatus::STATE_ERRORS)
-        tra->release();
-    st.dispose();
-    tra = nullptr;
+    endQuietly(tra, [](ITransaction *h, CheckStatusWrapper *st) { h->rollback(st); });
 }
 
 void freeQuietly(IStatement *&stmt)
 {
-    if (!stmt)
-        return;
-    CheckStatusWrapper st(master()->getStatus());
-    stmt->free(&st);
-    if (st.getState() & IStatus::STATE_ERRORS)
-        stmt->release();
-    st.dispose();
-    stmt = nullptr;
+    endQuietly(stmt, [](IStatement *h, CheckStatusWrapper *st) { h->free(st); });
 }
 
 QByteArray databasePath(const QString &name, ThrowStatusWrapper *st, IXpbBuilder *dpb)

@@ -1,6 +1,6 @@
 #include "ReportPreview.h"
 
-#include "Configuracao.h"
+#include "ConfiguracaoSIOPS.h"
 #include "Exceptions.h"
 #include "Messages.h"
 #include "PagePainter.h"

@@ -3,7 +3,7 @@
 
 #include "Application.h"
 #include "BaseDados.h"
-#include "Configuracao.h"
+#include "ConfiguracaoSIOPS.h"
 #include "EGauge.h"
 #include "EGrad.h"
 #include "ElementosJanela.h"

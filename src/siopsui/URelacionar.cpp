@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "CatalogoSIOPS.h"
-#include "Configuracao.h"
+#include "ConfiguracaoSIOPS.h"
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"

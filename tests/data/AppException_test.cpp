@@ -2,16 +2,17 @@
 // raised by the real dataset and database layer and for the texts of rules
 // whose situation the layer itself never produces.
 
+#include "Campos.h"
 #include "Instalacao.h"
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "CaminhosZelt.h"
 #include "ClientDataSet.h"
 #include "Exceptions.h"
 #include "Messages.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
-#include "TrataErros.h"
 #include "uAppException.h"
 
 #include <QDir>
@@ -25,7 +26,9 @@
 using plat::DbErrorKind;
 using plat::FieldType;
 using plat::MsgIcon;
+using testsupport::fd;
 using testsupport::Instalacao;
+using testsupport::requerido;
 
 namespace {
 
@@ -125,23 +128,13 @@ struct AppExceptionFixture : ::testing::Test
     }
 };
 
-plat::FieldDef fd(const char *nome, FieldType tipo, int tamanho = 0, bool requerido = false)
-{
-    plat::FieldDef d;
-    d.name = QString::fromLatin1(nome);
-    d.type = tipo;
-    d.size = tamanho;
-    d.required = requerido;
-    return d;
-}
-
 } // namespace
 
 // Errors of the dataset layer, raised for real.
 TEST_F(AppExceptionFixture, DatasetErrorsGetTheirPortugueseBoxes)
 {
     plat::ClientDataSet cds(QStringLiteral("cdsX"));
-    cds.fieldDefs() = {fd("ID", FieldType::Integer), fd("NOME", FieldType::String, 20, true),
+    cds.fieldDefs() = {fd("ID", FieldType::Integer), requerido(fd("NOME", FieldType::String, 20)),
                        fd("QTD", FieldType::Smallint), fd("VALOR", FieldType::Float)};
     cds.createDataSet();
 
@@ -312,6 +305,11 @@ TEST_F(AppExceptionFixture, DatabaseRulesByText)
          DbErrorKind::General,
          info("O Valor Informado de: <'-1'%> é Inválido!!  O Valor do Campo  <Desconto>  deve "
               "estar entre  <0>  e  <99%>")},
+        // A text that holds what looks like a placeholder is shown as it is.
+        {"'%2' is not a valid value for field '%1'. The allowed range is 0 to 100",
+         DbErrorKind::General,
+         info("O Valor Informado de: <'%2'%> é Inválido!!  O Valor do Campo  <%1>  deve estar "
+              "entre  <0>  e  <100%>")},
         {"Missing data provider or data packet", DbErrorKind::General,
          info("Missing data provider or data packet")},
     };

@@ -4,10 +4,10 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
+#include "FalhaConexao.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "Messages.h"
-#include "TrataErros.h"
 #include "classe.cadcli.h"
 #include "uAppException.h"
 

@@ -1,6 +1,7 @@
 // The family's client dataset on real tables: key and entity columns,
 // parameter DB, defaults of a new record, provisional keys.
 
+#include "Campos.h"
 #include "Instalacao.h"
 
 #include "Application.h"
@@ -17,6 +18,8 @@
 #include <set>
 
 using plat::FieldType;
+using testsupport::fd;
+using testsupport::somenteLeitura;
 
 namespace {
 
@@ -60,16 +63,6 @@ struct InterceptadorFixture : ::testing::Test
         return r;
     }
 };
-
-plat::FieldDef fd(const char *nome, FieldType tipo, bool somenteLeitura = false)
-{
-    plat::FieldDef d;
-    d.name = QString::fromLatin1(nome);
-    d.type = tipo;
-    d.size = tipo == FieldType::String ? 20 : 0;
-    d.readOnly = somenteLeitura;
-    return d;
-}
 
 } // namespace
 
@@ -127,7 +120,7 @@ TEST_F(InterceptadorFixture, KeyAndEntityColumnsOnARealTable)
 TEST_F(InterceptadorFixture, ProvisionalKeysSkipEveryKeyAnotherRowHolds)
 {
     TClientDataSet cds;
-    cds.fieldDefs() = {fd("PK_X", FieldType::Integer), fd("NOME", FieldType::String)};
+    cds.fieldDefs() = {fd("PK_X", FieldType::Integer), fd("NOME", FieldType::String, 20)};
     cds.createDataSet();
     ASSERT_EQ(cds.CampoPK(), "PK_X");
     EXPECT_EQ(cds.CampoDB(), "");
@@ -189,8 +182,8 @@ TEST_F(InterceptadorFixture, WhichPkColumnIsTheKey)
 TEST_F(InterceptadorFixture, AFailingDefaultDoesNotStopTheNewRecord)
 {
     TClientDataSet cds;
-    cds.fieldDefs() = {fd("DB", FieldType::Integer), fd("PK_Y", FieldType::Integer, true),
-                       fd("NOME", FieldType::String)};
+    cds.fieldDefs() = {fd("DB", FieldType::Integer), somenteLeitura(fd("PK_Y", FieldType::Integer)),
+                       fd("NOME", FieldType::String, 20)};
     cds.createDataSet();
     bool evento = false;
     cds.onNewRecord = [&](plat::DataSet &) { evento = true; };

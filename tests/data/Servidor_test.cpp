@@ -8,10 +8,11 @@
 
 #include "Application.h"
 #include "BaseDados.h"
+#include "CaminhosZelt.h"
+#include "ConexaoBanco.h"
 #include "Configuracao.h"
 #include "Messages.h"
 #include "SqlConnection.h"
-#include "TrataErros.h"
 #include "classe.cadcli.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
+#include "LogAuditoria.h"
 #include "Messages.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"

@@ -1,3 +1,4 @@
+#include "Campos.h"
 #include "ClientDataSet.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
@@ -10,18 +11,9 @@
 
 using namespace plat;
 using Status = ClientDataSet::UpdateStatus;
+using testsupport::fd;
 
 namespace {
-
-FieldDef fd(const QString &name, FieldType type, int size = 0, int precision = 0)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    d.precision = precision;
-    return d;
-}
 
 // The separators and date format of a Brazilian desktop, whatever the
 // machine running the tests says.

@@ -1,3 +1,4 @@
+#include "Campos.h"
 #include "DbFixture.h"
 
 #include "ClientDataSet.h"
@@ -16,18 +17,9 @@
 using namespace plat;
 using Status = ClientDataSet::UpdateStatus;
 using Enc = ClientDataSet::PacketEncoding;
+using testsupport::fd;
 
 namespace {
-
-FieldDef fd(const QString &name, FieldType type, int size = 0, int precision = 0)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    d.precision = precision;
-    return d;
-}
 
 std::vector<FieldDef> everyType()
 {

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Campos.h"
 #include "ClientDataSet.h"
 #include "DataSetModel.h"
 #include "Exceptions.h"
@@ -10,17 +11,9 @@
 #include <stdexcept>
 
 using namespace plat;
+using testsupport::fd;
 
 namespace {
-
-FieldDef fd(const QString &name, FieldType type, int size = 0)
-{
-    FieldDef d;
-    d.name = name;
-    d.type = type;
-    d.size = size;
-    return d;
-}
 
 struct ModelTest : ::testing::Test
 {

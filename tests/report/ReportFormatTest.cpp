@@ -1,25 +1,10 @@
 #include "FormatSettings.h"
+#include "RelatorioTeste.h"
 #include "Report.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets the user's separators for one test and puts the old ones back.
-class Separators
-{
-public:
-    Separators(QChar decimal, QChar thousands)
-        : m_saved(plat::formatSettings())
-    {
-        plat::formatSettings().decimalSeparator = decimal;
-        plat::formatSettings().thousandSeparator = thousands;
-    }
-    ~Separators() { plat::formatSettings() = m_saved; }
-
-private:
-    plat::FormatSettings m_saved;
-};
 
 const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
 
@@ -49,12 +34,12 @@ TEST(ReportFormat, MoneyFormatFollowsTheUsersSeparators)
     };
     for (const MoneyCase &c : cases) {
         {
-            Separators s(QLatin1Char(','), QLatin1Char('.'));
+            testsupport::Separadores s(QLatin1Char(','), QLatin1Char('.'));
             EXPECT_EQ(rpt::cellText(kMoney, plat::Variant(c.value)), QString::fromUtf8(c.comma))
                 << c.value;
         }
         {
-            Separators s(QLatin1Char('.'), QLatin1Char(','));
+            testsupport::Separadores s(QLatin1Char('.'), QLatin1Char(','));
             EXPECT_EQ(rpt::cellText(kMoney, plat::Variant(c.value)), QString::fromUtf8(c.point))
                 << c.value;
         }
@@ -63,7 +48,7 @@ TEST(ReportFormat, MoneyFormatFollowsTheUsersSeparators)
 
 TEST(ReportFormat, CellTextOfOtherValues)
 {
-    Separators s(QLatin1Char(','), QLatin1Char('.'));
+    testsupport::Separadores s(QLatin1Char(','), QLatin1Char('.'));
     // An exact decimal keeps its digits; null shows nothing; text is text
     // even under a number format.
     EXPECT_EQ(rpt::cellText(kMoney, plat::Variant(plat::Decimal{-123456789, 2})),

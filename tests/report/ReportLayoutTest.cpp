@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "Field.h"
 #include "FormatSettings.h"
+#include "RelatorioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ using rpt::BandKind;
 class ReportLayoutTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = plat::formatSettings();
-        plat::formatSettings().decimalSeparator = QLatin1Char(',');
-        plat::formatSettings().thousandSeparator = QLatin1Char('.');
-    }
-    void TearDown() override { plat::formatSettings() = m_saved; }
-
     // Two amount columns under a code and a name, grouped by source and
     // subfunction.
     static rpt::Report twoLevels()
@@ -75,7 +68,7 @@ protected:
         return parts.join(QLatin1Char('|'));
     }
 
-    plat::FormatSettings m_saved;
+    testsupport::Separadores m_separadores{QLatin1Char(','), QLatin1Char('.')};
 };
 
 TEST_F(ReportLayoutTest, GroupBandsCarryTheSumsOfTheWholeGroup)

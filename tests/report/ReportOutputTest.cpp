@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "OutputFiles.h"
+#include "RelatorioTeste.h"
 #include "ReportFiles.h"
 #include "ReportLayout.h"
 #include "ReportPreview.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <string>
 
 #include <sys/stat.h>
@@ -29,57 +29,18 @@ namespace {
 // The expected files in data/ were derived by hand from data/amostra.csv and
 // the layout's stated measures (A4, 10 mm margins, an 18 mm logo, band
 // heights of 12, 13 and 16 points), not copied from the program's output.
-class ReportOutputTest : public ::testing::Test
+class ReportOutputTest : public testsupport::RelatorioTeste
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = plat::formatSettings();
-        plat::formatSettings().decimalSeparator = QLatin1Char(',');
-        plat::formatSettings().thousandSeparator = QLatin1Char('.');
-        rpt::setOpenFileHook([this](const QString &path) { m_opened << path; });
-    }
-    void TearDown() override
-    {
-        rpt::setOpenFileHook({});
-        plat::formatSettings() = m_saved;
-    }
-
     static void expectText(const QString &expectedFile, const QString &actual)
     {
-        const QString expected = saida::readText(amostra::dataDir() + expectedFile);
-        EXPECT_TRUE(expected == actual) << expectedFile.toStdString() << "\n"
-                                        << saida::lineDiff(expected, actual).toStdString();
+        saida::expectText(amostra::dataDir() + expectedFile, actual);
     }
 
     static void expectCells(const QString &expectedFile, const QString &xlsx)
     {
-        const auto expected = saida::expectedCells(amostra::dataDir() + expectedFile);
-        const auto actual = saida::xlsxCells(xlsx);
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(actual.size(), expected.size());
-        int failures = 0;
-        for (size_t i = 0; i < std::min(actual.size(), expected.size()) && failures < 10; ++i) {
-            const saida::Cell &e = expected[i];
-            const saida::Cell &a = actual[i];
-            bool same = e.ref == a.ref && e.number == a.number;
-            if (same && e.number)
-                same = std::fabs(e.value.toDouble() - a.value.toDouble()) < 1e-6 &&
-                       a.numberFormat == QLatin1String("#,##0.00;-#,##0.00");
-            else if (same)
-                same = e.value == a.value;
-            if (!same) {
-                ++failures;
-                ADD_FAILURE() << "esperado " << e.ref.toStdString() << " " << e.value.toStdString()
-                              << ", obtido " << a.ref.toStdString() << " " << a.value.toStdString()
-                              << " (" << a.numberFormat.toStdString() << ")";
-            }
-        }
+        saida::expectCells(amostra::dataDir() + expectedFile, xlsx);
     }
-
-    testsupport::TempDir m_dir;
-    QStringList m_opened;
-    plat::FormatSettings m_saved;
 };
 
 TEST_F(ReportOutputTest, PdfTextMatchesTheExpectedPages)

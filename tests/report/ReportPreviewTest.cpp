@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "OutputFiles.h"
 #include "PagePainter.h"
+#include "RelatorioTeste.h"
 #include "ReportFiles.h"
 
 #include <QAction>
@@ -23,27 +24,11 @@
 
 namespace {
 
-class ReportPreviewTest : public ::testing::Test
+class ReportPreviewTest : public testsupport::RelatorioTeste
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = plat::formatSettings();
-        plat::formatSettings().decimalSeparator = QLatin1Char(',');
-        plat::formatSettings().thousandSeparator = QLatin1Char('.');
-        rpt::setOpenFileHook([this](const QString &path) { m_opened << path; });
-    }
-    void TearDown() override
-    {
-        rpt::setOpenFileHook({});
-        plat::formatSettings() = m_saved;
-    }
-
-    testsupport::TempDir m_dir;
     plat::ScriptedMessageService m_messages;
     plat::ScopedMessageService m_scope{&m_messages};
-    QStringList m_opened;
-    plat::FormatSettings m_saved;
 };
 
 TEST_F(ReportPreviewTest, ShowsEveryPageOneUnderTheOtherAtFullSize)

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using testsupport::exec;
 using testsupport::GeracaoFixture;
 
@@ -120,34 +118,12 @@ void comparaTexto(const QString &arquivo, QString obtido)
 {
     obtido.replace(QChar(0xFB01), QStringLiteral("fi"))
         .replace(QChar(0xFB02), QStringLiteral("fl"));
-    const QString esperado = saida::readText(esperados() + arquivo);
-    EXPECT_TRUE(esperado == obtido) << arquivo.toStdString() << "\n"
-                                    << saida::lineDiff(esperado, obtido).toStdString();
+    saida::expectText(esperados() + arquivo, obtido);
 }
 
 void comparaCelulas(const QString &arquivo, const QString &xlsx)
 {
-    const auto esperadas = saida::expectedCells(esperados() + arquivo);
-    const auto obtidas = saida::xlsxCells(xlsx);
-    ASSERT_FALSE(esperadas.empty());
-    EXPECT_EQ(obtidas.size(), esperadas.size()) << arquivo.toStdString();
-    int falhas = 0;
-    for (size_t i = 0; i < std::min(obtidas.size(), esperadas.size()) && falhas < 10; ++i) {
-        const saida::Cell &e = esperadas[i];
-        const saida::Cell &o = obtidas[i];
-        bool igual = e.ref == o.ref && e.number == o.number;
-        if (igual && e.number)
-            igual = std::fabs(e.value.toDouble() - o.value.toDouble()) < 1e-6 &&
-                    o.numberFormat == QLatin1String("#,##0.00;-#,##0.00");
-        else if (igual)
-            igual = e.value == o.value;
-        if (!igual) {
-            ++falhas;
-            ADD_FAILURE() << arquivo.toStdString() << ": esperado " << e.ref.toStdString() << " "
-                          << e.value.toStdString() << ", obtido " << o.ref.toStdString() << " "
-                          << o.value.toStdString() << " (" << o.numberFormat.toStdString() << ")";
-        }
-    }
+    saida::expectCells(esperados() + arquivo, xlsx);
 }
 
 // ------------------------------------------------------------ golden files

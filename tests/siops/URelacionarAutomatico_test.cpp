@@ -1,5 +1,6 @@
 #include "URelacionarAutomatico.h"
 
+#include "Campos.h"
 #include "ClientDataSet.h"
 #include "DbFixture.h"
 #include "Exceptions.h"
@@ -19,17 +20,9 @@ using plat::FieldDef;
 using plat::FieldType;
 using plat::Variant;
 using relacionamento::Pagina;
+using testsupport::fd;
 
 namespace {
-
-FieldDef campo(const char *nome, FieldType tipo, int tamanho = 0)
-{
-    FieldDef d;
-    d.name = QString::fromLatin1(nome);
-    d.type = tipo;
-    d.size = tamanho;
-    return d;
-}
 
 Variant texto(const char *s)
 {
@@ -41,10 +34,9 @@ std::unique_ptr<ClientDataSet>
 catalogo(const std::vector<std::pair<const char *, const char *>> &linhas)
 {
     auto cds = std::make_unique<ClientDataSet>(QStringLiteral("cdsXML"));
-    cds->fieldDefs() = {
-        campo("CODIGO", FieldType::String, 30), campo("DESCRICAO", FieldType::String, 255),
-        campo("LINHA", FieldType::String, 5), campo("LINHA_NUMERO", FieldType::Integer),
-        campo("TAG", FieldType::String, 3)};
+    cds->fieldDefs() = {fd("CODIGO", FieldType::String, 30),
+                        fd("DESCRICAO", FieldType::String, 255), fd("LINHA", FieldType::String, 5),
+                        fd("LINHA_NUMERO", FieldType::Integer), fd("TAG", FieldType::String, 3)};
     cds->createDataSet();
     int numero = 0;
     for (const auto &[codigo, linha] : linhas) {
@@ -105,14 +97,12 @@ std::unique_ptr<ClientDataSet> aba(Pagina pagina, const std::vector<Linha> &linh
     auto cds = std::make_unique<ClientDataSet>(QStringLiteral("cdsABA"));
     const bool receita = pagina == Pagina::Receita;
     if (receita)
-        cds->fieldDefs() = {
-            campo("CONTA_SIOPS_2016", FieldType::String, 25), campo("FICHA", FieldType::Integer),
-            campo("CODRE", FieldType::String, 25), campo("NOMRE", FieldType::String, 60),
-            campo("TIPO", FieldType::String, 1)};
+        cds->fieldDefs() = {fd("CONTA_SIOPS_2016", FieldType::String, 25),
+                            fd("FICHA", FieldType::Integer), fd("CODRE", FieldType::String, 25),
+                            fd("NOMRE", FieldType::String, 60), fd("TIPO", FieldType::String, 1)};
     else
-        cds->fieldDefs() = {campo("CONTA_SIOPS_2016", FieldType::String, 25),
-                            campo("CATEC", FieldType::String, 12),
-                            campo("NOME", FieldType::String, 60)};
+        cds->fieldDefs() = {fd("CONTA_SIOPS_2016", FieldType::String, 25),
+                            fd("CATEC", FieldType::String, 12), fd("NOME", FieldType::String, 60)};
     cds->createDataSet();
     int ficha = 0;
     for (const Linha &l : linhas) {

@@ -4,7 +4,7 @@
 #include "RelacionarFixture.h"
 
 #include "Application.h"
-#include "Configuracao.h"
+#include "ConfiguracaoSIOPS.h"
 #include "EnvGuard.h"
 #include "IniFile.h"
 

@@ -1,6 +1,6 @@
 #include "../siops/GeracaoFixture.h"
 
-#include "Configuracao.h"
+#include "ConfiguracaoSIOPS.h"
 #include "IniFile.h"
 #include "OutputFiles.h"
 #include "ReportFiles.h"

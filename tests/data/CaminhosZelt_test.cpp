@@ -1,10 +1,11 @@
 #include "Instalacao.h"
 
 #include "Application.h"
+#include "CaminhosZelt.h"
+#include "ConexaoBanco.h"
 #include "DiscoPequeno.h"
 #include "EnvGuard.h"
 #include "Exceptions.h"
-#include "TrataErros.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,11 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace saida {
 
 ToolResult run(const QString &program, const QStringList &arguments)
@@ -188,6 +193,39 @@ QString lineDiff(const QString &expected, const QString &actual)
                        .arg(el, al);
     }
     return out.join(QLatin1Char('\n'));
+}
+
+void expectText(const QString &expectedFile, const QString &actual)
+{
+    const QString expected = readText(expectedFile);
+    EXPECT_TRUE(expected == actual) << expectedFile.toStdString() << "\n"
+                                    << lineDiff(expected, actual).toStdString();
+}
+
+void expectCells(const QString &expectedFile, const QString &xlsx)
+{
+    const auto expected = expectedCells(expectedFile);
+    const auto actual = xlsxCells(xlsx);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(actual.size(), expected.size()) << expectedFile.toStdString();
+    int failures = 0;
+    for (size_t i = 0; i < std::min(actual.size(), expected.size()) && failures < 10; ++i) {
+        const Cell &e = expected[i];
+        const Cell &a = actual[i];
+        bool same = e.ref == a.ref && e.number == a.number;
+        if (same && e.number)
+            same = std::fabs(e.value.toDouble() - a.value.toDouble()) < 1e-6 &&
+                   a.numberFormat == QLatin1String("#,##0.00;-#,##0.00");
+        else if (same)
+            same = e.value == a.value;
+        if (!same) {
+            ++failures;
+            ADD_FAILURE() << expectedFile.toStdString() << ": esperado " << e.ref.toStdString()
+                          << " " << e.value.toStdString() << ", obtido " << a.ref.toStdString()
+                          << " " << a.value.toStdString() << " (" << a.numberFormat.toStdString()
+                          << ")";
+        }
+    }
 }
 
 } // namespace saida

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Reading back what the report outputs wrote, with the command-line tools
-// that scripts/install-deps.sh installs (poppler-utils, unzip).
+// that scripts/install-deps.sh installs (poppler-utils, unzip), and
+// comparing it with the expected files.
 namespace saida {
 
 // Runs a program; its standard output, or a failure text with its error.
@@ -43,5 +44,13 @@ std::vector<Cell> expectedCells(const QString &file);
 QString readText(const QString &file);
 // Lines that differ, for a failure message a person can read.
 QString lineDiff(const QString &expected, const QString &actual);
+
+// Fails the running test when the text is not the expected file's, with the
+// lines that differ.
+void expectText(const QString &expectedFile, const QString &actual);
+// Fails the running test when the cells of the first worksheet are not the
+// expected file's: numbers to 1e-6 and in the money format
+// "#,##0.00;-#,##0.00", the rest as written; ten cells at the most are named.
+void expectCells(const QString &expectedFile, const QString &xlsx);
 
 } // namespace saida

@@ -133,6 +133,8 @@ public:
 
     // An information box (OK button).
     virtual void informa(const QString &texto) = 0;
+    // A warning box (OK button).
+    virtual void avisa(const QString &texto) = 0;
 
     // Rewrites the FONGRUPO code of every row that `sql` returns as its value
     // read as a whole number, with at least `digitos` digits ("5" becomes

@@ -6,21 +6,17 @@
 // PI: the tables of the state court's SAGRES. The source groups up to 2021,
 // the application-code groups and, from 2023, the detail codes are the lists
 // the PI rules check against, one copy for both; the application group "0"
-// that the rules accept is no row of the court's table. The court names most
-// rows in words we do not hold: plain descriptions.
+// that the rules accept is no row of the court's table. The application
+// groups of 2019 and 2020 are the list the rules accept for 2018: the rules'
+// list from 2019 is the court's table of 2021. The court names most rows in
+// words we do not hold: plain descriptions.
 //
 // Not included, as a part of a table in a user's database would be worse
 // than none:
 // - 2018, the whole block: its 22 application groups are given only by their
-//   count and ends (the rule's list of 2018 holds 28), and its marker, group
-//   "960", would close the block for good;
-// - the application groups of 2019 and 2020 (28): no list holds them;
-// - the source groups of 2021: its markers are groups "118" and "129" with a
-//   text that speaks of "VAAT", the court's words we do not hold, so the step
-//   would never find them and run again on every call;
-// - the detail codes of 2020 to 2022, given only by their count and ends;
-// - the message of 2019, which would report application codes the block
-//   does not write.
+//   count and ends (the rules' list of 2018 holds 28, the table of 2019 and
+//   2020), and its marker, group "960", would close the block for good;
+// - the detail codes of 2020 to 2022, given only by their count and ends.
 namespace catalogo {
 
 using namespace listas;
@@ -43,23 +39,35 @@ QString tipo2014(regras::Valor grupo)
     return QString::number(grupo <= 907 ? grupo - 810 : 92);
 }
 
+// From 2021 the groups "118" and "129" are the VAAT's, and their text says
+// so: it is what marks the table of 2021 as written.
 LinhasMontadas grupos(int exercicio, bool comTipo)
 {
     LinhasMontadas r;
     for (regras::Valor v : regras::listaGrupo(kPI, exercicio)->valores()) {
         const QString codigo = tresDigitos(v);
-        const QString texto = comTipo && v == 1 ? QStringLiteral("TESOURO")
-                                                : descricaoSimples("Fonte de Recursos", codigo);
+        QString texto = comTipo && v == 1 ? QStringLiteral("TESOURO")
+                                          : descricaoSimples("Fonte de Recursos", codigo);
+        if (exercicio >= 2021 && (v == 118 || v == 129))
+            texto += QStringLiteral(" - VAAT");
         r.adiciona(codigo, comTipo ? tipo2014(v) : QString(), texto);
     }
     return r;
+}
+
+// The exercise whose rules' list of application groups is the court's table
+// of `exercicio`.
+int exercicioDasAplicacoes(int exercicio)
+{
+    return exercicio == 2019 || exercicio == 2020 ? 2018 : exercicio;
 }
 
 // Each group with its name only, so that its code "000" takes the name.
 LinhasMontadas aplicacoes(int exercicio)
 {
     LinhasMontadas r;
-    for (regras::Valor v : regras::listaVingrupo(kPI, exercicio)->valores()) {
+    for (regras::Valor v :
+         regras::listaVingrupo(kPI, exercicioDasAplicacoes(exercicio))->valores()) {
         if (v == 0)
             continue;
         const QString codigo = tresDigitos(v);
@@ -131,6 +139,7 @@ void bloco2019(Execucao &e)
                 kUsos);
     passoTabela(e, QStringLiteral("select * from fongrupo"), QString(), Gravador::GravaFongrupo,
                 grupos(2019, false).linhas());
+    e.grava(Gravador::GravaVinculo, aplicacoes(2019).linhas());
 }
 
 void bloco2020(Execucao &e)
@@ -138,11 +147,28 @@ void bloco2020(Execucao &e)
     usos(e, "select * from foninduso where foninduso = 2", nullptr, kUsos);
     passoSondado(e, QStringLiteral("select * from fongrupo where fongrupo = '550' "), QString(),
                  QString(), Gravador::GravaFongrupo, grupos(2020, false).linhas());
+    aplicacoesSondadas(e, "select * from vingrupo where vingrupo = '170' ", 2020);
+}
+
+// Done when both VAAT groups are there with their text; otherwise the rows
+// go into the result of the last marker looked for, so that a stored group
+// keeps what it holds.
+void grupos2021(Execucao &e)
+{
+    PassoFechadoAoFim fim(e);
+    if (todasExistem(e, {"select * from fongrupo where fongrupo = '118' and FONGRUPODESC LIKE "
+                         "'%VAAT%' ",
+                         "select * from fongrupo where fongrupo = '129' and FONGRUPODESC LIKE "
+                         "'%VAAT%' "}))
+        return;
+    e.passo(QString(), QString(), Conjunto::ResultadoSonda);
+    e.grava(Gravador::GravaFongrupo, grupos(2021, false).linhas());
 }
 
 void bloco2021(Execucao &e)
 {
     usos(e, "select * from foninduso where foninduso = 2", nullptr, kUsos);
+    grupos2021(e);
     aplicacoesSondadas(e, "select * from vingrupo where vingrupo = '118' ", 2021);
 }
 
@@ -171,6 +197,8 @@ void corpo(Execucao &e, int ano)
         // Not included (above).
     } else if (ano == 2019) {
         e.bloco([&] { bloco2019(e); });
+        e.avisa(QStringLiteral("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM "
+                               "ATUALIZADOS PARA A TABELA DO SAGRES 2019!"));
     } else if (ano == 2020) {
         e.bloco([&] { bloco2020(e); });
     } else if (ano == 2021) {

@@ -334,6 +334,11 @@ void ExecucaoCatalogo::informa(const QString &texto)
     MensagemOK(texto, plat::MsgDlgType::Information);
 }
 
+void ExecucaoCatalogo::avisa(const QString &texto)
+{
+    MensagemOK(texto, plat::MsgDlgType::Warning);
+}
+
 void ExecucaoCatalogo::normalizaGrupos(const QString &sql, int digitos)
 {
     abre(sql);

@@ -46,6 +46,7 @@ public:
     using catalogo::Execucao::grava;
 
     void informa(const QString &texto) override;
+    void avisa(const QString &texto) override;
     void normalizaGrupos(const QString &sql, int digitos) override;
 
     plat::ClientDataSet &cdsaux() override;

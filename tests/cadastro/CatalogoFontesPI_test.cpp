@@ -1,8 +1,9 @@
 // The PI section's tables of the state court: the keys each step writes,
 // read here from the court's lists as they are published (not from the
-// section's own tables), their texts, and the block of 2014, which cleans the
-// tables and rewrites the stored group codes before it writes, on a real
-// database: once, and nothing of it when it fails half-way.
+// section's own tables), their texts, and on a real database the block of
+// 2014, which cleans the tables and rewrites the stored group codes before it
+// writes, once; the block of 2019 with its warning box; the groups of 2021,
+// marked by the VAAT groups; and nothing of a block that fails half-way.
 
 #include "CatalogoBase.h"
 #include "CatalogoFontes.h"
@@ -46,8 +47,15 @@ const QString kGrupos2020 =
     "1, 90, 112-117, 120-125, 130, 140, 190, 212-215, 220, 221, 230, 240, 290, 311, 312, 390, "
     "410, 420, 430, 510, 520, 530, 550, 610, 620, 630, 910, 920, 930, 940, 950, 961, 962, 971, "
     "972, 979, 980, 990";
+const QString kGrupos2021 =
+    "1, 90, 112-125, 129, 130, 140, 190, 212-215, 220, 221, 230, 240, 290, 311, 312, 390, 410, "
+    "420, 430, 510, 520, 530, 550, 610, 620, 630, 910, 920, 930, 940, 950, 961, 962, 971, 972, "
+    "979, 980, 990";
 const QString kAplicacoesA = "0, 100, 110, 120, 130, 131, 200, 210, 220, 230, 240, 250, 260, 270, "
                              "280, 300, 310, 320, 330, 340, 400, 410, 420, 500, 510, 520, 530";
+const QString kAplicacoes2018 =
+    "0, 100, 110, 115, 120, 130, 135, 140, 150, 160, 170, 200, 210, 215, 220, 230, 240, 270, "
+    "280, 300, 310, 315, 340, 345, 400, 410, 540, 550, 560";
 const QString kAplicacoes2019a2021 =
     "0, 100, 110, 115, 116, 118-120, 129, 130, 135, 140, 150, 160, 170, 200, 210, 215, 220, "
     "230, 240, 270, 280, 300, 310, 315, 340, 345, 400, 540, 550, 560";
@@ -82,6 +90,10 @@ TEST(CatalogoFontesPI, TabelasDoTribunalSaoAsListasDasRegras)
     } casos[] = {
         {2019, Gravador::GravaFongrupo, codigos(kGrupos2019, 3), 44},
         {2020, Gravador::GravaFongrupo, codigos(kGrupos2020, 3), 51},
+        {2021, Gravador::GravaFongrupo, codigos(kGrupos2021, 3), 54},
+        // 2019 and 2020 hold the groups the rules accept for 2018.
+        {2019, Gravador::GravaVinculo, grupos(kAplicacoes2018), 28},
+        {2020, Gravador::GravaVinculo, grupos(kAplicacoes2018), 28},
         {2021, Gravador::GravaVinculo, grupos(kAplicacoes2019a2021), 31},
         {2022, Gravador::GravaVinculo, grupos(kAplicacoesDesde2022), 9},
         {2023, Gravador::GravaVinculo, grupos(kAplicacoesDesde2022), 9},
@@ -98,16 +110,19 @@ TEST(CatalogoFontesPI, TabelasDoTribunalSaoAsListasDasRegras)
 
 TEST(CatalogoFontesPI, TextosDasLinhas)
 {
-    // Source groups up to 2021: blank FONTIPO, plain texts.
-    for (int ano : {2019, 2020})
+    // Source groups up to 2021: blank FONTIPO, plain texts; in 2021 the
+    // VAAT's groups say so.
+    for (int ano : {2019, 2020, 2021})
         for (const auto &c : grava(ano, Gravador::GravaFongrupo)) {
             EXPECT_EQ(c.b, "") << ano << ' ' << c.a.toStdString();
             EXPECT_TRUE(c.simplesEm(2)) << ano << ' ' << c.a.toStdString();
+            const bool vaat = ano == 2021 && (c.a == "118" || c.a == "129");
+            EXPECT_EQ(c.c, "Fonte de Recursos " + c.a + (vaat ? " - VAAT" : ""));
         }
 
     // Application groups: the group and its name only; "999" in the court's
     // words.
-    for (int ano : {2021, 2023})
+    for (int ano : {2019, 2021, 2023})
         for (const auto &c : grava(ano, Gravador::GravaVinculo)) {
             EXPECT_EQ(c.c + c.d + c.e, "") << c.a.toStdString();
             if (c.a == "999") {
@@ -212,6 +227,78 @@ TEST(CatalogoFontesPI, Bloco2014LimpaReescreveOsGruposEEscreveUmaVez)
     EXPECT_TRUE(c.mensagens.shown.empty());
 }
 
+TEST(CatalogoFontesPI, Bloco2019ReescreveEAvisaACadaVez)
+{
+    CatalogoBase b("PI", 2019);
+    b.sql("INSERT INTO VINGRUPO (PK_VINGRUPO, VINGRUPO, VINGRUPONOME) VALUES (1, '170', 'Meu');");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        b.mensagens.clear();
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        ASSERT_EQ(b.mensagens.shown.size(), 1u);
+        EXPECT_EQ(b.mensagens.shown[0].text,
+                  QStringLiteral("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM "
+                                 "ATUALIZADOS PARA A TABELA DO SAGRES 2019!"));
+        EXPECT_EQ(b.mensagens.shown[0].icon, plat::MsgIcon::Warning);
+        EXPECT_EQ(b.coluna("SELECT VINGRUPO FROM VINGRUPO ORDER BY 1"), grupos(kAplicacoes2018));
+        EXPECT_EQ(b.conta("VINCODIGO"), 28);
+        // A stored group keeps its own name.
+        EXPECT_EQ(b.linhas("SELECT PK_VINGRUPO, VINGRUPONOME FROM VINGRUPO WHERE VINGRUPO = '170'"),
+                  (Linhas{{"1", "Meu"}}));
+    }
+}
+
+TEST(CatalogoFontesPI, GruposDe2021MarcadosPelosDoVAAT)
+{
+    const struct
+    {
+        const char *preparo;  // besides a stored "001" of type "1"
+        const char *texto118; // after the run
+        bool repete;          // the step runs again on the next call
+    } casos[] = {
+        {"", "Fonte de Recursos 118 - VAAT", false},
+        // The first marker there, the second missing.
+        {"INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (2, '118', "
+         "'Complementação VAAT');",
+         "Complementação VAAT", false},
+        // A "118" whose text does not speak of the VAAT.
+        {"INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONGRUPODESC) VALUES (2, '118', "
+         "'Minha 118');",
+         "Minha 118", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.preparo);
+        CatalogoBase b("PI", 2021);
+        b.sql(QString("INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO, FONTIPO, FONGRUPODESC) "
+                      "VALUES (1, '001', '1', 'Meu');") +
+              c.preparo);
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_TRUE(b.mensagens.shown.empty());
+        EXPECT_EQ(b.coluna("SELECT FONGRUPO FROM FONGRUPO ORDER BY 1"), codigos(kGrupos2021, 3));
+        EXPECT_EQ(b.linhas("SELECT FONGRUPO, FONGRUPODESC, COALESCE(FONTIPO, '-') FROM FONGRUPO "
+                           "WHERE FONGRUPO IN ('001', '118', '129', '990') ORDER BY 1"),
+                  (Linhas{{"001", "Meu", "1"},
+                          {"118", c.texto118, "-"},
+                          {"129", "Fonte de Recursos 129 - VAAT", "-"},
+                          {"990", "Fonte de Recursos 990", "-"}}));
+
+        // A group gone since: only a step that runs again brings it back,
+        // and it changes no stored row.
+        const QString leitura =
+            "SELECT PK_FONGRUPO, FONGRUPO, FONGRUPODESC, COALESCE(FONTIPO, '-') FROM FONGRUPO "
+            "WHERE FONGRUPO <> '990' ORDER BY 2";
+        const Linhas guardados = b.linhas(leitura);
+        b.sql("DELETE FROM FONGRUPO WHERE FONGRUPO = '990';");
+        const auto antes = foto(b);
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_EQ(b.conta("FONGRUPO"), c.repete ? 54 : 53);
+        EXPECT_EQ(b.linhas(leitura), guardados);
+        if (!c.repete) {
+            EXPECT_EQ(foto(b), antes);
+        }
+    }
+}
+
 TEST(CatalogoFontesPI, BlocoQueFalhaAMeioDeixaAsTabelasComoEstavam)
 {
     const struct
@@ -227,6 +314,8 @@ TEST(CatalogoFontesPI, BlocoQueFalhaAMeioDeixaAsTabelasComoEstavam)
          "INSERT INTO FONGRUPO (PK_FONGRUPO, FONGRUPO) VALUES (4, 'A1');"
          "INSERT INTO DESCON (CONTA, FONGRUPO) VALUES (3, 'A1');",
          nullptr},
+        // The last application group: no warning box either.
+        {2019, "", "ALTER TABLE VINGRUPO ADD CONSTRAINT RECUSA CHECK (VINGRUPO <> '560')"},
         // The last detail, after the other steps of the block.
         {2023, "", "ALTER TABLE FONRO ADD CONSTRAINT RECUSA CHECK (FONRO <> 9999)"},
     };

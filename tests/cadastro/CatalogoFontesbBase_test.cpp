@@ -73,6 +73,7 @@ TEST(CatalogoFontesBBase, CadaFaixaNumaBaseVaziaEDepoisNumaAtualizada)
         int linhas[nTabelas]; // FONINDUSO FONGRUPO FONCODIGO FONRO VINGRUPO VINCODIGO
         // Tables whose step runs on every call and so restores the texts.
         std::vector<Tabela> reescritas;
+        const char *caixa = nullptr; // the box every run shows
     } casos[] = {
         // VINCODIGO: the code "000" of every group, and the codes of the step.
         {"CE", 2019, {2, 0, 0, 62, 45, 49}, {Foninduso}},
@@ -96,9 +97,16 @@ TEST(CatalogoFontesBBase, CadaFaixaNumaBaseVaziaEDepoisNumaAtualizada)
          {3, 83, 26, 1, 42, 42},
          {Foninduso, Fongrupo, Foncodigo, Fonro, Vingrupo, Vincodigo}},
         {"PB", 2023, {3, 86, 28, 1, 42, 42}, {}},
-        {"PI", 2019, {2, 44, 0, 0, 0, 0}, {Foninduso, Fongrupo}},
-        {"PI", 2020, {2, 51, 0, 0, 0, 0}, {}},
-        {"PI", 2021, {2, 0, 0, 0, 31, 31}, {}},
+        {"PI",
+         2019,
+         {2, 44, 0, 0, 28, 28},
+         {Foninduso, Fongrupo, Vingrupo, Vincodigo},
+         "TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM ATUALIZADOS PARA A TABELA DO "
+         "SAGRES 2019!"},
+        {"PI", 2020, {2, 51, 0, 0, 28, 28}, {}},
+        // The VAAT groups lost their text: the groups step runs again, but
+        // adds only missing groups.
+        {"PI", 2021, {2, 54, 0, 0, 31, 31}, {}},
         {"PI", 2022, {3, 81, 0, 0, 9, 9}, {}},
         {"PI", 2023, {3, 86, 0, 13, 9, 9}, {}},
         // The probe looks for the text of "9" as well.
@@ -114,8 +122,10 @@ TEST(CatalogoFontesBBase, CadaFaixaNumaBaseVaziaEDepoisNumaAtualizada)
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.uf) + ' ' + std::to_string(c.ano));
         prepara(b, c.uf, c.ano);
+        const QStringList caixas =
+            c.caixa ? QStringList{QString::fromUtf8(c.caixa)} : QStringList{};
         ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
-        EXPECT_TRUE(b.mensagens.shown.empty());
+        EXPECT_EQ(b.mensagens.texts(), caixas);
         const Foto primeira = foto(b);
         for (int t = 0; t < nTabelas; ++t)
             EXPECT_EQ(int(primeira.tabelas[t].size()), c.linhas[t]) << kTabelas[t];
@@ -123,7 +133,9 @@ TEST(CatalogoFontesBBase, CadaFaixaNumaBaseVaziaEDepoisNumaAtualizada)
         // Second run on the updated tables, their texts replaced.
         b.sql(QString::fromLatin1(kRasura));
         const Foto rasurada = foto(b);
+        b.mensagens.clear();
         ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_EQ(b.mensagens.texts(), caixas);
         const Foto segunda = foto(b);
         for (int t = 0; t < nTabelas; ++t) {
             const bool reescrita = std::find(c.reescritas.begin(), c.reescritas.end(), Tabela(t)) !=

@@ -340,24 +340,31 @@ const std::vector<Caso> &casos()
          1,
          {},
          {"select * from foninduso", "select * from fongrupo"},
-         {{G::GravaFoninduso, 2, "1", "2"}, {G::GravaFongrupo, 44, "001", "990"}}},
+         {{G::GravaFoninduso, 2, "1", "2"},
+          {G::GravaFongrupo, 44, "001", "990"},
+          {G::GravaVinculo, 28, "100", "560"}}},
         {"PI",
          catalogo::secaoPI,
          2020,
          1,
          {"select * from foninduso where foninduso = 2",
-          "select * from fongrupo where fongrupo = '550' "},
+          "select * from fongrupo where fongrupo = '550' ",
+          "select * from vingrupo where vingrupo = '170' "},
          {"", ""},
          {{G::GravaFoninduso, 2, "1", "2", "2", true},
-          {G::GravaFongrupo, 51, "001", "990", "550", true}}},
+          {G::GravaFongrupo, 51, "001", "990", "550", true},
+          {G::GravaVinculo, 28, "100", "560", "170", true}}},
+        // The second VAAT group is looked for once the first is there.
         {"PI",
          catalogo::secaoPI,
          2021,
          1,
          {"select * from foninduso where foninduso = 2",
+          "select * from fongrupo where fongrupo = '118' and FONGRUPODESC LIKE '%VAAT%' ",
           "select * from vingrupo where vingrupo = '118' "},
-         {""},
+         {"", ""},
          {{G::GravaFoninduso, 2, "1", "2", "2", true},
+          {G::GravaFongrupo, 54, "001", "990", "118", true},
           {G::GravaVinculo, 31, "100", "560", "118", true}}},
         {"PI",
          catalogo::secaoPI,
@@ -528,6 +535,9 @@ TEST(CatalogoFontesB, MarcadorPresenteNaoEscreveDeNovo)
         // BA's chain of group probes from 2024.
         e.existe["select fongrupo from fongrupo where fongrupo = '704' "] = true;
         e.existe["select fongrupo from fongrupo where fongrupo = '721' "] = true;
+        // PI's second VAAT group of 2021.
+        e.existe["select * from fongrupo where fongrupo = '129' and FONGRUPODESC LIKE '%VAAT%' "] =
+            true;
         c.secao(e);
         std::vector<Passo> livres;
         for (const Passo &p : c.escritos)
@@ -564,6 +574,7 @@ TEST(CatalogoFontesB, FaixasSemBlocoNaoTocamNaBase)
             EXPECT_TRUE(e.sondas.isEmpty());
             EXPECT_TRUE(e.chamadas.empty());
             EXPECT_TRUE(e.informacoes.isEmpty());
+            EXPECT_TRUE(e.avisos.isEmpty());
         }
 }
 

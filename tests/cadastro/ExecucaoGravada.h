@@ -63,6 +63,7 @@ public:
     QStringList executados; // every executed statement, in order
     QStringList passos;     // every step statement, in order
     QStringList informacoes;
+    QStringList avisos;
     // Group normalisations: the statement, the digits and how many steps
     // were opened before it.
     struct Normalizacao
@@ -126,6 +127,7 @@ public:
     }
     using catalogo::Execucao::grava;
     void informa(const QString &texto) override { informacoes << texto; }
+    void avisa(const QString &texto) override { avisos << texto; }
     void normalizaGrupos(const QString &sql, int digitos) override
     {
         normalizacoes.push_back({sql, digitos, int(passos.size())});

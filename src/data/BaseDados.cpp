@@ -247,14 +247,12 @@ namespace {
 
 bool reconectando = false;
 
-const QString kCaptionAtencao = QStringLiteral("Atenção");
-
 } // namespace
 
-void ReconectaBanco()
+std::optional<ResultadoReconexao> ReconectaBanco()
 {
     if (reconectando || !dm)
-        return;
+        return std::nullopt;
     reconectando = true;
     struct Fim
     {
@@ -274,23 +272,17 @@ void ReconectaBanco()
     const QString ano = plat::IniFile(CaminhoZeltIni())
                             .readString(QStringLiteral("ZELT"), QStringLiteral("ano"), QString());
     if (!TestaConexaoBanco(QStringLiteral("ZELT") + ano + QStringLiteral(".FDB"),
-                           QStringLiteral("D"))) {
-        plat::showMessage(kCaptionAtencao, falhou, plat::MsgIcon::Warning);
-        return;
-    }
+                           QStringLiteral("D")))
+        return ResultadoReconexao{false, falhou};
     try {
         dm->Conexao.open();
     } catch (const plat::EAbort &) {
-        plat::showMessage(kCaptionAtencao, falhou, plat::MsgIcon::Warning);
-        return;
+        return ResultadoReconexao{false, falhou};
     } catch (const std::exception &x) {
-        plat::showMessage(kCaptionAtencao, falhou + QStringLiteral("\r\r") + plat::messageOf(x),
-                          plat::MsgIcon::Warning);
-        return;
+        return ResultadoReconexao{false, falhou + QStringLiteral("\r\r") + plat::messageOf(x)};
     }
-    plat::showMessage(kCaptionAtencao,
-                      QStringLiteral("A conexão com o banco de dados foi restabelecida.\r"
-                                     "O que ainda não estava gravado quando ela caiu foi "
-                                     "desfeito: repita a operação."),
-                      plat::MsgIcon::Information);
+    return ResultadoReconexao{true,
+                              QStringLiteral("A conexão com o banco de dados foi restabelecida.\r"
+                                             "O que ainda não estava gravado quando ela caiu foi "
+                                             "desfeito: repita a operação.")};
 }

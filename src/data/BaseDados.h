@@ -4,12 +4,14 @@
 #include "ConexaoBanco.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "uAppException.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCadCli;
 class IPCASP;
@@ -88,9 +90,10 @@ extern Tdm *dm;
 QString RetornaFiltroDB(const QString &alias, const QString &prefixo);
 
 // Closes and opens the exercise database connection of the main data module
-// again after the link to the server was lost, and tells the user how it
-// went. Never ends the program; does nothing while it is already at work.
-void ReconectaBanco();
+// again after the link to the server was lost, and answers how it went for
+// the box that tells the user. Never ends the program; answers nothing while
+// it is already at work.
+std::optional<ResultadoReconexao> ReconectaBanco();
 
 // File version of the program: "major.minor.release.build".
 QString VersaoExe();

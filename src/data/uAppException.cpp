@@ -18,17 +18,24 @@ namespace {
 using plat::DbErrorKind;
 using plat::MsgIcon;
 
-std::function<void()> &reconexao()
+std::function<std::optional<ResultadoReconexao>()> &reconexao()
 {
-    static std::function<void()> r;
+    static std::function<std::optional<ResultadoReconexao>()> r;
     return r;
 }
 
+// A lost link is one box: what broke, then whether the connection is back
+// and what the user does now.
 void mostra(const CaixaErro &c)
 {
-    plat::showMessage(c.caption, c.texto, c.icone);
-    if (c.reconecta && reconexao())
-        reconexao()();
+    const std::optional<ResultadoReconexao> r =
+        c.reconecta && reconexao() ? reconexao()() : std::nullopt;
+    if (!r) {
+        plat::showMessage(c.caption, c.texto, c.icone);
+        return;
+    }
+    plat::showMessage(c.caption, c.texto + QStringLiteral("\r\r") + r->texto,
+                      r->restabelecida ? c.icone : MsgIcon::Warning);
 }
 
 // The text between the first pair of single quotes at or after a position.
@@ -297,7 +304,7 @@ void AtivaTratamentoExcecoes()
     plat::Application::setExceptionHandler([f](const std::exception &e) { f->AppException(e); });
 }
 
-void DefineReconexao(std::function<void()> reconecta)
+void DefineReconexao(std::function<std::optional<ResultadoReconexao>()> reconecta)
 {
     reconexao() = std::move(reconecta);
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace plat {
 class EFirebirdError;
@@ -26,10 +27,19 @@ public:
 // Installs the application-wide exception handler (once).
 void AtivaTratamentoExcecoes();
 
-// What the handler does after telling the user that the link to the
-// database broke: the main data module connects its exercise database again
-// (it says so when it is made). Until then the box is all.
-void DefineReconexao(std::function<void()> reconecta);
+// How connecting the exercise database again went, told in the same box as
+// the lost link.
+struct ResultadoReconexao
+{
+    bool restabelecida = false;
+    QString texto;
+};
+
+// What the handler does when the link to the database broke, before it tells
+// the user: the main data module connects its exercise database again (it
+// says so when it is made) and answers how that went, or nothing while a
+// reconnection is already at work. Until then the box is all.
+void DefineReconexao(std::function<std::optional<ResultadoReconexao>()> reconecta);
 
 // The message of the Firebird code table for an error of the engine: the
 // first code of its status vector. Empty when the table does not know it.

@@ -361,7 +361,8 @@ TEST_F(AppExceptionFixture, TheProgramsHandlerIsInstalledWithTheSettingsFolder)
 }
 
 // A lost link to the server: the exercise connection is made again, work not
-// yet committed is gone, and the user is told so; the program goes on.
+// yet committed is gone, and the user is told so in the one box that tells
+// of the lost link; the program goes on.
 TEST_F(AppExceptionFixture, LostConnectionReconnectsTheExerciseDatabaseOnce)
 {
     Instalacao inst(2025);
@@ -380,8 +381,8 @@ TEST_F(AppExceptionFixture, LostConnectionReconnectsTheExerciseDatabaseOnce)
             throw plat::EFirebirdError(texto, {335544721, 335544727}, -902,
                                        DbErrorKind::Connection);
         },
-        {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!{texto}"),
-         info("A conexão com o banco de dados foi restabelecida." + CR +
+        {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!{texto}" + CR + CR +
+              "A conexão com o banco de dados foi restabelecida." + CR +
               "O que ainda não estava gravado quando ela caiu foi desfeito: repita a operação.")});
     EXPECT_TRUE(dm->Conexao.connected());
     EXPECT_FALSE(dm->Conexao.inTransaction());
@@ -407,15 +408,15 @@ TEST_F(AppExceptionFixture, LostConnectionReconnectsTheExerciseDatabaseOnce)
                  throw plat::EFirebirdError("connection shutdown", {335544856}, -902,
                                             DbErrorKind::General);
              },
-             {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!connection shutdown"),
-              info("A conexão com o banco de dados foi restabelecida." + CR +
+             {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!connection shutdown" + CR + CR +
+                   "A conexão com o banco de dados foi restabelecida." + CR +
                    "O que ainda não estava gravado quando ela caiu foi desfeito: repita a "
                    "operação.")});
 
     // The same rule from any error text, in any letter case.
     verifica("general error", [] { throw std::runtime_error("Unable TO complete the request"); },
-             {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Unable TO complete the request"),
-              info("A conexão com o banco de dados foi restabelecida." + CR +
+             {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Unable TO complete the request" + CR + CR +
+                   "A conexão com o banco de dados foi restabelecida." + CR +
                    "O que ainda não estava gravado quando ela caiu foi desfeito: repita a "
                    "operação.")});
 
@@ -427,9 +428,9 @@ TEST_F(AppExceptionFixture, LostConnectionReconnectsTheExerciseDatabaseOnce)
                  throw plat::EDatabaseError("unable to complete network request",
                                             DbErrorKind::Connection);
              },
-             {info("FALHA DE CONEXÃO. TENTE NOVAMENTE!!unable to complete network request"),
-              {"Atenção", MsgIcon::Warning,
-               "Não foi possível restabelecer a conexão com o banco de dados." + CR +
+             {{"Atenção", MsgIcon::Warning,
+               "FALHA DE CONEXÃO. TENTE NOVAMENTE!!unable to complete network request" + CR + CR +
+                   "Não foi possível restabelecer a conexão com o banco de dados." + CR +
                    "Verifique a rede e o servidor e tente novamente."}});
     EXPECT_FALSE(plat::Application::terminated());
     ASSERT_TRUE(QFile::rename(arquivo + ".fora", arquivo));

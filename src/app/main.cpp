@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     });
 
     // The reports: after a generation run and from the menu.
-    RegistraRelatorios();
+    RegistraRelatorios(TfrmPrincipalSIOPS2022::fabricaRelatorio);
     RegistraImpressaoRelatorios();
     TfrmPrincipalSIOPS2022::abreRelatorio = AbreTelaRelatorio;
     // The funding-source window and the parameter windows of the menu.

@@ -70,6 +70,11 @@ Digits toDigits(double v)
 
 QString formatFixed(double value, int decimals)
 {
+    return formatFixed(value, decimals, formatSettings().decimalSeparator);
+}
+
+QString formatFixed(double value, int decimals, QChar decimalSeparator)
+{
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NAN")
                                  : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
@@ -114,7 +119,7 @@ QString formatFixed(double value, int decimals)
         out += QLatin1Char('-');
     out += QString::fromStdString(intPart);
     if (decimals > 0) {
-        out += formatSettings().decimalSeparator;
+        out += decimalSeparator;
         out += QString::fromStdString(fracPart);
     }
     return out;

@@ -22,9 +22,10 @@ FormatSettings &formatSettings();
 void initFormatSettingsFromSystemLocale();
 
 // Fixed notation with the given number of decimals, the user's decimal
-// separator, no thousands separator; halves are taken away from zero on the
-// stored binary value.
+// separator (or the one given), no thousands separator; halves are taken away
+// from zero on the stored binary value.
 QString formatFixed(double value, int decimals);
+QString formatFixed(double value, int decimals, QChar decimalSeparator);
 // Shortest text that reads back as the same double (up to 15 significant
 // digits), with the user's decimal separator: how a float field shows.
 QString formatGeneral(double value);

@@ -80,20 +80,20 @@ std::vector<FieldDef> trabalhoPorAnoLinha()
 
 } // namespace
 
-void TdmGeraBimestral::CRIA_ESTRUTURA_RECEITA()
+void TdmGeraBimestral::CRIA_ESTRUTURA_RECEITA(const PedidoGeracao &p)
 {
     auto d = cabecalho(true, false);
     valores(d, {0, 1, 2, 3, 4, 5, 6});
-    if (sextoBimestre())
+    if (p.bimestre.sexto())
         valores(d, {7});
     cria(cdsGeraArquivoRECEITA, std::move(d));
 }
 
-void TdmGeraBimestral::CRIA_ESTRUTURA_DESPESA()
+void TdmGeraBimestral::CRIA_ESTRUTURA_DESPESA(const PedidoGeracao &p)
 {
     auto d = cabecalho(true, false);
     valores(d, {0, 1, 2, 3, 4, 5});
-    if (sextoBimestre()) {
+    if (p.bimestre.sexto()) {
         d.push_back(texto("SUBFUNCAO"));
         d.push_back(texto("FONTE_RECURSO_STN"));
         valores(d, {6});

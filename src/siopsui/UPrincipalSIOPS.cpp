@@ -41,6 +41,7 @@ static void iniciaRecursosSIOPSUI()
 TfrmPrincipalSIOPS2022 *frmPrincipalSIOPS2022 = nullptr;
 
 std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreRelatorio;
+FabricaRelatorioGeracao TfrmPrincipalSIOPS2022::fabricaRelatorio;
 std::function<bool()> TfrmPrincipalSIOPS2022::atualizaFontes;
 std::function<QWidget *()> TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN;
 std::function<void(QWidget *, const QString &, TfrmPrincipalSIOPS2022::PaginaRelacionamento, bool)>
@@ -481,7 +482,8 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
         return;
     }
     espera.reset();
-    ABRE(frmGerarBimestral);
+    frmGerarBimestral = static_cast<TfrmGerarBimestral *>(
+        ABRE([] { return new TfrmGerarBimestral(fabricaRelatorio); }));
 }
 
 void TfrmPrincipalSIOPS2022::Relatrios1Click()

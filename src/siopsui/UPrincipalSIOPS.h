@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UTelaGeracao.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -28,6 +30,8 @@ public:
     // Windows of other units, set by the program; an entry whose window is
     // not there stays disabled.
     static std::function<void(QWidget *parent)> abreRelatorio;
+    // The report module of the generation window's reports after the files.
+    static FabricaRelatorioGeracao fabricaRelatorio;
     static std::function<QWidget *()> criaRelacionarFONTESTN;
     static std::function<void(QWidget *parent, const QString &titulo, PaginaRelacionamento pagina,
                               bool botoesVisiveis)>

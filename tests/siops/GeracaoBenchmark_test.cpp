@@ -334,7 +334,7 @@ void guardaArquivos(const std::map<QString, QByteArray> &arquivos, const QString
 struct Medida
 {
     qint64 totalMs = 0;
-    TdmGeraBimestral::Tempos tempos;
+    ResultadoGeracao::Tempos tempos;
     std::map<QString, std::vector<QStringList>> tabelas;
     std::map<QString, QByteArray> arquivos;
 };
@@ -375,18 +375,18 @@ TEST_F(GeracaoFixture, DISABLED_GeracaoGrande)
         for (int i = 0; i < 2; ++i) {
             testsupport::TempDir saidaRun;
             TdmGeraBimestral g;
-            preencha(g, b);
-            g.CAMINHO_ARQUIVO = saidaRun.path();
+            PedidoGeracao p = preencha(g, b);
+            p.caminho = saidaRun.path();
             g.carga = cargas[i];
             msgs.clear();
             QElapsedTimer relogio;
             relogio.start();
-            const FalhaGeracao f = g.CALCULA_ARQUIVO();
+            const ResultadoGeracao r = gera(g, p);
             m[i].totalMs = relogio.elapsed();
-            ASSERT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
+            ASSERT_EQ(r.falha.tipo, FalhaGeracao::Nenhuma) << r.falha.texto.toStdString();
             ASSERT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
                       "Arquivos Gerados Com Sucesso!");
-            m[i].tempos = g.ultimaExecucao();
+            m[i].tempos = r.tempos;
             m[i].tabelas = testsupport::tabelasDe(g);
             m[i].arquivos = testsupport::arquivosDe(saidaRun.path());
             guardaArquivos(m[i].arquivos,

@@ -5,6 +5,7 @@
 
 #include "Intercept.TForm.h"
 #include "SqlQuery.h"
+#include "UPrincipalSIOPS.h"
 #include "UdmSIOPS.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ struct JanelasFixture : testsupport::GeracaoFixture
     {
         TForm::RestauraEnviaPageView();
         plat::Application::setProcessMessagesHook(nullptr);
-        TdmGeraBimestral::fabricaRelatorio = nullptr;
+        TfrmPrincipalSIOPS2022::fabricaRelatorio = nullptr;
         GeracaoFixture::TearDown();
     }
 

@@ -12,6 +12,7 @@
 
 class TCadCli;
 class IPCASP;
+class Tdm;
 class TVerificacoesCadastro;
 
 // Program-wide texts, empty for the whole run in this program.
@@ -24,29 +25,34 @@ extern QString CodEmpresa;
 // server has to accept it, and the character set (empty: NONE).
 void ConfiguraConexao(plat::SqlConnection &con, const QString &database, const QString &charset);
 
+// What the program gives the main data module: the engines, which live in
+// libraries above this one (RegistraPCASP and RegistraVerificacoesCadastro
+// fill them in). An empty member: that engine is not in this program.
+struct ServicosDados
+{
+    using FabricaPCASP =
+        std::function<std::shared_ptr<IPCASP>(const QString &estado, const QString &exercicio)>;
+    using FabricaVerificacoes = std::function<std::shared_ptr<TVerificacoesCadastro>(
+        Tdm *owner, const QString &codEmpresa, const QString &strConn, const QString &strConnPCASP,
+        bool utilizaPlanoPadrao, int db)>;
+    FabricaPCASP fabricaPCASP;
+    // Receives the second engine (the PCASP data module keeps it).
+    std::function<void(std::shared_ptr<IPCASP>)> entregaPCASPdm;
+    // The engine answer clVerificacoesCadastro passes on (false without one).
+    std::function<bool()> utilizaPlanoPadrao;
+    FabricaVerificacoes fabricaVerificacoes;
+};
+
 // The main data module: the three connections found through ZELT.INI, the
 // entity record, the PCASP engine, the registration-rules object made on
 // first use, and the shared datasets.
 class Tdm
 {
 public:
-    // The engines live in libraries above this one; the program wires them.
-    using FabricaPCASP =
-        std::function<std::shared_ptr<IPCASP>(const QString &estado, const QString &exercicio)>;
-    using FabricaVerificacoes = std::function<std::shared_ptr<TVerificacoesCadastro>(
-        Tdm *owner, const QString &codEmpresa, const QString &strConn, const QString &strConnPCASP,
-        bool utilizaPlanoPadrao, int db)>;
-    static FabricaPCASP fabricaPCASP;
-    // Receives the second engine (the PCASP data module keeps it).
-    static std::function<void(std::shared_ptr<IPCASP>)> entregaPCASPdm;
-    // The engine answer clVerificacoesCadastro passes on (false without one).
-    static std::function<bool()> utilizaPlanoPadrao;
-    static FabricaVerificacoes fabricaVerificacoes;
-
     // Streams nothing from a resource: makes the components and runs the
-    // creation steps. A failure there goes to the application's exception
-    // handler and leaves the later fields empty.
-    Tdm();
+    // creation steps with the engines it is given. A failure there goes to
+    // the application's exception handler and leaves the later fields empty.
+    explicit Tdm(ServicosDados servicos = {});
     ~Tdm();
     Tdm(const Tdm &) = delete;
     Tdm &operator=(const Tdm &) = delete;
@@ -64,6 +70,10 @@ public:
     plat::ClientDataSet CdsPCasp{QStringLiteral("CdsPCasp")};
     plat::ClientDataSet CdsConfig_ZELT{QStringLiteral("CdsConfig_ZELT")};
     plat::SqlQuery qrAtu{nullptr, QStringLiteral("qrAtu")};
+
+    // The engines it was given; the registration-rules object is made from
+    // them on first use.
+    ServicosDados servicos;
 
     QString FILTRO_TELA_STN;
     std::shared_ptr<IPCASP> PCASP_OBJ;

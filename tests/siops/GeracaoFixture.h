@@ -151,6 +151,9 @@ struct GeracaoFixture : ::testing::Test
     plat::ScriptedMessageService msgs;
     plat::ScopedMessageService guard{&msgs};
     plat::FormatSettings antes = plat::formatSettings();
+    // The engines the main data module is given (none unless a test
+    // registers them), and the module.
+    ServicosDados servicosDados;
     std::unique_ptr<Tdm> mod;
     TelaGravada tela;
     TempDir saida;
@@ -171,7 +174,7 @@ struct GeracaoFixture : ::testing::Test
         if (seguinte)
             inst.criaExercicio(inst.ano() + 1, {dados(inst.ano() + 1)});
         copiaCatalogos();
-        mod = std::make_unique<Tdm>();
+        mod = std::make_unique<Tdm>(servicosDados);
     }
 
     // The demo data of db/demo for 2025 and 2026 instead of the fixture.
@@ -184,7 +187,7 @@ struct GeracaoFixture : ::testing::Test
             createDatabase(inst.caminhoExercicio(ano), {QStringLiteral("exercicio.sql"), demo});
         }
         copiaCatalogos();
-        mod = std::make_unique<Tdm>();
+        mod = std::make_unique<Tdm>(servicosDados);
     }
 
     void copiaCatalogos()

@@ -52,8 +52,6 @@ struct Relatorios : GeracaoFixture
     {
         TdmRelatorio::saida = nullptr;
         rpt::setOpenFileHook({});
-        Tdm::fabricaPCASP = nullptr;
-        Tdm::entregaPCASPdm = nullptr;
         GeracaoFixture::TearDown();
     }
 
@@ -63,7 +61,7 @@ struct Relatorios : GeracaoFixture
                            const QString &siopsFonte = QStringLiteral("N"), bool completa = true)
     {
         inst.criaPcasp();
-        RegistraPCASP();
+        RegistraPCASP(servicosDados);
         prepara(uf, seguinte, siopsFonte);
         if (completa) {
             exec(inst.caminhoExercicio(2025),

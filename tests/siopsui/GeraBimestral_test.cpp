@@ -525,9 +525,9 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     sql("UPDATE PARAMSIOPS SET USA_FUNDO = 'S'");
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     RelatorioGravado::pedidos.clear();
-    TfrmPrincipalSIOPS2022::fabricaRelatorio = [] { return std::make_unique<RelatorioGravado>(); };
+    servicos.fabricaRelatorio = [] { return std::make_unique<RelatorioGravado>(); };
 
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     principal.resize(1100, 760);
     principal.show();
     principal.spGeraBim->click();
@@ -620,7 +620,6 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
 
     SalvaImagem(principal, "principal_apos_geracao");
     SalvaImagem(*w, "geracao_apos_execucao");
-    TfrmPrincipalSIOPS2022::fabricaRelatorio = nullptr;
 
     // A run refused by its checks leaves no file of the earlier run in the
     // list, as if it had just been written.

@@ -20,6 +20,8 @@
 struct JanelasFixture : testsupport::GeracaoFixture
 {
     QStringList paginas;
+    // What a main window of the test is given (nothing unless it says).
+    ServicosSiops servicos;
 
     JanelasFixture() = default;
     explicit JanelasFixture(int ano)
@@ -35,7 +37,6 @@ struct JanelasFixture : testsupport::GeracaoFixture
     {
         TForm::RestauraEnviaPageView();
         plat::Application::setProcessMessagesHook(nullptr);
-        TfrmPrincipalSIOPS2022::fabricaRelatorio = nullptr;
         GeracaoFixture::TearDown();
     }
 

@@ -179,10 +179,14 @@ private:
     QString SQL_RECEITA_UMA_PASSAGEM(const PedidoGeracao &p) const;
     QString SQL_APAGAR_POR_LINHA() const;
     QString SQL_RAP_POR_ANO(const PedidoGeracao &p, int tabela) const;
-    // Tables 52 and 53: every year of `anos` in one statement.
+    // Tables 52 and 53: one year's commitments, liquidations and payments
+    // (the reference), and every year of `anos` in one statement.
+    QString SQL_RAP_CANCELADOS(const PedidoGeracao &p, int ano) const;
+    QString SQL_RAP_NAO_CUMPRIDO(const PedidoGeracao &p, int ano) const;
     QString SQL_RAP_ANO_REF(const PedidoGeracao &p, const QString &modalidades,
                             const std::vector<int> &anos) const;
-    void carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet &destino,
+    using SqlAnoRef = QString (TdmGeraBimestral::*)(const PedidoGeracao &, int) const;
+    void carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet &destino, SqlAnoRef sqlAno,
                        const QString &modalidades, int anoInicial, const std::vector<int> &numeros);
     void carregaRapPorAno(const PedidoGeracao &p, plat::ClientDataSet &destino, int tabela);
 

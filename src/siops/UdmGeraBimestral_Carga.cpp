@@ -176,12 +176,13 @@ namespace {
 const QString kModalidadesCancelados = QStringLiteral("35,45,75,95");
 const QString kModalidadesNaoCumprido = QStringLiteral("36,46,76,96");
 
-QString sqlRapAno(const QString &modalidades, const QDate &fim, const QString &ano)
+QString sqlRapAno(const QString &modalidades, const QDate &fim, int ano)
 {
     const QString comum = QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
                                          "D.MODALIDADE IN (") +
                           modalidades + QStringLiteral(") AND D.FUNCAO = '10' AND ");
-    const QString fimAno = QStringLiteral(" AND D.EXTRA = 'N' AND Y.ANO_REF = ") + lit(ano);
+    const QString fimAno =
+        QStringLiteral(" AND D.EXTRA = 'N' AND Y.ANO_REF = ") + lit(QString::number(ano));
     return QStringLiteral("SELECT COALESCE(SUM(Y.VADEM),0) AS EMPENHADO, "
                           "COALESCE((SELECT SUM(V.VADEM) FROM VIEWLIQ V INNER JOIN DESPES Y ON "
                           "Y.PKEMP = V.PKEMP ") +
@@ -194,6 +195,16 @@ QString sqlRapAno(const QString &modalidades, const QDate &fim, const QString &a
 }
 
 } // namespace
+
+QString TdmGeraBimestral::SQL_RAP_CANCELADOS(const PedidoGeracao &p, int ano) const
+{
+    return sqlRapAno(kModalidadesCancelados, p.bimestre.fim(), ano);
+}
+
+QString TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO(const PedidoGeracao &p, int ano) const
+{
+    return sqlRapAno(kModalidadesNaoCumprido, p.bimestre.fim(), ano);
+}
 
 QString TdmGeraBimestral::SQL_DISP_CAIXA(const PedidoGeracao &p) const
 {
@@ -649,7 +660,7 @@ void acrescentaAno(plat::ClientDataSet &destino, int numero, const plat::Variant
 } // namespace
 
 void TdmGeraBimestral::carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet &destino,
-                                     const QString &modalidades, int anoInicial,
+                                     SqlAnoRef sqlAno, const QString &modalidades, int anoInicial,
                                      const std::vector<int> &numeros)
 {
     const AnosRef r{anoInicial, numeros};
@@ -658,7 +669,7 @@ void TdmGeraBimestral::carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet
     if (carga == Carga::UmaConsultaPorLinha) {
         for (size_t i = 0; i < anos.size(); ++i) {
             q.close();
-            q.setSql(sqlRapAno(modalidades, p.bimestre.fim(), QString::number(anos[i])));
+            q.setSql((this->*sqlAno)(p, anos[i]));
             q.open();
             acrescentaAno(destino, numeros[i], q.fieldByName(QStringLiteral("EMPENHADO"))->value(),
                           q.fieldByName(QStringLiteral("LIQUIDADO"))->value(),
@@ -691,7 +702,8 @@ void TdmGeraBimestral::carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet
 void TdmGeraBimestral::CARREGA_RAP_CANCELADOS(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaAnoRef(p, cdsRAPCancelados, kModalidadesCancelados, p.ano(),
+    carregaAnoRef(p, cdsRAPCancelados, &TdmGeraBimestral::SQL_RAP_CANCELADOS,
+                  kModalidadesCancelados, p.ano(),
                   {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
@@ -699,7 +711,8 @@ void TdmGeraBimestral::CARREGA_RAP_CANCELADOS(const PedidoGeracao &p)
 void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaAnoRef(p, cdsRAPNaoCumprido, kModalidadesNaoCumprido, p.ano() - 1,
+    carregaAnoRef(p, cdsRAPNaoCumprido, &TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO,
+                  kModalidadesNaoCumprido, p.ano() - 1,
                   {2133, 1623, 785, 784, 783, 782, 781, 780, 779});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }

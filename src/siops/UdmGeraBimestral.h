@@ -109,6 +109,39 @@ public:
     plat::ClientDataSet cdsRAPPagos{QStringLiteral("cdsRAPPagos")};
     plat::ClientDataSet cdsRAPCancelPres{QStringLiteral("cdsRAPCancelPres")};
 
+    // The remaining-payables tables by year of inscription, 41, 42 and 44:
+    // what tells one from the others, one row each (kTabelasPorAno, in
+    // UdmGeraBimestral_PorAno.cpp). One layout, one loader and one writer
+    // read the row of their table.
+    struct TabelaPorAno
+    {
+        int numero;
+        plat::ClientDataSet TdmGeraBimestral::*carregada; // the figures by source line
+        plat::ClientDataSet TdmGeraBimestral::*saida;     // the output table
+        const char16_t *titulo;                           // of the file
+        // Table 41: V0 and V1 hold the payables still due at the end of the
+        // exercise, before the ten year pairs.
+        bool apagar;
+        // The loader: what it sums over which carried health commitments
+        // (%FIM%: the period's end) and how a column picks processed or
+        // unprocessed payables (%R%: S or N).
+        const char *valor;
+        const char *origem;
+        const char *condicoes;
+        const char *rproc;
+        // The writer: the record's tag, ten groups of three columns with
+        // their captions, then four fixed totals; the captions of 42 and 44
+        // carry SIOPS's unbalanced parentheses.
+        const char *tag;
+        int colunas[10][3];
+        const char16_t *titulos[3];
+        const char16_t *totais[4]; // V30 .. V33, written whole
+        bool parentesesDesiguais;
+
+        int pares() const { return apagar ? 11 : 10; }       // V pairs of the loaded table
+        int primeiroCampo() const { return apagar ? 3 : 0; } // of the year pairs
+    };
+
     // The expense-table filters and titles of a run in the order written.
     struct GrupoDespesa
     {
@@ -178,7 +211,9 @@ private:
     // table 41, 42 or 44 for every source line and year.
     QString SQL_RECEITA_UMA_PASSAGEM(const PedidoGeracao &p) const;
     QString SQL_APAGAR_POR_LINHA() const;
-    QString SQL_RAP_POR_ANO(const PedidoGeracao &p, int tabela) const;
+    QString SQL_RAP_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t) const;
+    // The reference statement of table 41, 42 or 44 for one source line.
+    QString SQL_RAP_LINHA(const PedidoGeracao &p, const TabelaPorAno &t, int linha) const;
     // Tables 52 and 53: one year's commitments, liquidations and payments
     // (the reference), and every year of `anos` in one statement.
     QString SQL_RAP_CANCELADOS(const PedidoGeracao &p, int ano) const;
@@ -188,7 +223,7 @@ private:
     using SqlAnoRef = QString (TdmGeraBimestral::*)(const PedidoGeracao &, int) const;
     void carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet &destino, SqlAnoRef sqlAno,
                        const QString &modalidades, int anoInicial, const std::vector<int> &numeros);
-    void carregaRapPorAno(const PedidoGeracao &p, plat::ClientDataSet &destino, int tabela);
+    void carregaRapPorAno(const PedidoGeracao &p, const TabelaPorAno &t);
 
     // Writers.
     QString nomeArquivo(const PedidoGeracao &p, const QString &titulo) const;
@@ -209,9 +244,12 @@ private:
     void GERA_ARQUIVO_RAP_CANCEL_PRES(const PedidoGeracao &p);
     void geraTabela52ou53(const PedidoGeracao &p, plat::ClientDataSet &carregada,
                           plat::ClientDataSet &saida, const QString &tipo, const QString &titulo);
-    void geraTabelaPorAno(const PedidoGeracao &p, plat::ClientDataSet &carregada,
-                          plat::ClientDataSet &saida, int tabela, const QString &titulo,
-                          int deslocamento);
+    // Tables 41, 42 and 44, each by its row.
+    static const TabelaPorAno kTabelasPorAno[3];
+    static const TabelaPorAno &tabelaPorAno(int numero);
+    void CRIA_ESTRUTURA_POR_ANO(const TabelaPorAno &t);
+    void CARREGA_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t);
+    void GERA_ARQUIVO_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t);
     // The catalogue row of a code that yields a record (not a title row).
     bool localizaCatalogo(plat::ClientDataSet &catalogo, const plat::Variant &codigo);
 

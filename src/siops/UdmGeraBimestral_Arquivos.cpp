@@ -518,73 +518,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO(const PedidoGeracao &p)
 
 namespace {
 
-// The tables by year of inscription: ten groups of three columns, then four
-// fixed totals.
-struct TabelaPorAno
-{
-    int colunas[10][3];
-    const char16_t *titulos[3];
-    const char16_t *totais[4]; // V30 .. V33, written whole
-    bool parentesesDesiguais;  // the captions of 42 and 44
-};
-
-const TabelaPorAno &tabelaPorAno(int tabela)
-{
-    static const TabelaPorAno t41{
-        {{287, 288, 289},
-         {261, 262, 263},
-         {147, 148, 149},
-         {135, 136, 137},
-         {63, 64, 65},
-         {66, 67, 68},
-         {69, 70, 71},
-         {72, 73, 74},
-         {75, 76, 77},
-         {144, 145, 146}},
-        {u"Inscritos Processados", u"Inscritos não Processados", u"Inscritos Total"},
-        {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
-         u"V31:[>R$<]:-[82](Restos a Pagar Inscritos Processados);",
-         u"V32:[>R$<]:-[83](Restos a Pagar Inscritos não Processados);",
-         u"V33:[>R$<]:-[84](Restos a Pagar Inscritos Total);"},
-        false};
-    static const TabelaPorAno t42{{{315, 316, 317},
-                                   {290, 291, 292},
-                                   {267, 268, 269},
-                                   {150, 151, 152},
-                                   {138, 139, 140},
-                                   {86, 87, 88},
-                                   {89, 90, 91},
-                                   {92, 93, 94},
-                                   {95, 96, 97},
-                                   {98, 99, 100}},
-                                  {u"Restos a Pagar Pagos Processados",
-                                   u"Restos a Pagar Pagos não Processados",
-                                   u"Restos a Pagar Pagos Total"},
-                                  {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
-                                   u"V31:[>R$<]:-[104](Restos a Pagar Pagos Processados);",
-                                   u"V32:[>R$<]:-[105](Restos a Pagar Pagos não Processados);",
-                                   u"V33:[>R$<]:-[106](Restos a Pagar Pagos Total);"},
-                                  true};
-    static const TabelaPorAno t44{{{318, 319, 320},
-                                   {293, 294, 295},
-                                   {264, 265, 266},
-                                   {153, 154, 155},
-                                   {141, 142, 143},
-                                   {109, 110, 111},
-                                   {112, 113, 114},
-                                   {115, 116, 117},
-                                   {118, 119, 120},
-                                   {121, 122, 123}},
-                                  {u"Restos a Pagar Cancelados Processados",
-                                   u"Restos a Pagar Cancelados não Processados",
-                                   u"Restos a Pagar Cancelados Total"},
-                                  {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
-                                   u"V31:[>R$<]:-[127](Restos a Pagar Cancelados Processados);",
-                                   u"V32:[>R$<]:-[128](Restos a Pagar Cancelados não Processados);",
-                                   u"V33:[>R$<]:-[129](Restos a Pagar Cancelados Total);"},
-                                  true};
-    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
-}
+using TabelaPorAno = TdmGeraBimestral::TabelaPorAno;
 
 // The caption of V-field k with its year, and the parenthesis SIOPS's own
 // layout of tables 42 and 44 carries in excess on nine fields.
@@ -602,13 +536,15 @@ QString tituloPorAno(const TabelaPorAno &t, int k, int ano)
 
 } // namespace
 
-void TdmGeraBimestral::geraTabelaPorAno(const PedidoGeracao &p, ClientDataSet &carregada,
-                                        ClientDataSet &saida, int tabela, const QString &titulo,
-                                        int deslocamento)
+void TdmGeraBimestral::GERA_ARQUIVO_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t)
 {
-    const TabelaPorAno &t = tabelaPorAno(tabela);
-    const QString tipo = QString::number(tabela);
-    const QString tag = tabela == 41 ? QStringLiteral("#C28") : QStringLiteral("#C25");
+    // In bimesters 1 to 5 the inscribed table is read one pair later: its
+    // first pair holds the totals still payable at the end of the exercise.
+    const int deslocamento = t.apagar && !p.bimestre.sexto() ? 3 : 0;
+    ClientDataSet &carregada = this->*t.carregada;
+    ClientDataSet &saida = this->*t.saida;
+    const QString tipo = QString::number(t.numero);
+    const QString tag = QLatin1String(t.tag);
     carregada.setIndexFieldNames(QStringLiteral("CODIGO"));
     int n = 0;
     for (carregada.first(); !carregada.eof(); carregada.next(), ++n) {
@@ -618,7 +554,7 @@ void TdmGeraBimestral::geraTabelaPorAno(const PedidoGeracao &p, ClientDataSet &c
                 define(saida, v(k), valorDe(carregada, v(k + deslocamento)));
         saida.post();
     }
-    Arquivo arq(nomeArquivo(p, titulo));
+    Arquivo arq(nomeArquivo(p, QString::fromUtf16(t.titulo)));
     linhasNumeradas(saida, arq, [&](Registro &r) {
         for (int k = 0; k < 30; ++k) {
             const int grupo = k / 3;
@@ -637,25 +573,15 @@ void TdmGeraBimestral::geraTabelaPorAno(const PedidoGeracao &p, ClientDataSet &c
 
 void TdmGeraBimestral::GERA_ARQUIVO_RAP_INSCRITOS(const PedidoGeracao &p)
 {
-    // In bimesters 1 to 5 the inscribed table is read one pair later: its
-    // first pair holds the totals still payable at the end of the exercise.
-    geraTabelaPorAno(p, cdsRAPInscritos, cdsGeraArquivoRAPInscritos, 41,
-                     QStringLiteral("Restos a Pagar Inscritos no Ano e em Exercícios Anteriores - "
-                                    "por Exercício de Inscrição"),
-                     p.bimestre.sexto() ? 0 : 3);
+    GERA_ARQUIVO_POR_ANO(p, tabelaPorAno(41));
 }
 
 void TdmGeraBimestral::GERA_ARQUIVO_RAP_PAGOS(const PedidoGeracao &p)
 {
-    geraTabelaPorAno(
-        p, cdsRAPPagos, cdsGeraArquivoRAPPagos, 42,
-        QStringLiteral("Restos a Pagar Pagos Até o Bimestre - por Exercício de Inscrição"), 0);
+    GERA_ARQUIVO_POR_ANO(p, tabelaPorAno(42));
 }
 
 void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCEL_PRES(const PedidoGeracao &p)
 {
-    geraTabelaPorAno(p, cdsRAPCancelPres, cdsGeraArquivoRAPCancelPres, 44,
-                     QStringLiteral("Restos a Pagar CanceladosPrescritos Até o Bimestre - por "
-                                    "Exercício de Inscrição"),
-                     0);
+    GERA_ARQUIVO_POR_ANO(p, tabelaPorAno(44));
 }

@@ -317,50 +317,18 @@ const LinhaFonte kLinhasFonte[13] = {
     {{"_.622%", "_.659%", "_.706%", "_.710%", "_.749%", "_.754%"}, " OR ", LinhaFonte::Qualquer},
 };
 
-// The remaining-payables tables by year of inscription: what each sums over
-// which carried health commitments, how a column picks processed or
-// unprocessed payables, and the first V field of its year pairs.
-struct RapPorAno
-{
-    const char *valor;
-    const char *origem;
-    const char *condicoes; // %FIM%: the period's end
-    const char *rproc;     // %R%: S (processed) or N
-    int primeiroCampo;
-};
-
-const RapPorAno &rapPorAno(int tabela)
-{
-    static const RapPorAno t41{
-        "DESPES.VADEM", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
-        "DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND "
-        "DESPES.CFPRO_ANT LIKE '10%'",
-        "DESDIS.RPROC = '%R%'", 3};
-    static const RapPorAno t42{
-        "RATEIO_PAGAMENTO.VALOR",
-        "FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = RATEIO_PAGAMENTO.PKEMP INNER "
-        "JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
-        "(RATEIO_PAGAMENTO.DTLAN <= %FIM%) AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE "
-        "'3211%') AND (DESPES.CFPRO_ANT LIKE '10%')",
-        "(DESDIS.RPROC = '%R%')", 0};
-    static const RapPorAno t44{
-        "DESPES.VADEM * -1", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
-        "DESPES.VADEM < 0 AND DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO "
-        "LIKE '3211%' AND DESPES.CFPRO_ANT LIKE '10%'",
-        "DESDIS.RPROC = '%R%'", 0};
-    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
-}
+using TabelaPorAno = TdmGeraBimestral::TabelaPorAno;
 
 // Ten previous exercises, each with a processed and an unprocessed column.
 constexpr int kAnosRestos = 10;
 
-QString condicoesRap(const RapPorAno &t, const QDate &fim)
+QString condicoesRap(const TabelaPorAno &t, const QDate &fim)
 {
     return QString::fromLatin1(t.condicoes).replace(QLatin1String("%FIM%"), DataSql(fim));
 }
 
 // One year column of one source line, as the reference statement reads it.
-QString corpoRap(const RapPorAno &t, const QDate &fim, const QString &filtro, bool processado,
+QString corpoRap(const TabelaPorAno &t, const QDate &fim, const QString &filtro, bool processado,
                  int ano)
 {
     return QLatin1String(t.origem) + QStringLiteral(" WHERE ") + condicoesRap(t, fim) +
@@ -406,19 +374,25 @@ QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A
     return QStringLiteral(" (") + fontes + QStringLiteral(") ");
 }
 
-namespace {
-
-// A reference statement of table 41, 42 or 44 for one source line: the
-// first year column aggregates the statement's own rows (processed, the year
-// before the exercise), every other one is a sub-select; `itens` go first.
-QString sqlRapLinha(const RapPorAno &t, const PedidoGeracao &p, const QString &filtro,
-                    QStringList itens)
+// The first year column aggregates the statement's own rows (processed, the
+// year before the exercise), every other one is a sub-select; table 41's
+// payables still due go first.
+QString TdmGeraBimestral::SQL_RAP_LINHA(const PedidoGeracao &p, const TabelaPorAno &t,
+                                        int linha) const
 {
+    const QString filtro = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
+    QStringList itens;
+    if (t.apagar) {
+        for (const auto &[coluna, alias] : {std::pair{"PROCESSADO", "V0"}, {"NPROCESSADO", "V1"}})
+            itens << QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
+                         kApagarFimExercicio + kApagarSaude + QStringLiteral(" AND") + filtro +
+                         QStringLiteral("),0) AS ") + QLatin1String(alias);
+    }
     const QDate fim = p.bimestre.fim();
     const QString valor = QLatin1String(t.valor);
     for (int k = 1; k <= kAnosRestos; ++k) {
         const int ano = p.ano() - k;
-        const int campo = t.primeiroCampo + 3 * (k - 1);
+        const int campo = t.primeiroCampo() + 3 * (k - 1);
         if (k == 1)
             itens << QStringLiteral("COALESCE(SUM(%1),0) AS V%2").arg(valor).arg(campo);
         else
@@ -433,30 +407,19 @@ QString sqlRapLinha(const RapPorAno &t, const PedidoGeracao &p, const QString &f
            corpoRap(t, fim, filtro, true, p.ano() - 1);
 }
 
-} // namespace
-
 QString TdmGeraBimestral::SQL_RAP_INSCRITOS(const PedidoGeracao &p, int linha) const
 {
-    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    auto apagar = [&](const char *coluna, const char *alias) {
-        return QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
-               kApagarFimExercicio + kApagarSaude + QStringLiteral(" AND") + f +
-               QStringLiteral("),0) AS ") + QLatin1String(alias);
-    };
-    return sqlRapLinha(rapPorAno(41), p, f,
-                       {apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")});
+    return SQL_RAP_LINHA(p, tabelaPorAno(41), linha);
 }
 
 QString TdmGeraBimestral::SQL_RAP_PAGOS(const PedidoGeracao &p, int linha) const
 {
-    return sqlRapLinha(rapPorAno(42), p,
-                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
+    return SQL_RAP_LINHA(p, tabelaPorAno(42), linha);
 }
 
 QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(const PedidoGeracao &p, int linha) const
 {
-    return sqlRapLinha(rapPorAno(44), p,
-                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
+    return SQL_RAP_LINHA(p, tabelaPorAno(44), linha);
 }
 
 // ----------------------------------------------------------------- one pass
@@ -550,9 +513,8 @@ QString TdmGeraBimestral::SQL_APAGAR_POR_LINHA() const
                         QStringLiteral("FROM ") + kApagarFimExercicio + kApagarSaude);
 }
 
-QString TdmGeraBimestral::SQL_RAP_POR_ANO(const PedidoGeracao &p, int tabela) const
+QString TdmGeraBimestral::SQL_RAP_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t) const
 {
-    const RapPorAno &t = rapPorAno(tabela);
     const QString ano =
         QStringLiteral("(COALESCE(DESPES.ANO_RESTO,EXTRACT(YEAR FROM DESPES.DATAE)))");
     return somaPorLinha(
@@ -770,8 +732,7 @@ void carregaPorLinha(plat::SqlConnection &con, plat::ClientDataSet &destino, Sql
 
 } // namespace
 
-void TdmGeraBimestral::carregaRapPorAno(const PedidoGeracao &p, plat::ClientDataSet &destino,
-                                        int tabela)
+void TdmGeraBimestral::carregaRapPorAno(const PedidoGeracao &p, const TabelaPorAno &t)
 {
     // Every value the reference reads as COALESCE(SUM(...),0) starts at that 0.
     constexpr int kCampos = 3 * kAnosRestos + 3;
@@ -782,7 +743,7 @@ void TdmGeraBimestral::carregaRapPorAno(const PedidoGeracao &p, plat::ClientData
             destino = valor;
     };
     plat::SqlQuery q(&con());
-    if (tabela == 41) {
+    if (t.apagar) {
         q.setSql(SQL_APAGAR_POR_LINHA());
         q.open();
         for (int l = 1; l <= 13; ++l) {
@@ -791,16 +752,16 @@ void TdmGeraBimestral::carregaRapPorAno(const PedidoGeracao &p, plat::ClientData
         }
         q.close();
     }
-    const RapPorAno &t = rapPorAno(tabela);
-    q.setSql(SQL_RAP_POR_ANO(p, tabela));
+    q.setSql(SQL_RAP_POR_ANO(p, t));
     q.open();
     for (; !q.eof(); q.next()) {
         const int k = p.ano() - q.fieldByName(QStringLiteral("ANO"))->asInteger();
         const int campo =
-            t.primeiroCampo + 3 * (k - 1) + q.fieldByName(QStringLiteral("PAR"))->asInteger();
+            t.primeiroCampo() + 3 * (k - 1) + q.fieldByName(QStringLiteral("PAR"))->asInteger();
         for (int l = 1; l <= 13; ++l)
             guarda(v[l - 1][campo], q.fieldByName(QStringLiteral("L%1").arg(l))->value());
     }
+    plat::ClientDataSet &destino = this->*t.carregada;
     for (int l = 1; l <= 13; ++l) {
         destino.append();
         for (int i = 0; i < destino.fieldCount(); ++i) {
@@ -814,34 +775,28 @@ void TdmGeraBimestral::carregaRapPorAno(const PedidoGeracao &p, plat::ClientData
     }
 }
 
-void TdmGeraBimestral::CARREGA_RAP_INSCRITOS(const PedidoGeracao &p)
+void TdmGeraBimestral::CARREGA_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
     if (carga == Carga::UmaConsultaPorLinha)
-        carregaPorLinha(con(), cdsRAPInscritos,
-                        [this, &p](int l) { return SQL_RAP_INSCRITOS(p, l); });
+        carregaPorLinha(con(), this->*t.carregada,
+                        [this, &p, &t](int l) { return SQL_RAP_LINHA(p, t, l); });
     else
-        carregaRapPorAno(p, cdsRAPInscritos, 41);
+        carregaRapPorAno(p, t);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+}
+
+void TdmGeraBimestral::CARREGA_RAP_INSCRITOS(const PedidoGeracao &p)
+{
+    CARREGA_POR_ANO(p, tabelaPorAno(41));
 }
 
 void TdmGeraBimestral::CARREGA_RAP_PAGOS(const PedidoGeracao &p)
 {
-    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    if (carga == Carga::UmaConsultaPorLinha)
-        carregaPorLinha(con(), cdsRAPPagos, [this, &p](int l) { return SQL_RAP_PAGOS(p, l); });
-    else
-        carregaRapPorAno(p, cdsRAPPagos, 42);
-    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+    CARREGA_POR_ANO(p, tabelaPorAno(42));
 }
 
 void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES(const PedidoGeracao &p)
 {
-    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    if (carga == Carga::UmaConsultaPorLinha)
-        carregaPorLinha(con(), cdsRAPCancelPres,
-                        [this, &p](int l) { return SQL_RAP_CANCEL_PRES(p, l); });
-    else
-        carregaRapPorAno(p, cdsRAPCancelPres, 44);
-    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+    CARREGA_POR_ANO(p, tabelaPorAno(44));
 }

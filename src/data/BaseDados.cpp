@@ -246,5 +246,6 @@ std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano)
 
 double Arredonda(double valor, int decimais)
 {
-    return plat::parseFloat(plat::formatFixed(valor, decimais));
+    const QChar ponto = QLatin1Char('.');
+    return plat::parseFloat(plat::formatFixed(valor, decimais, ponto), ponto);
 }

@@ -101,5 +101,6 @@ extern Tdm *dm;
 QString VersaoExe();
 std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano);
 // The value written in fixed notation with that many decimals and read
-// back: halves away from zero, judged on the stored binary value.
+// back: halves away from zero, judged on the stored binary value. Reads no
+// setting (a generation run calls it off the main thread).
 double Arredonda(double valor, int decimais);

@@ -7,12 +7,9 @@
 // are written as numbers. Everything comes from the run's request.
 #include "UdmGeraBimestral.h"
 
-#include "BaseDados.h"
 #include "CatalogoSIOPS.h"
 #include "Params.h"
 #include "SqlQuery.h"
-#include "TrataErros.h"
-#include "UdmSIOPS.h"
 
 #include <array>
 #include <map>

@@ -2,7 +2,6 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "Dados_Log.h"
-#include "Exceptions.h"
 #include "FormatSettings.h"
 #include "GoogleAnalytics.h"
 #include "JanelasSIOPS.h"
@@ -14,7 +13,6 @@
 #include "UdmSIOPS.h"
 #include "UnitDMPCASP.h"
 #include "Verificacoes_Cadastro.h"
-#include "funcoes.h"
 #include "uIPCASP.h"
 #include "uTPCASPComplementos.h"
 
@@ -32,11 +30,24 @@ int main(int argc, char **argv)
     ui::QtMessageService mensagens;
     plat::setMessageService(&mensagens);
 
+    // The engines the main data module makes and the windows and modules
+    // the main window opens: what each is given, built here.
+    ServicosDados servicosDados;
+    RegistraPCASP(servicosDados);
+    RegistraVerificacoesCadastro(servicosDados);
+    ServicosSiops servicos;
+    // The reports: after a generation run and from the menu.
+    RegistraRelatorios(servicos.fabricaRelatorio);
+    servicos.abreRelatorio = AbreTelaRelatorio;
+    // The funding-source window and the parameter windows of the menu.
+    RegistraJanelasFonteSTNParametros(servicos);
+    // The relationship editor of the menu.
+    RegistraJanelasRelacionamento(servicos);
+    servicos.atualizaFontes = [] { return dm->clVerificacoesCadastro().ATUALIZA_FONTES(); };
+
     // The order is fixed: each module relies on the ones made before it.
-    RegistraPCASP();
-    RegistraVerificacoesCadastro();
     auto moduloPCASP = std::make_unique<TdmPCASP>();
-    auto modulo = std::make_unique<Tdm>();
+    auto modulo = std::make_unique<Tdm>(std::move(servicosDados));
     // After the first connection: the Firebird client has set its handlers.
     app.encerraPorSinal();
     if (plat::Application::terminated())
@@ -54,31 +65,17 @@ int main(int argc, char **argv)
         }
     } limpaGlobais;
     auto moduloLog = std::make_unique<TdmLog>();
-    // The shared routine's question goes to the main data module's engine.
-    PerguntaNovaEstruturaReceita = [] {
-        if (!dm || !dm->PCASP_OBJ)
-            throw plat::Exception(QStringLiteral("O motor do PCASP não está disponível."));
-        return dm->PCASP_OBJ->NovaEstruturaReceita();
-    };
 
-    // What the engine answers for instead of raising still reaches the log.
+    // What the engine answers for instead of raising still reaches the log
+    // (setRegistroFalhaPCASP says why it is one point for the program).
     setRegistroFalhaPCASP([](const QString &operacao, const QString &mensagem) {
         RegistraErro(QStringLiteral("PCASP ") + operacao, mensagem);
     });
-
-    // The reports: after a generation run and from the menu.
-    RegistraRelatorios();
+    // Every report goes to the preview (TdmRelatorio::saida says why it is
+    // one point for the program).
     RegistraImpressaoRelatorios();
-    TfrmPrincipalSIOPS2022::abreRelatorio = AbreTelaRelatorio;
-    // The funding-source window and the parameter windows of the menu.
-    RegistraJanelasFonteSTNParametros();
-    // The relationship editor of the menu.
-    RegistraJanelasRelacionamento();
-    TfrmPrincipalSIOPS2022::atualizaFontes = [] {
-        return dm->clVerificacoesCadastro().ATUALIZA_FONTES();
-    };
 
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(std::move(servicos));
     frmPrincipalSIOPS2022 = &principal;
     principal.showMaximized();
     if (plat::Application::terminated())

@@ -158,10 +158,11 @@ QString TVerificacoesCadastro::RETORNA_FONTE_STN(const QString &FONTE_STN)
     return {};
 }
 
-void RegistraVerificacoesCadastro()
+void RegistraVerificacoesCadastro(ServicosDados &servicos)
 {
-    Tdm::fabricaVerificacoes = [](Tdm *owner, const QString &codEmpresa, const QString &strConn,
-                                  const QString &strConnPCASP, bool utilizaPlanoPadrao, int db) {
+    servicos.fabricaVerificacoes = [](Tdm *owner, const QString &codEmpresa, const QString &strConn,
+                                      const QString &strConnPCASP, bool utilizaPlanoPadrao,
+                                      int db) {
         return std::make_shared<TVerificacoesCadastro>(owner, codEmpresa, strConn, strConnPCASP,
                                                        utilizaPlanoPadrao, db);
     };

@@ -209,6 +209,8 @@ private:
     QString _PARAMETRO_CONTROLE_EXTRA;
 };
 
-// Lets the main data module make the registration-rules object on first use
-// (Tdm::clVerificacoesCadastro). The program calls it once at start-up.
-void RegistraVerificacoesCadastro();
+struct ServicosDados;
+
+// Lets a main data module given these services make the registration-rules
+// object on first use (Tdm::clVerificacoesCadastro).
+void RegistraVerificacoesCadastro(ServicosDados &servicos);

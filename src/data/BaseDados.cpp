@@ -18,11 +18,6 @@ QString CodEmpresa;
 
 Tdm *dm = nullptr;
 
-Tdm::FabricaPCASP Tdm::fabricaPCASP;
-std::function<void(std::shared_ptr<IPCASP>)> Tdm::entregaPCASPdm;
-std::function<bool()> Tdm::utilizaPlanoPadrao;
-Tdm::FabricaVerificacoes Tdm::fabricaVerificacoes;
-
 namespace {
 
 const QString kCaptionErroBase = QStringLiteral("Erro na Base de Dados");
@@ -50,7 +45,8 @@ QString lerZelt(const QString &chave, const QString &padrao = {})
 
 } // namespace
 
-Tdm::Tdm()
+Tdm::Tdm(ServicosDados servicos)
+    : servicos(std::move(servicos))
 {
     dm = this;
     // A lost link is mended here, where the connection is.
@@ -114,12 +110,13 @@ void Tdm::DataModuleCreate()
     qrCliente.first();
     const QString mexer = qrCliente.fieldByName(QStringLiteral("MEXER"))->asString();
     const QString est = qrCliente.fieldByName(QStringLiteral("EST"))->asString();
-    if (fabricaPCASP) {
-        PCASP_OBJ = fabricaPCASP(est, mexer);
-        auto segundo = fabricaPCASP(qrCliente.fieldByName(QStringLiteral("EST"))->asString(),
-                                    qrCliente.fieldByName(QStringLiteral("MEXER"))->asString());
-        if (entregaPCASPdm)
-            entregaPCASPdm(std::move(segundo));
+    if (servicos.fabricaPCASP) {
+        PCASP_OBJ = servicos.fabricaPCASP(est, mexer);
+        auto segundo =
+            servicos.fabricaPCASP(qrCliente.fieldByName(QStringLiteral("EST"))->asString(),
+                                  qrCliente.fieldByName(QStringLiteral("MEXER"))->asString());
+        if (servicos.entregaPCASPdm)
+            servicos.entregaPCASPdm(std::move(segundo));
     }
     Cadcli = std::make_unique<TCadCli>(&Conexao, -1);
 }
@@ -184,13 +181,13 @@ void Tdm::ConexaoSegBeforeConnect(plat::SqlConnection &con)
 TVerificacoesCadastro &Tdm::clVerificacoesCadastro()
 {
     if (!cVCad) {
-        if (!fabricaVerificacoes)
+        if (!servicos.fabricaVerificacoes)
             throw plat::Exception(
                 QStringLiteral("Regras de cadastro não disponíveis neste programa."));
-        const bool padrao = utilizaPlanoPadrao ? utilizaPlanoPadrao() : false;
+        const bool padrao = servicos.utilizaPlanoPadrao ? servicos.utilizaPlanoPadrao() : false;
         // Nothing is kept when the creation fails: the next read tries again.
-        cVCad = fabricaVerificacoes(this, CodEmpresa, Conexao.databaseName(),
-                                    ConexaoPCASP.databaseName(), padrao, -1);
+        cVCad = servicos.fabricaVerificacoes(this, CodEmpresa, Conexao.databaseName(),
+                                             ConexaoPCASP.databaseName(), padrao, -1);
     }
     return *cVCad;
 }
@@ -233,7 +230,8 @@ std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano)
 
 double Arredonda(double valor, int decimais)
 {
-    return plat::parseFloat(plat::formatFixed(valor, decimais));
+    const QChar ponto = QLatin1Char('.');
+    return plat::parseFloat(plat::formatFixed(valor, decimais, ponto), ponto);
 }
 
 QString RetornaFiltroDB(const QString &alias, const QString &prefixo)

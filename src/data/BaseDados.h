@@ -15,6 +15,7 @@
 
 class TCadCli;
 class IPCASP;
+class Tdm;
 class TVerificacoesCadastro;
 
 // Program-wide texts, empty for the whole run in this program.
@@ -22,29 +23,34 @@ extern QString UsuarioGA;
 extern QString UsuarioNome;
 extern QString CodEmpresa;
 
+// What the program gives the main data module: the engines, which live in
+// libraries above this one (RegistraPCASP and RegistraVerificacoesCadastro
+// fill them in). An empty member: that engine is not in this program.
+struct ServicosDados
+{
+    using FabricaPCASP =
+        std::function<std::shared_ptr<IPCASP>(const QString &estado, const QString &exercicio)>;
+    using FabricaVerificacoes = std::function<std::shared_ptr<TVerificacoesCadastro>(
+        Tdm *owner, const QString &codEmpresa, const QString &strConn, const QString &strConnPCASP,
+        bool utilizaPlanoPadrao, int db)>;
+    FabricaPCASP fabricaPCASP;
+    // Receives the second engine (the PCASP data module keeps it).
+    std::function<void(std::shared_ptr<IPCASP>)> entregaPCASPdm;
+    // The engine answer clVerificacoesCadastro passes on (false without one).
+    std::function<bool()> utilizaPlanoPadrao;
+    FabricaVerificacoes fabricaVerificacoes;
+};
+
 // The main data module: the three connections found through ZELT.INI, the
 // entity record, the PCASP engine, the registration-rules object made on
 // first use, and the shared datasets.
 class Tdm
 {
 public:
-    // The engines live in libraries above this one; the program wires them.
-    using FabricaPCASP =
-        std::function<std::shared_ptr<IPCASP>(const QString &estado, const QString &exercicio)>;
-    using FabricaVerificacoes = std::function<std::shared_ptr<TVerificacoesCadastro>(
-        Tdm *owner, const QString &codEmpresa, const QString &strConn, const QString &strConnPCASP,
-        bool utilizaPlanoPadrao, int db)>;
-    static FabricaPCASP fabricaPCASP;
-    // Receives the second engine (the PCASP data module keeps it).
-    static std::function<void(std::shared_ptr<IPCASP>)> entregaPCASPdm;
-    // The engine answer clVerificacoesCadastro passes on (false without one).
-    static std::function<bool()> utilizaPlanoPadrao;
-    static FabricaVerificacoes fabricaVerificacoes;
-
     // Streams nothing from a resource: makes the components and runs the
-    // creation steps. A failure there goes to the application's exception
-    // handler and leaves the later fields empty.
-    Tdm();
+    // creation steps with the engines it is given. A failure there goes to
+    // the application's exception handler and leaves the later fields empty.
+    explicit Tdm(ServicosDados servicos = {});
     ~Tdm();
     Tdm(const Tdm &) = delete;
     Tdm &operator=(const Tdm &) = delete;
@@ -62,6 +68,10 @@ public:
     plat::ClientDataSet CdsPCasp{QStringLiteral("CdsPCasp")};
     plat::ClientDataSet CdsConfig_ZELT{QStringLiteral("CdsConfig_ZELT")};
     plat::SqlQuery qrAtu{nullptr, QStringLiteral("qrAtu")};
+
+    // The engines it was given; the registration-rules object is made from
+    // them on first use.
+    ServicosDados servicos;
 
     QString FILTRO_TELA_STN;
     std::shared_ptr<IPCASP> PCASP_OBJ;
@@ -99,5 +109,6 @@ std::optional<ResultadoReconexao> ReconectaBanco();
 QString VersaoExe();
 std::uint16_t UltimoDiaMes(std::uint16_t mes, std::uint16_t ano);
 // The value written in fixed notation with that many decimals and read
-// back: halves away from zero, judged on the stored binary value.
+// back: halves away from zero, judged on the stored binary value. Reads no
+// setting (a generation run calls it off the main thread).
 double Arredonda(double valor, int decimais);

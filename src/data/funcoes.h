@@ -27,8 +27,9 @@ void Mensagem(const QString &texto, plat::MsgDlgType tipo, plat::MsgButtons boto
 void MensagemOK(const QString &texto, plat::MsgDlgType tipo);
 
 // Whether the PCASP engine of the main data module uses the new revenue
-// structure. The engine lives in a library above this one: the program wires
-// the question here; without it (or without an engine) this raises.
+// structure. The engine lives in a library above this one, which wires the
+// question here (RegistraPCASP): the one way a routine of this library can
+// ask it. Without it (or without an engine) this raises.
 extern std::function<bool()> PerguntaNovaEstruturaReceita;
 bool PCASPNovaEstruturaReceita();
 

@@ -400,17 +400,17 @@ QString TdmPCASP::RETORNA_FILTRO_PCASP(const QString &Tipo, const QString &tpfil
     return resultado;
 }
 
-void RegistraPCASP()
+void RegistraPCASP(ServicosDados &servicos)
 {
-    Tdm::fabricaPCASP = [](const QString &estado,
-                           const QString &exercicio) -> std::shared_ptr<IPCASP> {
+    servicos.fabricaPCASP = [](const QString &estado,
+                               const QString &exercicio) -> std::shared_ptr<IPCASP> {
         return std::make_shared<TPCASP>(estado, exercicio, std::make_shared<TPCASPDataZELT>(), -1);
     };
-    Tdm::entregaPCASPdm = [](std::shared_ptr<IPCASP> obj) {
+    servicos.entregaPCASPdm = [](std::shared_ptr<IPCASP> obj) {
         if (dmPCASP)
             dmPCASP->PCASP_OBJ = std::move(obj);
     };
-    Tdm::utilizaPlanoPadrao = [] {
+    servicos.utilizaPlanoPadrao = [] {
         return dmPCASP && dmPCASP->PCASP_OBJ && dmPCASP->PCASP_OBJ->UtilizaPlanoPadrao();
     };
     PerguntaNovaEstruturaReceita = [] {

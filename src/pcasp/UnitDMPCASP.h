@@ -8,6 +8,7 @@
 #include <memory>
 
 class TCadCli;
+struct ServicosDados;
 
 // Name of the court system found by the last state-court test that
 // answered True ("AUDESP", "SICOM" ...). A test that answers False leaves it.
@@ -74,7 +75,8 @@ private:
 // The one PCASP data module of the run (null before start-up and after exit).
 extern TdmPCASP *dmPCASP;
 
-// Wires the engine into the main data module and the shared routines: the
-// main data module then creates its two engines over TPCASPDataZELT and
-// hands the second to dmPCASP. Call before creating Tdm.
-void RegistraPCASP();
+// Gives the main data module the engine: with these services it creates its
+// two engines over TPCASPDataZELT and hands the second to dmPCASP. Also
+// answers the shared routine PCASPNovaEstruturaReceita from the main data
+// module's engine.
+void RegistraPCASP(ServicosDados &servicos);

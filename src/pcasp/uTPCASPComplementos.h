@@ -58,7 +58,9 @@ bool Carrega(const Pedido &pedido, const DestinoComplementos &destino);
 
 // Where the engine logs a failure that its operation answers for instead
 // of raising (the complement operations answer False). The default writes
-// it to the program's warning log.
+// it to the program's warning log. One sink for the whole program: the
+// complements are worked out deep inside engines that factories make, with
+// no owner at hand to give a sink to, and the log it fills is one file.
 using RegistroFalhaPCASP = std::function<void(const QString &operacao, const QString &mensagem)>;
 void setRegistroFalhaPCASP(RegistroFalhaPCASP registro);
 void RegistraFalhaPCASP(const QString &operacao, const QString &mensagem);

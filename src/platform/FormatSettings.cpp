@@ -70,6 +70,11 @@ Digits toDigits(double v)
 
 QString formatFixed(double value, int decimals)
 {
+    return formatFixed(value, decimals, formatSettings().decimalSeparator);
+}
+
+QString formatFixed(double value, int decimals, QChar decimalSeparator)
+{
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NAN")
                                  : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
@@ -114,7 +119,7 @@ QString formatFixed(double value, int decimals)
         out += QLatin1Char('-');
     out += QString::fromStdString(intPart);
     if (decimals > 0) {
-        out += formatSettings().decimalSeparator;
+        out += decimalSeparator;
         out += QString::fromStdString(fracPart);
     }
     return out;
@@ -147,10 +152,14 @@ QString formatGeneral(double value)
 
 bool tryParseFloat(const QString &text, double &out)
 {
+    return tryParseFloat(text, out, formatSettings().decimalSeparator);
+}
+
+bool tryParseFloat(const QString &text, double &out, QChar sep)
+{
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    const QChar sep = formatSettings().decimalSeparator;
     std::string s;
     int i = 0;
     const int n = int(t.size());
@@ -195,8 +204,13 @@ bool tryParseFloat(const QString &text, double &out)
 
 double parseFloat(const QString &text)
 {
+    return parseFloat(text, formatSettings().decimalSeparator);
+}
+
+double parseFloat(const QString &text, QChar decimalSeparator)
+{
     double v = 0;
-    if (!tryParseFloat(text, v))
+    if (!tryParseFloat(text, v, decimalSeparator))
         throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return v;
 }

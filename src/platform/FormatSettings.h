@@ -22,16 +22,19 @@ FormatSettings &formatSettings();
 void initFormatSettingsFromSystemLocale();
 
 // Fixed notation with the given number of decimals, the user's decimal
-// separator, no thousands separator; halves are taken away from zero on the
-// stored binary value.
+// separator (or the one given), no thousands separator; halves are taken away
+// from zero on the stored binary value.
 QString formatFixed(double value, int decimals);
+QString formatFixed(double value, int decimals, QChar decimalSeparator);
 // Shortest text that reads back as the same double (up to 15 significant
 // digits), with the user's decimal separator: how a float field shows.
 QString formatGeneral(double value);
-// Reads a number written with the user's decimal separator (blanks around
-// it are ignored, an exponent is allowed). Throws EConvertError "'<text>' is not a valid floating
-// point value".
+// Reads a number written with the user's decimal separator (or the one
+// given; blanks around it are ignored, an exponent is allowed). Throws
+// EConvertError "'<text>' is not a valid floating point value".
 double parseFloat(const QString &text);
+double parseFloat(const QString &text, QChar decimalSeparator);
 bool tryParseFloat(const QString &text, double &out);
+bool tryParseFloat(const QString &text, double &out, QChar decimalSeparator);
 
 } // namespace plat

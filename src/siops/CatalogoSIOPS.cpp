@@ -10,7 +10,12 @@
 
 QString CaminhoCatalogo(const QString &arquivo)
 {
-    return ResolveCaminhoLocal(RetornaCaminho(QStringLiteral("TD")) + arquivo);
+    return CaminhoCatalogoEm(RetornaCaminho(QStringLiteral("TD")), arquivo);
+}
+
+QString CaminhoCatalogoEm(const QString &pasta, const QString &arquivo)
+{
+    return ResolveCaminhoLocal(pasta + arquivo);
 }
 
 bool ExisteCatalogo(const QString &arquivo)

@@ -10,9 +10,11 @@ class ClientDataSet;
 // into the table-definition folder: data packets of the lines of the SIOPS
 // revenue and expense tables (CODIGO, DESCRICAO, LINHA, LINHA_NUMERO, TAG).
 
-// Full path of a catalogue of the table-definition folder (the name matched
-// without regard to case, as the files were named on Windows).
+// Full path of a catalogue of the table-definition folder, the
+// installation's or the one given (the name matched without regard to case,
+// as the files were named on Windows).
 QString CaminhoCatalogo(const QString &arquivo);
+QString CaminhoCatalogoEm(const QString &pasta, const QString &arquivo);
 bool ExisteCatalogo(const QString &arquivo);
 
 // Loads a catalogue file into a dataset of the five catalogue fields, sorted

@@ -30,10 +30,6 @@ public:
         , m_sinal(std::move(sinal))
     {}
 
-    bool imprimirRelatorios() const override
-    {
-        return pergunta([a = m_alvo] { return a->imprimirRelatorios(); });
-    }
     void defineTextoGerando(const QString &texto) override
     {
         envia([a = m_alvo, texto] { a->defineTextoGerando(texto); });

@@ -9,12 +9,22 @@ namespace ArquivoIMPT {
 
 QString valor(const plat::Variant &v)
 {
-    return plat::formatFixed(v.isNull() ? 0.0 : v.toDouble(), 2);
+    return valor(v, plat::formatSettings().decimalSeparator);
+}
+
+QString valor(const plat::Variant &v, QChar separador)
+{
+    return plat::formatFixed(v.isNull() ? 0.0 : v.toDouble(), 2, separador);
 }
 
 QString campoV(int k, const plat::Variant &v, int coluna, const QString &titulo)
 {
-    return QLatin1Char('V') + QString::number(k) + QStringLiteral(":[>R$") + valor(v) +
+    return campoV(k, v, coluna, titulo, plat::formatSettings().decimalSeparator);
+}
+
+QString campoV(int k, const plat::Variant &v, int coluna, const QString &titulo, QChar separador)
+{
+    return QLatin1Char('V') + QString::number(k) + QStringLiteral(":[>R$") + valor(v, separador) +
            QStringLiteral("<]:-[") + QString::number(coluna) + QStringLiteral("](") + titulo +
            QStringLiteral(");");
 }

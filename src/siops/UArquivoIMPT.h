@@ -11,13 +11,15 @@
 // ended by CR LF, Windows-1252 bytes.
 namespace ArquivoIMPT {
 
-// The amount in the pattern "0.00" with the user's decimal separator; a null
-// value is written as 0.
+// The amount in the pattern "0.00" with the user's decimal separator (or the
+// one given); a null value is written as 0.
 QString valor(const plat::Variant &v);
+QString valor(const plat::Variant &v, QChar separador);
 
 // A value field with its amount. Where a caption carries one parenthesis
 // more than it closes (or the other way round), the caption holds it.
 QString campoV(int k, const plat::Variant &v, int coluna, const QString &titulo);
+QString campoV(int k, const plat::Variant &v, int coluna, const QString &titulo, QChar separador);
 // A fixed column without amount: "V<k>:[>R$<]:-[<column>](<caption>);".
 QString campoFixo(int k, int coluna, const QString &titulo);
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QDate>
+#include "PedidoGeracao.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // What the generation engine shows while it works. The generation window
@@ -14,9 +16,6 @@ public:
     enum class Medidor { Todos, Parte }; // overall gauge, gauge of the current step
 
     virtual ~ITelaGeracao() = default;
-
-    // "Imprimir Relatórios" is checked.
-    virtual bool imprimirRelatorios() const = 0;
 
     // The label that shows the file being written.
     virtual void defineTextoGerando(const QString &texto) = 0;
@@ -45,21 +44,29 @@ public:
     virtual void servidorRespondeu() {}
 };
 
-// What the optional reports after the files receive (the report module
-// implements it; until then the engine prints nothing).
+// One of the optional reports of a bimester after its files.
 struct PedidoRelatorio
 {
     QString relatorio; // "Receita" or "Despesa"
-    QString BIMESTRE;  // "1" to "6"
-    QDate dataIni;
-    QDate dataFim;
-    QString DTF_R; // the period's end as "dd.mm.yyyy"
-    QString ANO;
+    Bimestre bimestre;
 };
 
+// What prints them (the report module implements it; a program without it
+// prints none, and its generation window offers none).
 class IRelatorioGeracao
 {
 public:
     virtual ~IRelatorioGeracao() = default;
     virtual void IMPRIMIR(const PedidoRelatorio &pedido) = 0;
 };
+
+// Makes the report module of the reports after the files.
+using FabricaRelatorioGeracao = std::function<std::unique_ptr<IRelatorioGeracao>()>;
+
+// The reports of a bimester after its files: the revenue's, then the
+// expense's.
+inline void ImprimeRelatoriosGeracao(IRelatorioGeracao &relatorios, const Bimestre &bimestre)
+{
+    for (const char *nome : {"Receita", "Despesa"})
+        relatorios.IMPRIMIR({QString::fromLatin1(nome), bimestre});
+}

@@ -3,18 +3,12 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
-#include "FormatSettings.h"
-#include "Messages.h"
 #include "SqlQuery.h"
 #include "TrataErros.h"
-#include "UdmSIOPS.h"
-#include "UnitDMPCASP.h"
-#include "funcoes.h"
+#include "UArquivoIMPT.h"
 
 #include <QDate>
 #include <QElapsedTimer>
-
-std::function<std::unique_ptr<IRelatorioGeracao>()> TdmGeraBimestral::fabricaRelatorio;
 
 namespace {
 
@@ -22,7 +16,6 @@ namespace {
 class TelaVazia : public ITelaGeracao
 {
 public:
-    bool imprimirRelatorios() const override { return false; }
     void defineTextoGerando(const QString &) override {}
     void mostraTextoGerando(bool) override {}
     void adicionaStatus(const QString &, int) override {}
@@ -41,50 +34,22 @@ QString mensagemDe(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// "dd.mm.yyyy" read as a date in the program's short date format, as the
-// reports receive the period.
-QDate leData(const QString &texto)
-{
-    QString s = texto;
-    s.replace(QLatin1Char('.'), QLatin1Char('/'));
-    const QDate d = QDate::fromString(s, plat::formatSettings().shortDateFormat);
-    if (!d.isValid())
-        throw plat::EConvertError(QStringLiteral("'%1' is not a valid date").arg(s));
-    return d;
-}
-
 } // namespace
 
 TdmGeraBimestral::TdmGeraBimestral()
     : m_telaVazia(std::make_unique<TelaVazia>())
-{
-    // DataModuleCreate: the engine's own context refreshes the program-wide
-    // exercise values; then the report module; then the next exercise's
-    // database is probed again.
-    FDmSIOPS = std::make_unique<TdmSIOPS>();
-    if (fabricaRelatorio)
-        FDmRelatorio = fabricaRelatorio();
-    EXISTE_BASE_SEGUINTE = TestaBaseSeguinte(ANO_EXERCICIO);
-}
+{}
 
-TdmGeraBimestral::~TdmGeraBimestral()
-{
-    FDmRelatorio.reset();
-    FDmSIOPS.reset();
-}
+TdmGeraBimestral::~TdmGeraBimestral() = default;
 
 ITelaGeracao &TdmGeraBimestral::t()
 {
     return tela ? *tela : *m_telaVazia;
 }
 
-bool TdmGeraBimestral::sextoBimestre() const
+ResultadoGeracao TdmGeraBimestral::CALCULA_ARQUIVO(const PedidoGeracao &pedido)
 {
-    return BIMESTRE_REF.startsWith(QLatin1Char('6'));
-}
-
-FalhaGeracao TdmGeraBimestral::CALCULA_ARQUIVO()
-{
+    m_resultado = {};
     bool aguardando = false;
     try {
         t().mostraAguarde();
@@ -92,35 +57,30 @@ FalhaGeracao TdmGeraBimestral::CALCULA_ARQUIVO()
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Todos, 0, -99, false);
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Parte, 0, -99, false);
         ATUALIZA_GAUGE(ITelaGeracao::Medidor::Todos, -99, 3, false);
-        m_tempos = {};
-        const bool saepc = EhSAEPC();
-        const bool audesp = EhAUDESP();
         // Everything that waits on the database server, the parameters too,
-        // runs in the long part.
-        const auto parte = [this, &aguardando, saepc, audesp] {
+        // runs in the long part, which reads nothing but its own copy of the
+        // request.
+        const auto parte = [this, &aguardando, p = pedido] {
             QElapsedTimer relogio;
             relogio.start();
-            CARREGA_PARAMETROS(saepc, audesp);
-            PREPARA_DADOS();
-            m_tempos.cargaMs = relogio.restart();
+            CARREGA_PARAMETROS(p);
+            PREPARA_DADOS(p);
+            m_resultado.tempos.cargaMs = relogio.restart();
             aguardando = false;
             t().fechaAguarde();
-            GERA_ARQUIVOS();
-            m_tempos.arquivosMs = relogio.elapsed();
+            GERA_ARQUIVOS(p);
+            m_resultado.tempos.arquivosMs = relogio.elapsed();
         };
         if (executor)
             executor(parte);
         else
             parte();
-        MensagemOK(QStringLiteral("Arquivos Gerados Com Sucesso!"), plat::MsgDlgType::Information);
-        if (t().imprimirRelatorios())
-            imprimeRelatorios();
-        return {};
     } catch (const std::exception &e) {
         if (aguardando)
             t().fechaAguarde();
-        return falhaDe(e);
+        m_resultado.falha = falhaDe(e);
     }
+    return std::exchange(m_resultado, {});
 }
 
 FalhaGeracao TdmGeraBimestral::falhaDe(const std::exception &e)
@@ -160,6 +120,9 @@ FalhaGeracao TdmGeraBimestral::falhaDe(const std::exception &e)
                 texto};
 }
 
+// Without attachments of its own a run is in place, on the main thread, and
+// the main data module's connections serve it; the executor gives a run on
+// its own thread attachments of its own before it starts.
 plat::SqlConnection &TdmGeraBimestral::con() const
 {
     return conexao ? *conexao : dm->Conexao;
@@ -170,36 +133,21 @@ plat::SqlConnection &TdmGeraBimestral::conSeg() const
     return conexaoSeg ? *conexaoSeg : dm->ConexaoSeg;
 }
 
-void TdmGeraBimestral::imprimeRelatorios()
-{
-    if (!FDmRelatorio)
-        return;
-    PedidoRelatorio p;
-    p.relatorio = QStringLiteral("Receita");
-    p.BIMESTRE = BIMESTRE_REF.left(1);
-    p.dataIni = leData(DATA_INICIAL);
-    p.dataFim = leData(DATA_FINAL);
-    p.DTF_R = DATA_FINAL;
-    p.ANO = QString::number(ANO_EXERCICIO);
-    FDmRelatorio->IMPRIMIR(p);
-    p.relatorio = QStringLiteral("Despesa");
-    FDmRelatorio->IMPRIMIR(p);
-}
-
-void TdmGeraBimestral::CARREGA_PARAMETROS(bool saepc, bool audesp)
+void TdmGeraBimestral::CARREGA_PARAMETROS(const PedidoGeracao &p)
 {
     plat::SqlQuery q(&con());
     q.setSql(QStringLiteral("SELECT SIOPS_FONTE FROM CADCLI"));
     q.open();
     PARAMETRO_FONTE = QStringLiteral("_");
-    if (saepc && q.fieldByName(QStringLiteral("SIOPS_FONTE"))->asString() == QLatin1String("S"))
+    if (p.exercicio.saepc &&
+        q.fieldByName(QStringLiteral("SIOPS_FONTE"))->asString() == QLatin1String("S"))
         PARAMETRO_FONTE = QStringLiteral("1");
-    if (ANO_EXERCICIO >= 2020) {
+    if (p.ano() >= 2020) {
         q.close();
         q.setSql(QStringLiteral("select codigo_empresa from paramsiops"));
         q.open();
         const plat::Field *empresa = q.fieldByName(QStringLiteral("codigo_empresa"));
-        if (audesp)
+        if (p.exercicio.audesp)
             FILTRO_FUNDO = QStringLiteral("AND Z.VINGRUPO LIKE '3%' ");
         else if (!q.isEmpty() && !empresa->isNull())
             FILTRO_FUNDO =
@@ -209,16 +157,26 @@ void TdmGeraBimestral::CARREGA_PARAMETROS(bool saepc, bool audesp)
     }
 }
 
-void TdmGeraBimestral::ATUALIZA_ESTATUS(const QString &ARQ, const QString &CONDICAO)
+void TdmGeraBimestral::ATUALIZA_ESTATUS(const PedidoGeracao &p, const QString &ARQ,
+                                        const QString &CONDICAO)
 {
     if (CONDICAO == QLatin1String("2")) {
+        m_resultado.arquivos.push_back({ARQ, QString(), 2});
         t().adicionaStatus(ARQ, 2);
         ALTERA_COMPONENTE(QStringLiteral("TEXTO"), ARQ);
     } else {
-        t().concluiStatus(QDate::currentDate().toString(plat::formatSettings().shortDateFormat),
-                          CONDICAO.toInt());
+        if (!m_resultado.arquivos.empty())
+            m_resultado.arquivos.back().imagem = CONDICAO.toInt();
+        t().concluiStatus(QDate::currentDate().toString(p.formatoData), CONDICAO.toInt());
     }
     plat::Application::processMessages();
+}
+
+void TdmGeraBimestral::grava(const ArquivoIMPT::Arquivo &arquivo)
+{
+    arquivo.grava();
+    if (!m_resultado.arquivos.empty())
+        m_resultado.arquivos.back().caminho = arquivo.caminho();
 }
 
 void TdmGeraBimestral::ALTERA_COMPONENTE(const QString &PROPRIEDADE, const plat::Variant &valor)
@@ -241,17 +199,17 @@ void TdmGeraBimestral::ATUALIZA_GAUGE(ITelaGeracao::Medidor g, int posicao, int 
         t().defineMaximo(g, maximo);
 }
 
-void TdmGeraBimestral::PREPARA_DADOS()
+void TdmGeraBimestral::PREPARA_DADOS(const PedidoGeracao &p)
 {
-    CRIA_ESTRUTURAS();
-    CARREGA_DADOS();
+    CRIA_ESTRUTURAS(p);
+    CARREGA_DADOS(p);
     ATUALIZA_GAUGE(ITelaGeracao::Medidor::Todos, -99, -99, true);
 }
 
-void TdmGeraBimestral::CRIA_ESTRUTURAS()
+void TdmGeraBimestral::CRIA_ESTRUTURAS(const PedidoGeracao &p)
 {
-    CRIA_ESTRUTURA_RECEITA();
-    CRIA_ESTRUTURA_DESPESA();
+    CRIA_ESTRUTURA_RECEITA(p);
+    CRIA_ESTRUTURA_DESPESA(p);
     CRIA_ESTRUTURA_RAP_CANCELADOS();
     CRIA_ESTRUTURA_RAP_NAO_CUMPRIDO();
     CRIA_ESTRUTURA_DISP_CAIXA();
@@ -261,12 +219,12 @@ void TdmGeraBimestral::CRIA_ESTRUTURAS()
     CRIA_ESTRUTURA_RAP_CANCEL_PRES();
 }
 
-void TdmGeraBimestral::CARREGA_DADOS()
+void TdmGeraBimestral::CARREGA_DADOS(const PedidoGeracao &p)
 {
     struct Carregador
     {
         const char *nome;
-        void (TdmGeraBimestral::*carrega)();
+        void (TdmGeraBimestral::*carrega)(const PedidoGeracao &);
     };
     static const Carregador carregadores[] = {
         {"receita", &TdmGeraBimestral::CARREGA_RECEITA},
@@ -282,12 +240,14 @@ void TdmGeraBimestral::CARREGA_DADOS()
     QElapsedTimer relogio;
     for (const Carregador &c : carregadores) {
         relogio.start();
-        (this->*c.carrega)();
-        m_tempos.carregadores.emplace_back(QString::fromLatin1(c.nome), relogio.elapsed());
+        (this->*c.carrega)(p);
+        m_resultado.tempos.carregadores.emplace_back(QString::fromLatin1(c.nome),
+                                                     relogio.elapsed());
     }
 }
 
-std::vector<TdmGeraBimestral::GrupoDespesa> TdmGeraBimestral::gruposDespesa() const
+std::vector<TdmGeraBimestral::GrupoDespesa>
+TdmGeraBimestral::gruposDespesa(const PedidoGeracao &p) const
 {
     // '#' stands for the first digit of the source code (any, or "1" where
     // the entity reports the current exercise's sources only).
@@ -341,49 +301,43 @@ std::vector<TdmGeraBimestral::GrupoDespesa> TdmGeraBimestral::gruposDespesa() co
         {90, u"Fonte_Inciso_I - LC 173_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.707%') ",
          "(FONTE_RECURSO_STN LIKE '#.707%') ", false},
     };
-    const bool novo = ANO_EXERCICIO > 2021;
-    const bool sexto = sextoBimestre();
+    const bool novo = p.ano() > 2021;
+    const bool sexto = p.bimestre.sexto();
     std::vector<GrupoDespesa> g;
     for (const Grupo &x : grupos) {
         if (x.soSextoBimestre && !sexto)
             continue;
-        g.push_back(
-            {x.tipo,
-             QStringLiteral("Previsão e Execução das Despesas Orçamentárias_") +
-                 QString::fromUtf16(x.titulo),
-             QString::fromLatin1(novo ? x.desde2022 : x.ate2021).replace(QLatin1Char('#'), P())});
+        g.push_back({x.tipo,
+                     QStringLiteral("Previsão e Execução das Despesas Orçamentárias_") +
+                         QString::fromUtf16(x.titulo),
+                     QString::fromLatin1(novo ? x.desde2022 : x.ate2021)
+                         .replace(QLatin1Char('#'), PARAMETRO_FONTE)});
     }
     return g;
 }
 
-void TdmGeraBimestral::GERA_ARQUIVOS()
+void TdmGeraBimestral::GERA_ARQUIVOS(const PedidoGeracao &p)
 {
     using M = ITelaGeracao::Medidor;
 
     const QString tituloReceita = QStringLiteral("Previsão e Execução das Receitas Orçamentárias ");
-    ATUALIZA_ESTATUS(tituloReceita, QStringLiteral("2"));
+    ATUALIZA_ESTATUS(p, tituloReceita, QStringLiteral("2"));
     ATUALIZA_GAUGE(M::Parte, 0, 1, false);
-    GERA_ARQUIVO_RECEITA();
+    GERA_ARQUIVO_RECEITA(p);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
     ATUALIZA_GAUGE(M::Todos, -99, -99, true);
-    ATUALIZA_ESTATUS(tituloReceita, QStringLiteral("1"));
+    ATUALIZA_ESTATUS(p, tituloReceita, QStringLiteral("1"));
 
-    if (QString::number(ANO_EXERCICIO) == QLatin1String("0")) {
-        if (!dm->qrCliente.active())
-            dm->qrCliente.open();
-        dm->qrCliente.first();
-        ANO_EXERCICIO = dm->qrCliente.fieldByName(QStringLiteral("mexer"))->asInteger();
-    }
     ATUALIZA_GAUGE(M::Parte, 0, 8, false);
-    for (const GrupoDespesa &g : gruposDespesa()) {
-        GERA_DESPESA_SUBFUNCOES(g.tipo, g.filtro, g.titulo);
+    for (const GrupoDespesa &g : gruposDespesa(p)) {
+        GERA_DESPESA_SUBFUNCOES(p, g.tipo, g.filtro, g.titulo);
         ATUALIZA_GAUGE(M::Parte, -99, -99, true);
     }
 
     struct Tabela
     {
         const char16_t *status;
-        void (TdmGeraBimestral::*gera)();
+        void (TdmGeraBimestral::*gera)(const PedidoGeracao &);
     };
     static const Tabela tabelas[] = {
         {u"Despesa Custeada Restos a Pagar Cancelados ",
@@ -401,11 +355,11 @@ void TdmGeraBimestral::GERA_ARQUIVOS()
     };
     for (const Tabela &tb : tabelas) {
         const QString status = QString::fromUtf16(tb.status);
-        ATUALIZA_ESTATUS(status, QStringLiteral("2"));
+        ATUALIZA_ESTATUS(p, status, QStringLiteral("2"));
         ATUALIZA_GAUGE(M::Parte, 0, 1, false);
-        (this->*tb.gera)();
+        (this->*tb.gera)(p);
         ATUALIZA_GAUGE(M::Parte, -99, -99, true);
         ATUALIZA_GAUGE(M::Todos, -99, -99, true);
-        ATUALIZA_ESTATUS(status, QStringLiteral("1"));
+        ATUALIZA_ESTATUS(p, status, QStringLiteral("1"));
     }
 }

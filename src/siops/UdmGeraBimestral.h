@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "PedidoGeracao.h"
 #include "UTelaGeracao.h"
 
 #include <QString>
@@ -11,48 +12,29 @@
 #include <utility>
 #include <vector>
 
+namespace ArquivoIMPT {
+class Arquivo;
+}
 namespace plat {
 class SqlConnection;
 }
-class TdmSIOPS;
 
-// How a run ended when it did not write every file, and what the user reads
-// about it.
-struct FalhaGeracao
-{
-    enum Tipo {
-        Nenhuma,      // every file written
-        Interrompida, // given up (by the user, or by someone who has told why)
-        Conexao,      // the database server did not answer or the link broke
-        Outra,        // any other error: `texto` is its own text
-    };
-    Tipo tipo = Nenhuma;
-    QString texto;
-};
-
-// The generation engine: for one bimester it loads the exercise's figures,
-// maps them onto SIOPS lines through the stored relationships and the SIOPS
-// catalogues, and writes one ".IMPT" file per SIOPS table or sub-table into
-// the chosen folder, reporting its progress to the window's ITelaGeracao.
+// The generation engine: for the bimester of a PedidoGeracao it loads the
+// exercise's figures, maps them onto SIOPS lines through the stored
+// relationships and the SIOPS catalogues, and writes one ".IMPT" file per
+// SIOPS table or sub-table under the request's path prefix, reporting its
+// progress to the window's ITelaGeracao. Everything a run needs comes in the
+// request and goes back in its ResultadoGeracao; the engine shows no box.
 class TdmGeraBimestral
 {
 public:
-    // Makes the report module of the optional reports (none until the
-    // report module sets it).
-    static std::function<std::unique_ptr<IRelatorioGeracao>()> fabricaRelatorio;
-
     TdmGeraBimestral();
     ~TdmGeraBimestral();
     TdmGeraBimestral(const TdmGeraBimestral &) = delete;
     TdmGeraBimestral &operator=(const TdmGeraBimestral &) = delete;
 
-    // --- filled by the window before each run ------------------------------
+    // Where the run's progress goes (the window); none: nowhere.
     ITelaGeracao *tela = nullptr;
-    QString DATA_INICIAL;    // "dd.mm.yyyy"
-    QString DATA_FINAL;      // "dd.mm.yyyy", last day of the bimester's 2nd month
-    QString CAMINHO_ARQUIVO; // output folder as typed: the prefix of every file name
-    QString BIMESTRE_REF;    // "3º_Bimestre_"
-    QString FILTRO_FUNDO;    // health-fund condition of the cash query
 
     // How the remaining-payables tables (41, 42, 44, 52 and 53) and the
     // revenue's deductions are read. UmaConsultaPorTabela: every source line
@@ -65,31 +47,31 @@ public:
     enum class Carga { UmaConsultaPorTabela, UmaConsultaPorLinha };
     Carga carga = Carga::UmaConsultaPorTabela;
 
-    // One whole generation. Never lets an exception out: a failure ends the
-    // run and comes back, shown nowhere yet (the window shows it). The files
-    // not written by then stay as they were.
-    FalhaGeracao CALCULA_ARQUIVO();
+    // One whole generation of the request. Never lets an exception out: a
+    // failure ends the run and comes back in the result, shown nowhere (the
+    // window shows it). The files not written by then stay as they were.
+    ResultadoGeracao CALCULA_ARQUIVO(const PedidoGeracao &pedido);
+
+    // How a failure of a run is told to the user (also one met while its
+    // request was being made).
+    FalhaGeracao falhaDe(const std::exception &e);
 
     // Runs the long part of a run (loading the figures and writing the
     // files), which talks to the window only through `tela`; whatever it
     // throws must come out of the executor. Without one it runs in place.
-    // Parameters, the closing message and the reports stay with the caller.
     std::function<void(const std::function<void()> &parte)> executor;
-    // The attachments that long part reads through; null: the main data
-    // module's connections.
+    // The attachments that long part reads through. Null: the main data
+    // module's connections, which only a run in place (on the main thread)
+    // uses; the executor gives a run on its own thread attachments of its own.
     plat::SqlConnection *conexao = nullptr;
     plat::SqlConnection *conexaoSeg = nullptr;
 
-    // Where the last run spent its time: loading the figures (the database's
-    // statements and the rows they return) and writing the files.
-    struct Tempos
-    {
-        qint64 cargaMs = 0;
-        qint64 arquivosMs = 0;
-        // Each loader's share of cargaMs, in the order they ran.
-        std::vector<std::pair<QString, qint64>> carregadores;
-    };
-    Tempos ultimaExecucao() const { return m_tempos; }
+    // What the last run read of the exercise's own settings (CADCLI and
+    // PARAMSIOPS) before loading the figures: the health-fund condition of
+    // the cash query, and "1" where the entity reports the current
+    // exercise's sources only ("_" otherwise).
+    QString FILTRO_FUNDO;
+    QString PARAMETRO_FONTE = QStringLiteral("_");
 
     // Code suffix ("C") or line number (any other text) of the n-th row of
     // the tables whose rows the engine numbers itself.
@@ -127,44 +109,73 @@ public:
     plat::ClientDataSet cdsRAPPagos{QStringLiteral("cdsRAPPagos")};
     plat::ClientDataSet cdsRAPCancelPres{QStringLiteral("cdsRAPCancelPres")};
 
-    // The expense-table filters and titles in the order written (for the
-    // window's tests and the reports).
+    // The remaining-payables tables by year of inscription, 41, 42 and 44:
+    // what tells one from the others, one row each (kTabelasPorAno, in
+    // UdmGeraBimestral_PorAno.cpp). One layout, one loader and one writer
+    // read the row of their table.
+    struct TabelaPorAno
+    {
+        int numero;
+        plat::ClientDataSet TdmGeraBimestral::*carregada; // the figures by source line
+        plat::ClientDataSet TdmGeraBimestral::*saida;     // the output table
+        const char16_t *titulo;                           // of the file
+        // Table 41: V0 and V1 hold the payables still due at the end of the
+        // exercise, before the ten year pairs.
+        bool apagar;
+        // The loader: what it sums over which carried health commitments
+        // (%FIM%: the period's end) and how a column picks processed or
+        // unprocessed payables (%R%: S or N).
+        const char *valor;
+        const char *origem;
+        const char *condicoes;
+        const char *rproc;
+        // The writer: the record's tag, ten groups of three columns with
+        // their captions, then four fixed totals; the captions of 42 and 44
+        // carry SIOPS's unbalanced parentheses.
+        const char *tag;
+        int colunas[10][3];
+        const char16_t *titulos[3];
+        const char16_t *totais[4]; // V30 .. V33, written whole
+        bool parentesesDesiguais;
+
+        int pares() const { return apagar ? 11 : 10; }       // V pairs of the loaded table
+        int primeiroCampo() const { return apagar ? 3 : 0; } // of the year pairs
+    };
+
+    // The expense-table filters and titles of a run in the order written.
     struct GrupoDespesa
     {
         int tipo;
         QString titulo;
         QString filtro;
     };
-    std::vector<GrupoDespesa> gruposDespesa() const;
+    std::vector<GrupoDespesa> gruposDespesa(const PedidoGeracao &p) const;
 
     // Loads a SIOPS catalogue file of the table-definition folder into a
     // dataset of the five catalogue fields, sorted by CODIGO. Raises
     // plat::EDatabaseError when the file is missing, unreadable or lacks a
-    // field of the right type.
+    // field of the right type. The folder is the installation's; a run
+    // gives the one of its request.
     static void CarregaCatalogo(plat::ClientDataSet &cds, const QString &arquivo);
+    static void CarregaCatalogo(plat::ClientDataSet &cds, const QString &pasta,
+                                const QString &arquivo);
 
 private:
     friend struct TdmGeraBimestralTeste;
 
-    bool sextoBimestre() const;
-    QString P() const { return PARAMETRO_FONTE; }
-
-    // Frame. The court systems come from the entity row, read beforehand on
-    // the main thread.
-    void CARREGA_PARAMETROS(bool saepc, bool audesp);
-    FalhaGeracao falhaDe(const std::exception &e);
-    void ATUALIZA_ESTATUS(const QString &ARQ, const QString &CONDICAO);
+    // Frame. The court systems come in the request.
+    void CARREGA_PARAMETROS(const PedidoGeracao &p);
+    void ATUALIZA_ESTATUS(const PedidoGeracao &p, const QString &ARQ, const QString &CONDICAO);
     void ALTERA_COMPONENTE(const QString &PROPRIEDADE, const plat::Variant &valor);
     void ATUALIZA_GAUGE(ITelaGeracao::Medidor g, int posicao, int maximo, bool passo);
-    void PREPARA_DADOS();
-    void CRIA_ESTRUTURAS();
-    void CARREGA_DADOS();
-    void GERA_ARQUIVOS();
-    void imprimeRelatorios();
+    void PREPARA_DADOS(const PedidoGeracao &p);
+    void CRIA_ESTRUTURAS(const PedidoGeracao &p);
+    void CARREGA_DADOS(const PedidoGeracao &p);
+    void GERA_ARQUIVOS(const PedidoGeracao &p);
 
     // In-memory tables.
-    void CRIA_ESTRUTURA_RECEITA();
-    void CRIA_ESTRUTURA_DESPESA();
+    void CRIA_ESTRUTURA_RECEITA(const PedidoGeracao &p);
+    void CRIA_ESTRUTURA_DESPESA(const PedidoGeracao &p);
     void CRIA_ESTRUTURA_RAP_CANCELADOS();
     void CRIA_ESTRUTURA_RAP_NAO_CUMPRIDO();
     void CRIA_ESTRUTURA_DISP_CAIXA();
@@ -174,66 +185,77 @@ private:
     void CRIA_ESTRUTURA_RAP_CANCEL_PRES();
 
     // Loaders.
-    void CARREGA_RECEITA();
-    void CARREGA_DESPESA();
-    void CARREGA_RAP_CANCELADOS();
-    void CARREGA_RAP_NAO_CUMPRIDO();
-    void CARREGA_DISP_CAIXA();
-    void CARREGA_FONTE_CONSORCIO();
-    void CARREGA_RAP_INSCRITOS();
-    void CARREGA_RAP_PAGOS();
-    void CARREGA_RAP_CANCEL_PRES();
+    void CARREGA_RECEITA(const PedidoGeracao &p);
+    void CARREGA_DESPESA(const PedidoGeracao &p);
+    void CARREGA_RAP_CANCELADOS(const PedidoGeracao &p);
+    void CARREGA_RAP_NAO_CUMPRIDO(const PedidoGeracao &p);
+    void CARREGA_DISP_CAIXA(const PedidoGeracao &p);
+    void CARREGA_FONTE_CONSORCIO(const PedidoGeracao &p);
+    void CARREGA_RAP_INSCRITOS(const PedidoGeracao &p);
+    void CARREGA_RAP_PAGOS(const PedidoGeracao &p);
+    void CARREGA_RAP_CANCEL_PRES(const PedidoGeracao &p);
 
     // Statements (public to the tests through the friend).
-    QString SQL_RECEITA() const;
-    QString SQL_RECEITA_SEG() const;
-    QString SQL_DESPESA() const;
+    QString SQL_RECEITA(const PedidoGeracao &p) const;
+    QString SQL_RECEITA_SEG(const PedidoGeracao &p) const;
+    QString SQL_DESPESA(const PedidoGeracao &p) const;
     QString SQL_RESTOS() const;
-    QString SQL_DESPESA_SEG() const;
-    QString SQL_RAP_CANCELADOS(const QString &ano) const;
-    QString SQL_RAP_NAO_CUMPRIDO(const QString &ano) const;
-    QString SQL_DISP_CAIXA() const;
-    QString SQL_FONTE_CONSORCIO(int linha) const;
-    QString SQL_RAP_INSCRITOS(int linha) const;
-    QString SQL_RAP_PAGOS(int linha) const;
-    QString SQL_RAP_CANCEL_PRES(int linha) const;
+    QString SQL_DESPESA_SEG(const PedidoGeracao &p) const;
+    QString SQL_DISP_CAIXA(const PedidoGeracao &p) const;
+    QString SQL_FONTE_CONSORCIO(const PedidoGeracao &p, int linha) const;
+    QString SQL_RAP_INSCRITOS(const PedidoGeracao &p, int linha) const;
+    QString SQL_RAP_PAGOS(const PedidoGeracao &p, int linha) const;
+    QString SQL_RAP_CANCEL_PRES(const PedidoGeracao &p, int linha) const;
     // The same figures in one pass: the revenue with its deductions grouped
     // once; V0 and V1 of table 41 for every source line; the year columns of
     // table 41, 42 or 44 for every source line and year.
-    QString SQL_RECEITA_UMA_PASSAGEM() const;
+    QString SQL_RECEITA_UMA_PASSAGEM(const PedidoGeracao &p) const;
     QString SQL_APAGAR_POR_LINHA() const;
-    QString SQL_RAP_POR_ANO(int tabela) const;
-    // Tables 52 and 53: every year of `anos` in one statement.
-    QString SQL_RAP_ANO_REF(const QString &modalidades, const std::vector<int> &anos) const;
-    void carregaAnoRef(plat::ClientDataSet &destino, const QString &modalidades, int anoInicial,
-                       const std::vector<int> &numeros);
-    void carregaRapPorAno(plat::ClientDataSet &destino, int tabela);
+    QString SQL_RAP_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t) const;
+    // The reference statement of table 41, 42 or 44 for one source line.
+    QString SQL_RAP_LINHA(const PedidoGeracao &p, const TabelaPorAno &t, int linha) const;
+    // Tables 52 and 53: one year's commitments, liquidations and payments
+    // (the reference), and every year of `anos` in one statement.
+    QString SQL_RAP_CANCELADOS(const PedidoGeracao &p, int ano) const;
+    QString SQL_RAP_NAO_CUMPRIDO(const PedidoGeracao &p, int ano) const;
+    QString SQL_RAP_ANO_REF(const PedidoGeracao &p, const QString &modalidades,
+                            const std::vector<int> &anos) const;
+    using SqlAnoRef = QString (TdmGeraBimestral::*)(const PedidoGeracao &, int) const;
+    void carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet &destino, SqlAnoRef sqlAno,
+                       const QString &modalidades, int anoInicial, const std::vector<int> &numeros);
+    void carregaRapPorAno(const PedidoGeracao &p, const TabelaPorAno &t);
 
     // Writers.
-    QString nomeArquivo(const QString &titulo) const;
-    void GERA_ARQUIVO_RECEITA();
-    void GERA_DESPESA_SUBFUNCOES(int tipo, const QString &condicao, const QString &titulo);
+    QString nomeArquivo(const PedidoGeracao &p, const QString &titulo) const;
+    // Writes a file whole and notes it on the status row being written.
+    void grava(const ArquivoIMPT::Arquivo &arquivo);
+    void GERA_ARQUIVO_RECEITA(const PedidoGeracao &p);
+    void GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, int tipo, const QString &condicao,
+                                 const QString &titulo);
     // tipo: "<expense group>_<subfunction group>", the first field of every record.
-    void GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &titulo, const QString &grupo);
-    void GERA_ARQUIVO_RAP_CANCELADOS();
-    void GERA_ARQUIVO_RAP_NAO_CUMPRIDO();
-    void GERA_ARQUIVO_DISP_CAIXA();
-    void GERA_ARQUIVO_FONTE_CONSORCIO();
-    void GERA_ARQUIVO_RAP_INSCRITOS();
-    void GERA_ARQUIVO_RAP_PAGOS();
-    void GERA_ARQUIVO_RAP_CANCEL_PRES();
-    void geraTabela52ou53(plat::ClientDataSet &carregada, plat::ClientDataSet &saida,
-                          const QString &tipo, const QString &titulo);
-    void geraTabelaPorAno(plat::ClientDataSet &carregada, plat::ClientDataSet &saida, int tabela,
-                          const QString &titulo, int deslocamento);
+    void GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const QString &tipo, const QString &titulo,
+                              const QString &grupo);
+    void GERA_ARQUIVO_RAP_CANCELADOS(const PedidoGeracao &p);
+    void GERA_ARQUIVO_RAP_NAO_CUMPRIDO(const PedidoGeracao &p);
+    void GERA_ARQUIVO_DISP_CAIXA(const PedidoGeracao &p);
+    void GERA_ARQUIVO_FONTE_CONSORCIO(const PedidoGeracao &p);
+    void GERA_ARQUIVO_RAP_INSCRITOS(const PedidoGeracao &p);
+    void GERA_ARQUIVO_RAP_PAGOS(const PedidoGeracao &p);
+    void GERA_ARQUIVO_RAP_CANCEL_PRES(const PedidoGeracao &p);
+    void geraTabela52ou53(const PedidoGeracao &p, plat::ClientDataSet &carregada,
+                          plat::ClientDataSet &saida, const QString &tipo, const QString &titulo);
+    // Tables 41, 42 and 44, each by its row.
+    static const TabelaPorAno kTabelasPorAno[3];
+    static const TabelaPorAno &tabelaPorAno(int numero);
+    void CRIA_ESTRUTURA_POR_ANO(const TabelaPorAno &t);
+    void CARREGA_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t);
+    void GERA_ARQUIVO_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t);
     // The catalogue row of a code that yields a record (not a title row).
     bool localizaCatalogo(plat::ClientDataSet &catalogo, const plat::Variant &codigo);
 
-    std::unique_ptr<TdmSIOPS> FDmSIOPS;
-    std::unique_ptr<IRelatorioGeracao> FDmRelatorio;
     std::unique_ptr<ITelaGeracao> m_telaVazia; // used while no window is given
-    Tempos m_tempos;
-    QString PARAMETRO_FONTE = QStringLiteral("_");
+    // What the run under way has done so far (its status rows and times).
+    ResultadoGeracao m_resultado;
 
     ITelaGeracao &t();
     plat::SqlConnection &con() const;

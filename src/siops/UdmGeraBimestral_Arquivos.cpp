@@ -17,6 +17,13 @@ using plat::Variant;
 
 namespace {
 
+// A value field with the request's decimal separator.
+QString campoV(const PedidoGeracao &p, int k, const Variant &valor, int coluna,
+               const QString &titulo)
+{
+    return ArquivoIMPT::campoV(k, valor, coluna, titulo, p.separadorDecimal);
+}
+
 double valorDe(const ClientDataSet &cds, const QString &campo)
 {
     const Variant v = cds.fieldByName(campo)->value();
@@ -77,10 +84,11 @@ QString TdmGeraBimestral::Retorna_codigo_Linha(const QString &campo, int seq)
     return QString::number(linha);
 }
 
-QString TdmGeraBimestral::nomeArquivo(const QString &titulo) const
+QString TdmGeraBimestral::nomeArquivo(const PedidoGeracao &p, const QString &titulo) const
 {
     // The folder may have been typed in another letter case than it has on disk.
-    return ResolveCaminhoLocal(CAMINHO_ARQUIVO) + BIMESTRE_REF + titulo + QStringLiteral(".IMPT");
+    return ResolveCaminhoLocal(p.caminho) + p.bimestre.prefixoArquivos() + titulo +
+           QStringLiteral(".IMPT");
 }
 
 bool TdmGeraBimestral::localizaCatalogo(ClientDataSet &catalogo, const Variant &codigo)
@@ -94,7 +102,7 @@ bool TdmGeraBimestral::localizaCatalogo(ClientDataSet &catalogo, const Variant &
 
 // ----------------------------------------------------------------- revenue
 
-void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
+void TdmGeraBimestral::GERA_ARQUIVO_RECEITA(const PedidoGeracao &p)
 {
     static const Coluna colunas[] = {
         {17, u"Previsão Inicial das Receitas Brutas (a)"},
@@ -120,7 +128,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
                               cdsReceita.fieldByName(QStringLiteral("CODRE"))->value()))
             continue;
         const QString codigo =
-            FDmSIOPS->RETORNA_RECEITA(cdsReceita.fieldByName(QStringLiteral("CODRE"))->asString());
+            TdmSIOPS::RETORNA_RECEITA(cdsReceita.fieldByName(QStringLiteral("CODRE"))->asString());
         if (out.locate(QStringLiteral("CODIGO"), {Variant(codigo)})) {
             out.edit();
             for (int i = 0; i < origem.size(); ++i)
@@ -141,13 +149,13 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
         out.post();
     }
 
-    const bool sexto = sextoBimestre();
-    if (sexto && EXISTE_BASE_SEGUINTE) {
+    const bool sexto = p.bimestre.sexto();
+    if (sexto && p.exercicio.existeBaseSeguinte) {
         for (cdsReceitaSEG.first(); !cdsReceitaSEG.eof(); cdsReceitaSEG.next()) {
             if (!localizaCatalogo(cdsXMLReceita,
                                   cdsReceitaSEG.fieldByName(QStringLiteral("CODRE"))->value()))
                 continue;
-            const QString codigo = FDmSIOPS->RETORNA_RECEITA(
+            const QString codigo = TdmSIOPS::RETORNA_RECEITA(
                 cdsReceitaSEG.fieldByName(QStringLiteral("CODRE"))->asString());
             if (!out.locate(QStringLiteral("CODIGO"), {Variant(codigo)}))
                 continue;
@@ -158,7 +166,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
         }
     }
 
-    Arquivo arq(nomeArquivo(QStringLiteral("Previsão e Execução das Receitas Orçamentárias")));
+    Arquivo arq(nomeArquivo(p, QStringLiteral("Previsão e Execução das Receitas Orçamentárias")));
     out.setIndexFieldNames(QStringLiteral("CODIGO"));
     for (out.first(); !out.eof(); out.next()) {
         Registro r;
@@ -170,20 +178,19 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA()
             // The base and the net totals are SIOPS's own sums: written as 0.
             const Variant valor =
                 (k == 4 || k == 6) ? Variant(0.0) : out.fieldByName(v(k))->value();
-            r.bruto(ArquivoIMPT::campoV(k, valor, colunas[k].coluna,
-                                        QString::fromUtf16(colunas[k].titulo)));
+            r.bruto(campoV(p, k, valor, colunas[k].coluna, QString::fromUtf16(colunas[k].titulo)));
         }
         r.campo(out.fieldByName(QStringLiteral("LINHA"))->asString())
             .campo(out.fieldByName(QStringLiteral("TAG"))->asString());
         arq.linha(r);
     }
-    arq.grava();
+    grava(arq);
 }
 
 // ----------------------------------------------------------------- expense
 
-void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(int tipo, const QString &condicao,
-                                               const QString &titulo)
+void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, int tipo,
+                                               const QString &condicao, const QString &titulo)
 {
     struct Grupo
     {
@@ -212,20 +219,20 @@ void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(int tipo, const QString &condicao
     for (const Grupo &g : grupos) {
         const QString filtro = condicao + QLatin1String(g.condicao);
         posiciona(cdsDespesa, filtro);
-        if (sextoBimestre()) {
-            if (EXISTE_BASE_SEGUINTE)
+        if (p.bimestre.sexto()) {
+            if (p.exercicio.existeBaseSeguinte)
                 posiciona(cdsDespesaSEG, filtro);
             posiciona(cdsRestos, filtro);
         }
-        GERA_ARQUIVO_DESPESA(QStringLiteral("%1_%2").arg(tipo).arg(complemento), titulo,
+        GERA_ARQUIVO_DESPESA(p, QStringLiteral("%1_%2").arg(tipo).arg(complemento), titulo,
                              QString::fromUtf16(g.nome));
         ++complemento;
         cdsDespesa.setFiltered(false);
     }
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &titulo,
-                                            const QString &grupo)
+void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const QString &tipo,
+                                            const QString &titulo, const QString &grupo)
 {
     static const Coluna colunas[] = {
         {13, u"Dotação Inicial"},    {12, u"Dotação Atualizada"},
@@ -234,7 +241,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &
         {8, u"Despesas Orçadas"},
     };
     ClientDataSet &out = cdsGeraArquivoDESPESA;
-    const bool sexto = sextoBimestre();
+    const bool sexto = p.bimestre.sexto();
     out.setIndexFieldNames(QString());
     out.emptyDataSet();
     bool temLinhas = false;
@@ -251,7 +258,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &
         out.fieldByName(QStringLiteral("CODIGO"))->setAsString(codigo);
     };
     auto codigoDe = [&](ClientDataSet &cds) {
-        return FDmSIOPS->RETORNA_DESPESA(cds.fieldByName(QStringLiteral("CODIGO"))->asString());
+        return TdmSIOPS::RETORNA_DESPESA(cds.fieldByName(QStringLiteral("CODIGO"))->asString());
     };
     const QStringList origem{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
                              QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO"),
@@ -310,7 +317,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &
                 out.post();
             }
         }
-        if (EXISTE_BASE_SEGUINTE && cdsDespesaSEG.recordCount() > 0) {
+        if (p.exercicio.existeBaseSeguinte && cdsDespesaSEG.recordCount() > 0) {
             for (cdsDespesaSEG.first(); !cdsDespesaSEG.eof(); cdsDespesaSEG.next()) {
                 if (!localizaCatalogo(cdsXMLDespesa,
                                       cdsDespesaSEG.fieldByName(QStringLiteral("CODIGO"))->value()))
@@ -318,8 +325,8 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &
                 const QString codigo = codigoDe(cdsDespesaSEG);
                 const Variant fonte =
                     cdsDespesaSEG.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
-                const QString anterior =
-                    FDmSIOPS->RETORNA_FONTE_STN_ANTERIOR(fonte.toString().trimmed());
+                const QString anterior = TdmSIOPS::RETORNA_FONTE_STN_ANTERIOR(
+                    fonte.toString().trimmed(), p.ano(), p.exercicio.existeBaseSeguinte);
                 const Variant subfuncao =
                     cdsDespesaSEG.fieldByName(QStringLiteral("SUBFUNCAO"))->value();
                 const double orcado = valorDe(cdsDespesaSEG, QStringLiteral("PREV_INICIAL"));
@@ -341,8 +348,8 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &
     if (!temLinhas || out.recordCount() == 0)
         return;
     const QString nome = titulo + grupo;
-    ATUALIZA_ESTATUS(nome, QStringLiteral("2"));
-    Arquivo arq(nomeArquivo(nome));
+    ATUALIZA_ESTATUS(p, nome, QStringLiteral("2"));
+    Arquivo arq(nomeArquivo(p, nome));
     out.setIndexFieldNames(QStringLiteral("CODIGO"));
     for (out.first(); !out.eof(); out.next()) {
         Registro r;
@@ -350,24 +357,25 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const QString &tipo, const QString &
             .campo(out.fieldByName(QStringLiteral("CODIGO"))->asString())
             .campo(out.fieldByName(QStringLiteral("LINHA_NUMERO"))->asString());
         for (int k = 0; k < 5; ++k)
-            r.bruto(ArquivoIMPT::campoV(k, out.fieldByName(v(k))->value(), colunas[k].coluna,
-                                        QString::fromUtf16(colunas[k].titulo)));
+            r.bruto(campoV(p, k, out.fieldByName(v(k))->value(), colunas[k].coluna,
+                           QString::fromUtf16(colunas[k].titulo)));
         const int ultimo = sexto ? 6 : 5;
         for (int k = 5; k <= ultimo; ++k)
-            r.bruto(ArquivoIMPT::campoV(k, sexto ? out.fieldByName(v(k))->value() : Variant(0.0),
-                                        colunas[k].coluna, QString::fromUtf16(colunas[k].titulo)));
+            r.bruto(campoV(p, k, sexto ? out.fieldByName(v(k))->value() : Variant(0.0),
+                           colunas[k].coluna, QString::fromUtf16(colunas[k].titulo)));
         r.campo(out.fieldByName(QStringLiteral("LINHA"))->asString())
             .campo(out.fieldByName(QStringLiteral("TAG"))->asString());
         arq.linha(r);
     }
-    arq.grava();
-    ATUALIZA_ESTATUS(nome, QStringLiteral("1"));
+    grava(arq);
+    ATUALIZA_ESTATUS(p, nome, QStringLiteral("1"));
 }
 
 // ----------------------------------------------------------------- tables 52 and 53
 
-void TdmGeraBimestral::geraTabela52ou53(ClientDataSet &carregada, ClientDataSet &saida,
-                                        const QString &tipo, const QString &titulo)
+void TdmGeraBimestral::geraTabela52ou53(const PedidoGeracao &p, ClientDataSet &carregada,
+                                        ClientDataSet &saida, const QString &tipo,
+                                        const QString &titulo)
 {
     static const Coluna colunas[] = {
         {9, u"Despesas Empenhadas"}, {10, u"Despesas Liquidadas"}, {11, u"Despesas Pagas"}};
@@ -391,7 +399,7 @@ void TdmGeraBimestral::geraTabela52ou53(ClientDataSet &carregada, ClientDataSet 
         saida.post();
         ++linha;
     }
-    Arquivo arq(nomeArquivo(titulo));
+    Arquivo arq(nomeArquivo(p, titulo));
     saida.addIndex(decrescente);
     saida.setIndexName(decrescente.name);
     for (saida.first(); !saida.eof(); saida.next()) {
@@ -400,26 +408,26 @@ void TdmGeraBimestral::geraTabela52ou53(ClientDataSet &carregada, ClientDataSet 
             .campo(QStringLiteral(" "))
             .campo(saida.fieldByName(QStringLiteral("LINHA_NUMERO"))->asString());
         for (int k = 0; k < 3; ++k)
-            r.bruto(ArquivoIMPT::campoV(k, saida.fieldByName(v(k))->value(), colunas[k].coluna,
-                                        QString::fromUtf16(colunas[k].titulo)));
+            r.bruto(campoV(p, k, saida.fieldByName(v(k))->value(), colunas[k].coluna,
+                           QString::fromUtf16(colunas[k].titulo)));
         r.campo(saida.fieldByName(QStringLiteral("LINHA"))->asString())
             .campo(saida.fieldByName(QStringLiteral("TAG"))->asString());
         arq.linha(r);
     }
-    arq.grava();
+    grava(arq);
     carregada.setIndexName(QString());
     saida.setIndexName(QString());
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCELADOS()
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCELADOS(const PedidoGeracao &p)
 {
-    geraTabela52ou53(cdsRAPCancelados, cdsGeraArquivoRAPCancelados, QStringLiteral("52"),
+    geraTabela52ou53(p, cdsRAPCancelados, cdsGeraArquivoRAPCancelados, QStringLiteral("52"),
                      QStringLiteral("Despesa Custeada Restos a Pagar Cancelados"));
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_RAP_NAO_CUMPRIDO()
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_NAO_CUMPRIDO(const PedidoGeracao &p)
 {
-    geraTabela52ou53(cdsRAPNaoCumprido, cdsGeraArquivoRAPNaoCumprido, QStringLiteral("53"),
+    geraTabela52ou53(p, cdsRAPNaoCumprido, cdsGeraArquivoRAPNaoCumprido, QStringLiteral("53"),
                      QStringLiteral("Despesa Custeada Limite Não Cumprido"));
 }
 
@@ -442,8 +450,9 @@ void linhaNumerada(ClientDataSet &saida, const QString &tipo, int n, const QStri
     saida.fieldByName(QStringLiteral("TAG"))->setAsString(tag);
 }
 
-void gravaNumerada(ClientDataSet &saida, Arquivo &arq,
-                   const std::function<void(Registro &)> &valores)
+// The numbered rows in code order, each line framed by its key fields.
+void linhasNumeradas(ClientDataSet &saida, Arquivo &arq,
+                     const std::function<void(Registro &)> &valores)
 {
     saida.setIndexFieldNames(QStringLiteral("CODIGO"));
     for (saida.first(); !saida.eof(); saida.next()) {
@@ -456,12 +465,11 @@ void gravaNumerada(ClientDataSet &saida, Arquivo &arq,
             .campo(saida.fieldByName(QStringLiteral("TAG"))->asString());
         arq.linha(r);
     }
-    arq.grava();
 }
 
 } // namespace
 
-void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA()
+void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA(const PedidoGeracao &p)
 {
     ClientDataSet &out = cdsGeraArquivoDispCaixa;
     // From the current row, in the order loaded: the position is the line.
@@ -471,20 +479,20 @@ void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA()
         define(out, QStringLiteral("V1"), valorDe(cdsDispCaixa, QStringLiteral("CONSORCIO")));
         out.post();
     }
-    Arquivo arq(nomeArquivo(QStringLiteral("Disponibilidade de Caixa")));
-    gravaNumerada(out, arq, [&](Registro &r) {
-        r.bruto(ArquivoIMPT::campoV(0, out.fieldByName(QStringLiteral("V0"))->value(), 51,
-                                    QStringLiteral("Até o Bimestre (Fundo de Saúde)")));
-        r.bruto(
-            ArquivoIMPT::campoV(1, out.fieldByName(QStringLiteral("V1"))->value(), 52,
-                                QStringLiteral("Até o Bimestre (Consórcios Públicos em Saúde)")));
+    Arquivo arq(nomeArquivo(p, QStringLiteral("Disponibilidade de Caixa")));
+    linhasNumeradas(out, arq, [&](Registro &r) {
+        r.bruto(campoV(p, 0, out.fieldByName(QStringLiteral("V0"))->value(), 51,
+                       QStringLiteral("Até o Bimestre (Fundo de Saúde)")));
+        r.bruto(campoV(p, 1, out.fieldByName(QStringLiteral("V1"))->value(), 52,
+                       QStringLiteral("Até o Bimestre (Consórcios Públicos em Saúde)")));
         r.bruto(ArquivoIMPT::campoFixo(2, 53, QStringLiteral("Total Até o Bimestre")));
         r.bruto(
             ArquivoIMPT::campoFixo(3, 54, QStringLiteral("Total disponibilidade até o bimestre")));
     });
+    grava(arq);
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO()
+void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO(const PedidoGeracao &p)
 {
     ClientDataSet &out = cdsGeraArquivoFonteCons;
     cdsFonteCons.setIndexFieldNames(QStringLiteral("CODIGO"));
@@ -496,86 +504,21 @@ void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO()
         out.post();
     }
     Arquivo arq(nomeArquivo(
-        QStringLiteral("Despesa por Fonte de Recursos - Executadas em Consórcios Públicos")));
+        p, QStringLiteral("Despesa por Fonte de Recursos - Executadas em Consórcios Públicos")));
     static const Coluna colunas[] = {{56, u"Despesas Empenhadas até o Bimestre"},
                                      {57, u"Despesas Liquidadas até o Bimestre"},
                                      {58, u"Despesas Pagas até o Bimestre"}};
-    gravaNumerada(out, arq, [&](Registro &r) {
+    linhasNumeradas(out, arq, [&](Registro &r) {
         for (int k = 0; k < 3; ++k)
-            r.bruto(ArquivoIMPT::campoV(k, out.fieldByName(v(k))->value(), colunas[k].coluna,
-                                        QString::fromUtf16(colunas[k].titulo)));
+            r.bruto(campoV(p, k, out.fieldByName(v(k))->value(), colunas[k].coluna,
+                           QString::fromUtf16(colunas[k].titulo)));
     });
+    grava(arq);
 }
 
 namespace {
 
-// The tables by year of inscription: ten groups of three columns, then four
-// fixed totals.
-struct TabelaPorAno
-{
-    int colunas[10][3];
-    const char16_t *titulos[3];
-    const char16_t *totais[4]; // V30 .. V33, written whole
-    bool parentesesDesiguais;  // the captions of 42 and 44
-};
-
-const TabelaPorAno &tabelaPorAno(int tabela)
-{
-    static const TabelaPorAno t41{
-        {{287, 288, 289},
-         {261, 262, 263},
-         {147, 148, 149},
-         {135, 136, 137},
-         {63, 64, 65},
-         {66, 67, 68},
-         {69, 70, 71},
-         {72, 73, 74},
-         {75, 76, 77},
-         {144, 145, 146}},
-        {u"Inscritos Processados", u"Inscritos não Processados", u"Inscritos Total"},
-        {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
-         u"V31:[>R$<]:-[82](Restos a Pagar Inscritos Processados);",
-         u"V32:[>R$<]:-[83](Restos a Pagar Inscritos não Processados);",
-         u"V33:[>R$<]:-[84](Restos a Pagar Inscritos Total);"},
-        false};
-    static const TabelaPorAno t42{{{315, 316, 317},
-                                   {290, 291, 292},
-                                   {267, 268, 269},
-                                   {150, 151, 152},
-                                   {138, 139, 140},
-                                   {86, 87, 88},
-                                   {89, 90, 91},
-                                   {92, 93, 94},
-                                   {95, 96, 97},
-                                   {98, 99, 100}},
-                                  {u"Restos a Pagar Pagos Processados",
-                                   u"Restos a Pagar Pagos não Processados",
-                                   u"Restos a Pagar Pagos Total"},
-                                  {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
-                                   u"V31:[>R$<]:-[104](Restos a Pagar Pagos Processados);",
-                                   u"V32:[>R$<]:-[105](Restos a Pagar Pagos não Processados);",
-                                   u"V33:[>R$<]:-[106](Restos a Pagar Pagos Total);"},
-                                  true};
-    static const TabelaPorAno t44{{{318, 319, 320},
-                                   {293, 294, 295},
-                                   {264, 265, 266},
-                                   {153, 154, 155},
-                                   {141, 142, 143},
-                                   {109, 110, 111},
-                                   {112, 113, 114},
-                                   {115, 116, 117},
-                                   {118, 119, 120},
-                                   {121, 122, 123}},
-                                  {u"Restos a Pagar Cancelados Processados",
-                                   u"Restos a Pagar Cancelados não Processados",
-                                   u"Restos a Pagar Cancelados Total"},
-                                  {u"V30:[>R$<]:-[81](Total Exercícios Anteriores);",
-                                   u"V31:[>R$<]:-[127](Restos a Pagar Cancelados Processados);",
-                                   u"V32:[>R$<]:-[128](Restos a Pagar Cancelados não Processados);",
-                                   u"V33:[>R$<]:-[129](Restos a Pagar Cancelados Total);"},
-                                  true};
-    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
-}
+using TabelaPorAno = TdmGeraBimestral::TabelaPorAno;
 
 // The caption of V-field k with its year, and the parenthesis SIOPS's own
 // layout of tables 42 and 44 carries in excess on nine fields.
@@ -593,12 +536,15 @@ QString tituloPorAno(const TabelaPorAno &t, int k, int ano)
 
 } // namespace
 
-void TdmGeraBimestral::geraTabelaPorAno(ClientDataSet &carregada, ClientDataSet &saida, int tabela,
-                                        const QString &titulo, int deslocamento)
+void TdmGeraBimestral::GERA_ARQUIVO_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t)
 {
-    const TabelaPorAno &t = tabelaPorAno(tabela);
-    const QString tipo = QString::number(tabela);
-    const QString tag = tabela == 41 ? QStringLiteral("#C28") : QStringLiteral("#C25");
+    // In bimesters 1 to 5 the inscribed table is read one pair later: its
+    // first pair holds the totals still payable at the end of the exercise.
+    const int deslocamento = t.apagar && !p.bimestre.sexto() ? 3 : 0;
+    ClientDataSet &carregada = this->*t.carregada;
+    ClientDataSet &saida = this->*t.saida;
+    const QString tipo = QString::number(t.numero);
+    const QString tag = QLatin1String(t.tag);
     carregada.setIndexFieldNames(QStringLiteral("CODIGO"));
     int n = 0;
     for (carregada.first(); !carregada.eof(); carregada.next(), ++n) {
@@ -608,43 +554,34 @@ void TdmGeraBimestral::geraTabelaPorAno(ClientDataSet &carregada, ClientDataSet 
                 define(saida, v(k), valorDe(carregada, v(k + deslocamento)));
         saida.post();
     }
-    Arquivo arq(nomeArquivo(titulo));
-    gravaNumerada(saida, arq, [&](Registro &r) {
+    Arquivo arq(nomeArquivo(p, QString::fromUtf16(t.titulo)));
+    linhasNumeradas(saida, arq, [&](Registro &r) {
         for (int k = 0; k < 30; ++k) {
             const int grupo = k / 3;
             const int coluna = t.colunas[grupo][k % 3];
-            const QString cap = tituloPorAno(t, k, ANO_EXERCICIO - (grupo + 1));
+            const QString cap = tituloPorAno(t, k, p.ano() - (grupo + 1));
             if (k % 3 == 2)
                 r.bruto(ArquivoIMPT::campoFixo(k, coluna, cap));
             else
-                r.bruto(ArquivoIMPT::campoV(k, saida.fieldByName(v(k))->value(), coluna, cap));
+                r.bruto(campoV(p, k, saida.fieldByName(v(k))->value(), coluna, cap));
         }
         for (const char16_t *total : t.totais)
             r.bruto(QString::fromUtf16(total));
     });
+    grava(arq);
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_RAP_INSCRITOS()
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_INSCRITOS(const PedidoGeracao &p)
 {
-    // In bimesters 1 to 5 the inscribed table is read one pair later: its
-    // first pair holds the totals still payable at the end of the exercise.
-    geraTabelaPorAno(cdsRAPInscritos, cdsGeraArquivoRAPInscritos, 41,
-                     QStringLiteral("Restos a Pagar Inscritos no Ano e em Exercícios Anteriores - "
-                                    "por Exercício de Inscrição"),
-                     sextoBimestre() ? 0 : 3);
+    GERA_ARQUIVO_POR_ANO(p, tabelaPorAno(41));
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_RAP_PAGOS()
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_PAGOS(const PedidoGeracao &p)
 {
-    geraTabelaPorAno(
-        cdsRAPPagos, cdsGeraArquivoRAPPagos, 42,
-        QStringLiteral("Restos a Pagar Pagos Até o Bimestre - por Exercício de Inscrição"), 0);
+    GERA_ARQUIVO_POR_ANO(p, tabelaPorAno(42));
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCEL_PRES()
+void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCEL_PRES(const PedidoGeracao &p)
 {
-    geraTabelaPorAno(cdsRAPCancelPres, cdsGeraArquivoRAPCancelPres, 44,
-                     QStringLiteral("Restos a Pagar CanceladosPrescritos Até o Bimestre - por "
-                                    "Exercício de Inscrição"),
-                     0);
+    GERA_ARQUIVO_POR_ANO(p, tabelaPorAno(44));
 }

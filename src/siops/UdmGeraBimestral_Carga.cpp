@@ -2,17 +2,14 @@
 // the exercise database (and the next exercise's in the 6th bimester) into the
 // engine's datasets and working tables.
 //
-// The period and the other texts the window hands over enter the statements
-// as quoted literals (single quotes doubled); years and entity numbers are
-// written as numbers.
+// The period's dates enter the statements as DataSql literals and the other
+// texts as quoted literals (single quotes doubled); years and entity numbers
+// are written as numbers. Everything comes from the run's request.
 #include "UdmGeraBimestral.h"
 
-#include "BaseDados.h"
 #include "CatalogoSIOPS.h"
 #include "Params.h"
 #include "SqlQuery.h"
-#include "TrataErros.h"
-#include "UdmSIOPS.h"
 
 #include <array>
 #include <map>
@@ -39,16 +36,15 @@ QString codigoDespesa(const QString &e, const QString &s)
         .arg(e, s);
 }
 
-QString subconsultaDeducoes(const QString &condicao, int ano, const QString &fim)
+QString subconsultaDeducoes(const QString &condicao, const Bimestre &b)
 {
     return QStringLiteral("(select sum(receit.varec) * -1 from RECEIT "
                           "inner join RECDIS A on A.FICHA = RECEIT.FICHA "
                           "left join DESPES on DESPES.PKEMP = RECEIT.PKEMP "
                           "left join RECDIS B on B.FICHA = RECEIT.FICHADEDUZ "
                           "where (A.EXTRA = 'N') AND ") +
-           condicao + QStringLiteral(" AND RECEIT.DTLAN >= ") +
-           lit(QStringLiteral("01.01.") + QString::number(ano)) +
-           QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(fim) +
+           condicao + QStringLiteral(" AND RECEIT.DTLAN >= ") + DataSql(b.inicio()) +
+           QStringLiteral(" AND RECEIT.DTLAN <= ") + DataSql(b.fim()) +
            QStringLiteral(" AND B.conta_siops_2016 = R.conta_siops_2016)");
 }
 
@@ -87,41 +83,47 @@ void TdmGeraBimestral::CarregaCatalogo(plat::ClientDataSet &cds, const QString &
     CarregaCatalogoDe(cds, CaminhoCatalogo(arquivo));
 }
 
+void TdmGeraBimestral::CarregaCatalogo(plat::ClientDataSet &cds, const QString &pasta,
+                                       const QString &arquivo)
+{
+    CarregaCatalogoDe(cds, CaminhoCatalogoEm(pasta, arquivo));
+}
+
 // ----------------------------------------------------------------- statements
 
-QString TdmGeraBimestral::SQL_RECEITA() const
+QString TdmGeraBimestral::SQL_RECEITA(const PedidoGeracao &p) const
 {
     return QStringLiteral("SELECT R.conta_siops_2016 AS CODRE, SUM(A.ORCADA_INICIAL) AS "
                           "ORCADA_INICIAL, SUM(A.ORCADA_ATUAL) AS ORCADA_ATUAL, SUM(A.ATUAL) AS "
                           "REALIZADO, ") +
            subconsultaDeducoes(QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE "
                                               "LIKE '97%') AND (NOT A.CODRE LIKE '91%'))"),
-                               ANO_EXERCICIO, DATA_FINAL) +
+                               p.bimestre) +
            QStringLiteral(" AS DEDUCOES, ") +
            subconsultaDeducoes(QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))"),
-                               ANO_EXERCICIO, DATA_FINAL) +
-           QStringLiteral(" AS FUNDEB FROM RECEITA_NIVEL(") + lit(DATA_INICIAL) + QLatin1Char(',') +
-           lit(DATA_FINAL) +
+                               p.bimestre) +
+           QStringLiteral(" AS FUNDEB FROM RECEITA_NIVEL(") + DataSql(p.bimestre.inicio()) +
+           QLatin1Char(',') + DataSql(p.bimestre.fim()) +
            QStringLiteral(
                ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
-           FILTRO_CODRE_UF +
+           p.exercicio.filtroCodreUf +
            QStringLiteral(" GROUP BY R.conta_siops_2016 HAVING (SUM(A.ORCADA_INICIAL) <> 0 or "
                           "SUM(A.ORCADA_ATUAL) <> 0 or (SUM(A.MES) <> 0)) ORDER BY 1");
 }
 
-QString TdmGeraBimestral::SQL_RECEITA_SEG() const
+QString TdmGeraBimestral::SQL_RECEITA_SEG(const PedidoGeracao &p) const
 {
     return QStringLiteral("SELECT R.conta_siops_2016 AS CODRE, SUM(A.ORCADA_INICIAL) AS "
                           "ORCADA_INICIAL FROM RECEITA_NIVEL(") +
-           lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
+           DataSql(p.bimestre.inicio()) + QLatin1Char(',') + DataSql(p.bimestre.fim()) +
            QStringLiteral(
                ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
-           FILTRO_CODRE_UF +
+           p.exercicio.filtroCodreUf +
            QStringLiteral(" GROUP BY R.conta_siops_2016 HAVING (SUM(A.ORCADA_INICIAL) <> 0 or "
                           "(SUM(A.MES) <> 0)) ORDER BY 1");
 }
 
-QString TdmGeraBimestral::SQL_DESPESA() const
+QString TdmGeraBimestral::SQL_DESPESA(const PedidoGeracao &p) const
 {
     return QStringLiteral("SELECT D.EMPRESA, ") +
            codigoDespesa(QStringLiteral("C"), QStringLiteral("D")) +
@@ -130,7 +132,7 @@ QString TdmGeraBimestral::SQL_DESPESA() const
                           "AS PREV_INICIAL, (SUM(A.DOTAC) + SUM(A.ALTDO)) AS PREV_ATUAL, "
                           "SUM(A.EMPATUAL) AS EMPENHADO, SUM(A.LIQATUAL) AS LIQUIDADO, "
                           "SUM(A.PAGOATUAL) AS PAGO FROM DESPESA_NIVEL(") +
-           lit(DATA_INICIAL) + QStringLiteral(", ") + lit(DATA_FINAL) +
+           DataSql(p.bimestre.inicio()) + QStringLiteral(", ") + DataSql(p.bimestre.fim()) +
            QStringLiteral(") AS A INNER JOIN DESDIS AS D ON D.FICHA = A.FICHA INNER JOIN TABCATEC "
                           "AS C ON C.CATEC = A.CATEC WHERE (D.EXTRA = 'N') AND (D.FUNCAO like "
                           "'10%') GROUP BY 1, 2, 3, 4, 5,6");
@@ -149,9 +151,9 @@ QString TdmGeraBimestral::SQL_RESTOS() const
                           "C.funcao = '10' group by 1,2,3,4,5 order by 1");
 }
 
-QString TdmGeraBimestral::SQL_DESPESA_SEG() const
+QString TdmGeraBimestral::SQL_DESPESA_SEG(const PedidoGeracao &p) const
 {
-    const QString y = QString::number(ANO_EXERCICIO + 1);
+    const QString y = QString::number(p.ano() + 1);
     return QStringLiteral("SELECT D.EMPRESA, ") +
            codigoDespesa(QStringLiteral("C"), QStringLiteral("D")) +
            QStringLiteral(
@@ -171,36 +173,37 @@ namespace {
 const QString kModalidadesCancelados = QStringLiteral("35,45,75,95");
 const QString kModalidadesNaoCumprido = QStringLiteral("36,46,76,96");
 
-QString sqlRapAno(const QString &modalidades, const QString &fim, const QString &ano)
+QString sqlRapAno(const QString &modalidades, const QDate &fim, int ano)
 {
     const QString comum = QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = Y.FICHA WHERE "
                                          "D.MODALIDADE IN (") +
                           modalidades + QStringLiteral(") AND D.FUNCAO = '10' AND ");
-    const QString fimAno = QStringLiteral(" AND D.EXTRA = 'N' AND Y.ANO_REF = ") + lit(ano);
+    const QString fimAno =
+        QStringLiteral(" AND D.EXTRA = 'N' AND Y.ANO_REF = ") + lit(QString::number(ano));
     return QStringLiteral("SELECT COALESCE(SUM(Y.VADEM),0) AS EMPENHADO, "
                           "COALESCE((SELECT SUM(V.VADEM) FROM VIEWLIQ V INNER JOIN DESPES Y ON "
                           "Y.PKEMP = V.PKEMP ") +
-           comum + QStringLiteral("V.DATAE <= ") + lit(fim) + fimAno +
+           comum + QStringLiteral("V.DATAE <= ") + DataSql(fim) + fimAno +
            QStringLiteral("),0) AS LIQUIDADO, COALESCE((SELECT SUM(V.VALOR) FROM "
                           "RATEIO_PAGAMENTO V INNER JOIN DESPES Y ON Y.PKEMP = V.PKEMP ") +
-           comum + QStringLiteral("V.DTLAN <= ") + lit(fim) + fimAno +
+           comum + QStringLiteral("V.DTLAN <= ") + DataSql(fim) + fimAno +
            QStringLiteral("),0) AS PAGO FROM DESPES Y ") + comum + QStringLiteral("Y.DATAE <= ") +
-           lit(fim) + fimAno;
+           DataSql(fim) + fimAno;
 }
 
 } // namespace
 
-QString TdmGeraBimestral::SQL_RAP_CANCELADOS(const QString &ano) const
+QString TdmGeraBimestral::SQL_RAP_CANCELADOS(const PedidoGeracao &p, int ano) const
 {
-    return sqlRapAno(kModalidadesCancelados, DATA_FINAL, ano);
+    return sqlRapAno(kModalidadesCancelados, p.bimestre.fim(), ano);
 }
 
-QString TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO(const QString &ano) const
+QString TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO(const PedidoGeracao &p, int ano) const
 {
-    return sqlRapAno(kModalidadesNaoCumprido, DATA_FINAL, ano);
+    return sqlRapAno(kModalidadesNaoCumprido, p.bimestre.fim(), ano);
 }
 
-QString TdmGeraBimestral::SQL_DISP_CAIXA() const
+QString TdmGeraBimestral::SQL_DISP_CAIXA(const PedidoGeracao &p) const
 {
     // The writer numbers the rows by their position: the order is made
     // explicit, and the constant rows come from the one-row system table.
@@ -259,7 +262,7 @@ QString TdmGeraBimestral::SQL_DISP_CAIXA() const
                                .arg(ordem)
                                .arg(nome) +
                            RETORNA_FILTRO_FONTE_LINHA(l.fonte, QStringLiteral("Z")) + FILTRO_FUNDO +
-                           QStringLiteral(" AND OD.DTLAN <= ") + lit(DATA_FINAL);
+                           QStringLiteral(" AND OD.DTLAN <= ") + DataSql(p.bimestre.fim());
         }
         ++ordem;
     }
@@ -267,7 +270,7 @@ QString TdmGeraBimestral::SQL_DISP_CAIXA() const
            selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") ORDER BY ORDEM");
 }
 
-QString TdmGeraBimestral::SQL_FONTE_CONSORCIO(int linha) const
+QString TdmGeraBimestral::SQL_FONTE_CONSORCIO(const PedidoGeracao &p, int linha) const
 {
     return QStringLiteral("SELECT COALESCE(SUM(CONS_P.VLR_EMPENHADO - CONS_P.VLR_EMPENHADOA), 0) "
                           "AS EMPENHADO, COALESCE(SUM(CONS_P.VLR_LIQUIDADO - "
@@ -276,9 +279,10 @@ QString TdmGeraBimestral::SQL_FONTE_CONSORCIO(int linha) const
                           "CONSORCIO_FICHA CONS_FICHA ON CONS_FICHA.CODIGO = CONS_P.CODFICHA INNER "
                           "JOIN CONSORCIO_PREST CONS_PRE ON CONS_PRE.CODIGO = CONS_P.CODIGOPREST "
                           "WHERE CONS_PRE.MESREF <= ") +
-           lit(DATA_FINAL.mid(3, 2)) + QStringLiteral(" AND CONS_FICHA.CFPRO LIKE '10%' AND") +
+           QStringLiteral("'%1'").arg(p.bimestre.fim().month(), 2, 10, QLatin1Char('0')) +
+           QStringLiteral(" AND CONS_FICHA.CFPRO LIKE '10%' AND") +
            RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("CONS_FICHA")) +
-           QStringLiteral("AND CONS_PRE.ANOREF = ") + QString::number(ANO_EXERCICIO);
+           QStringLiteral("AND CONS_PRE.ANOREF = ") + QString::number(p.ano());
 }
 
 namespace {
@@ -310,50 +314,18 @@ const LinhaFonte kLinhasFonte[13] = {
     {{"_.622%", "_.659%", "_.706%", "_.710%", "_.749%", "_.754%"}, " OR ", LinhaFonte::Qualquer},
 };
 
-// The remaining-payables tables by year of inscription: what each sums over
-// which carried health commitments, how a column picks processed or
-// unprocessed payables, and the first V field of its year pairs.
-struct RapPorAno
-{
-    const char *valor;
-    const char *origem;
-    const char *condicoes; // %FIM%: the period's end
-    const char *rproc;     // %R%: S (processed) or N
-    int primeiroCampo;
-};
-
-const RapPorAno &rapPorAno(int tabela)
-{
-    static const RapPorAno t41{
-        "DESPES.VADEM", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
-        "DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE '3211%' AND "
-        "DESPES.CFPRO_ANT LIKE '10%'",
-        "DESDIS.RPROC = '%R%'", 3};
-    static const RapPorAno t42{
-        "RATEIO_PAGAMENTO.VALOR",
-        "FROM RATEIO_PAGAMENTO INNER JOIN DESPES ON DESPES.PKEMP = RATEIO_PAGAMENTO.PKEMP INNER "
-        "JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
-        "(RATEIO_PAGAMENTO.DTLAN <= %FIM%) AND (DESDIS.EXTRA = 'S' AND DESDIS.BALCO LIKE "
-        "'3211%') AND (DESPES.CFPRO_ANT LIKE '10%')",
-        "(DESDIS.RPROC = '%R%')", 0};
-    static const RapPorAno t44{
-        "DESPES.VADEM * -1", "FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA",
-        "DESPES.VADEM < 0 AND DESPES.DATAE <= %FIM% AND DESDIS.EXTRA = 'S' AND DESDIS.BALCO "
-        "LIKE '3211%' AND DESPES.CFPRO_ANT LIKE '10%'",
-        "DESDIS.RPROC = '%R%'", 0};
-    return tabela == 41 ? t41 : tabela == 42 ? t42 : t44;
-}
+using TabelaPorAno = TdmGeraBimestral::TabelaPorAno;
 
 // Ten previous exercises, each with a processed and an unprocessed column.
 constexpr int kAnosRestos = 10;
 
-QString condicoesRap(const RapPorAno &t, const QString &fim)
+QString condicoesRap(const TabelaPorAno &t, const QDate &fim)
 {
-    return QString::fromLatin1(t.condicoes).replace(QLatin1String("%FIM%"), lit(fim));
+    return QString::fromLatin1(t.condicoes).replace(QLatin1String("%FIM%"), DataSql(fim));
 }
 
 // One year column of one source line, as the reference statement reads it.
-QString corpoRap(const RapPorAno &t, const QString &fim, const QString &filtro, bool processado,
+QString corpoRap(const TabelaPorAno &t, const QDate &fim, const QString &filtro, bool processado,
                  int ano)
 {
     return QLatin1String(t.origem) + QStringLiteral(" WHERE ") + condicoesRap(t, fim) +
@@ -399,18 +371,25 @@ QString TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(int linha, const QString &A
     return QStringLiteral(" (") + fontes + QStringLiteral(") ");
 }
 
-namespace {
-
-// A reference statement of table 41, 42 or 44 for one source line: the
-// first year column aggregates the statement's own rows (processed, the year
-// before the exercise), every other one is a sub-select; `itens` go first.
-QString sqlRapLinha(const RapPorAno &t, const QString &fim, const QString &filtro,
-                    QStringList itens)
+// The first year column aggregates the statement's own rows (processed, the
+// year before the exercise), every other one is a sub-select; table 41's
+// payables still due go first.
+QString TdmGeraBimestral::SQL_RAP_LINHA(const PedidoGeracao &p, const TabelaPorAno &t,
+                                        int linha) const
 {
+    const QString filtro = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
+    QStringList itens;
+    if (t.apagar) {
+        for (const auto &[coluna, alias] : {std::pair{"PROCESSADO", "V0"}, {"NPROCESSADO", "V1"}})
+            itens << QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
+                         kApagarFimExercicio + kApagarSaude + QStringLiteral(" AND") + filtro +
+                         QStringLiteral("),0) AS ") + QLatin1String(alias);
+    }
+    const QDate fim = p.bimestre.fim();
     const QString valor = QLatin1String(t.valor);
     for (int k = 1; k <= kAnosRestos; ++k) {
-        const int ano = ANO_EXERCICIO - k;
-        const int campo = t.primeiroCampo + 3 * (k - 1);
+        const int ano = p.ano() - k;
+        const int campo = t.primeiroCampo() + 3 * (k - 1);
         if (k == 1)
             itens << QStringLiteral("COALESCE(SUM(%1),0) AS V%2").arg(valor).arg(campo);
         else
@@ -422,33 +401,22 @@ QString sqlRapLinha(const RapPorAno &t, const QString &fim, const QString &filtr
                      QStringLiteral("),0) AS V%1").arg(campo + 1);
     }
     return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) + QLatin1Char(' ') +
-           corpoRap(t, fim, filtro, true, ANO_EXERCICIO - 1);
+           corpoRap(t, fim, filtro, true, p.ano() - 1);
 }
 
-} // namespace
-
-QString TdmGeraBimestral::SQL_RAP_INSCRITOS(int linha) const
+QString TdmGeraBimestral::SQL_RAP_INSCRITOS(const PedidoGeracao &p, int linha) const
 {
-    const QString f = RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES"));
-    auto apagar = [&](const char *coluna, const char *alias) {
-        return QStringLiteral("COALESCE((SELECT SUM(A.%1) FROM ").arg(QLatin1String(coluna)) +
-               kApagarFimExercicio + kApagarSaude + QStringLiteral(" AND") + f +
-               QStringLiteral("),0) AS ") + QLatin1String(alias);
-    };
-    return sqlRapLinha(rapPorAno(41), DATA_FINAL, f,
-                       {apagar("PROCESSADO", "V0"), apagar("NPROCESSADO", "V1")});
+    return SQL_RAP_LINHA(p, tabelaPorAno(41), linha);
 }
 
-QString TdmGeraBimestral::SQL_RAP_PAGOS(int linha) const
+QString TdmGeraBimestral::SQL_RAP_PAGOS(const PedidoGeracao &p, int linha) const
 {
-    return sqlRapLinha(rapPorAno(42), DATA_FINAL,
-                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
+    return SQL_RAP_LINHA(p, tabelaPorAno(42), linha);
 }
 
-QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(int linha) const
+QString TdmGeraBimestral::SQL_RAP_CANCEL_PRES(const PedidoGeracao &p, int linha) const
 {
-    return sqlRapLinha(rapPorAno(44), DATA_FINAL,
-                       RETORNA_FILTRO_FONTE_LINHA(linha, QStringLiteral("DESPES")), {});
+    return SQL_RAP_LINHA(p, tabelaPorAno(44), linha);
 }
 
 // ----------------------------------------------------------------- one pass
@@ -496,7 +464,7 @@ QString somaPorLinha(const QStringList &chaves, const QList<std::pair<QString, Q
 
 } // namespace
 
-QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
+QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM(const PedidoGeracao &p) const
 {
     // The revenue rows and the deduction postings in one stream, grouped
     // once by SIOPS line: a deduction counts for the line of the record it
@@ -515,10 +483,10 @@ QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
                "AS REALIZADO, A.MES, CAST(NULL AS "
                "NUMERIC(15,2)) AS DEDUCAO, CAST(NULL AS NUMERIC(15,2)) AS DEDUCAO_FUNDEB FROM "
                "RECEITA_NIVEL(") +
-           lit(DATA_INICIAL) + QLatin1Char(',') + lit(DATA_FINAL) +
+           DataSql(p.bimestre.inicio()) + QLatin1Char(',') + DataSql(p.bimestre.fim()) +
            QStringLiteral(
                ") A INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
-           FILTRO_CODRE_UF +
+           p.exercicio.filtroCodreUf +
            QStringLiteral(
                " UNION ALL SELECT B.conta_siops_2016, NULL, NULL, NULL, NULL, NULL, CASE "
                "WHEN ") +
@@ -527,9 +495,9 @@ QString TdmGeraBimestral::SQL_RECEITA_UMA_PASSAGEM() const
                           "RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA LEFT "
                           "JOIN DESPES ON DESPES.PKEMP = RECEIT.PKEMP WHERE (A.EXTRA = 'N') AND "
                           "B.conta_siops_2016 IS NOT NULL AND RECEIT.DTLAN >= ") +
-           lit(QStringLiteral("01.01.") + QString::number(ANO_EXERCICIO)) +
-           QStringLiteral(" AND RECEIT.DTLAN <= ") + lit(DATA_FINAL) + QStringLiteral(" AND (") +
-           deducoes + QStringLiteral(" OR ") + fundeb +
+           DataSql(p.bimestre.inicio()) + QStringLiteral(" AND RECEIT.DTLAN <= ") +
+           DataSql(p.bimestre.fim()) + QStringLiteral(" AND (") + deducoes +
+           QStringLiteral(" OR ") + fundeb +
            QStringLiteral(")) GROUP BY CHAVE HAVING (SUM(ORCADA_INICIAL) <> 0 or "
                           "SUM(ORCADA_ATUAL) <> 0 or (SUM(MES) <> 0)) ORDER BY 1");
 }
@@ -542,23 +510,20 @@ QString TdmGeraBimestral::SQL_APAGAR_POR_LINHA() const
                         QStringLiteral("FROM ") + kApagarFimExercicio + kApagarSaude);
 }
 
-QString TdmGeraBimestral::SQL_RAP_POR_ANO(int tabela) const
+QString TdmGeraBimestral::SQL_RAP_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t) const
 {
-    const RapPorAno &t = rapPorAno(tabela);
     const QString ano =
         QStringLiteral("(COALESCE(DESPES.ANO_RESTO,EXTRACT(YEAR FROM DESPES.DATAE)))");
-    return somaPorLinha({QStringLiteral("CASE WHEN DESDIS.RPROC = 'S' THEN 0 ELSE 1 END AS PAR"),
-                         ano + QStringLiteral(" AS ANO")},
-                        {{QLatin1String(t.valor), QStringLiteral("L")}},
-                        QLatin1String(t.origem) + QStringLiteral(" WHERE ") +
-                            condicoesRap(t, DATA_FINAL) +
-                            QStringLiteral(" AND DESDIS.RPROC IN ('S', 'N') AND ") + ano +
-                            QStringLiteral(" BETWEEN %1 AND %2")
-                                .arg(ANO_EXERCICIO - kAnosRestos)
-                                .arg(ANO_EXERCICIO - 1));
+    return somaPorLinha(
+        {QStringLiteral("CASE WHEN DESDIS.RPROC = 'S' THEN 0 ELSE 1 END AS PAR"),
+         ano + QStringLiteral(" AS ANO")},
+        {{QLatin1String(t.valor), QStringLiteral("L")}},
+        QLatin1String(t.origem) + QStringLiteral(" WHERE ") + condicoesRap(t, p.bimestre.fim()) +
+            QStringLiteral(" AND DESDIS.RPROC IN ('S', 'N') AND ") + ano +
+            QStringLiteral(" BETWEEN %1 AND %2").arg(p.ano() - kAnosRestos).arg(p.ano() - 1));
 }
 
-QString TdmGeraBimestral::SQL_RAP_ANO_REF(const QString &modalidades,
+QString TdmGeraBimestral::SQL_RAP_ANO_REF(const PedidoGeracao &p, const QString &modalidades,
                                           const std::vector<int> &anos) const
 {
     // The commitments, liquidations and payments of every year in one
@@ -576,7 +541,7 @@ QString TdmGeraBimestral::SQL_RAP_ANO_REF(const QString &modalidades,
                          QStringLiteral(") AND D.FUNCAO = '10' AND D.EXTRA = 'N' AND Y.ANO_REF "
                                         "IN (") +
                          lista.join(QStringLiteral(", ")) + QStringLiteral(") AND ");
-    const QString fim = lit(DATA_FINAL);
+    const QString fim = DataSql(p.bimestre.fim());
     return QStringLiteral("SELECT ANO, SUM(EMPENHADO) AS EMPENHADO, SUM(LIQUIDADO) AS LIQUIDADO, "
                           "SUM(PAGO) AS PAGO FROM (SELECT ") +
            ano +
@@ -593,30 +558,32 @@ QString TdmGeraBimestral::SQL_RAP_ANO_REF(const QString &modalidades,
 
 // ----------------------------------------------------------------- loaders
 
-void TdmGeraBimestral::CARREGA_RECEITA()
+void TdmGeraBimestral::CARREGA_RECEITA(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    CarregaCatalogo(cdsXMLReceita, QStringLiteral("SIOPS_RECEITA_2021.XML"));
+    CarregaCatalogo(cdsXMLReceita, p.exercicio.pastaCatalogos,
+                    QStringLiteral("SIOPS_RECEITA_2021.XML"));
     abre(cdsReceita, con(),
-         carga == Carga::UmaConsultaPorLinha ? SQL_RECEITA() : SQL_RECEITA_UMA_PASSAGEM());
+         carga == Carga::UmaConsultaPorLinha ? SQL_RECEITA(p) : SQL_RECEITA_UMA_PASSAGEM(p));
     cdsReceita.setIndexFieldNames(QStringLiteral("CODRE"));
     cdsReceita.first();
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
-    if (sextoBimestre() && EXISTE_BASE_SEGUINTE) {
-        abre(cdsReceitaSEG, conSeg(), SQL_RECEITA_SEG());
+    if (p.bimestre.sexto() && p.exercicio.existeBaseSeguinte) {
+        abre(cdsReceitaSEG, conSeg(), SQL_RECEITA_SEG(p));
         cdsReceitaSEG.setIndexFieldNames(QStringLiteral("CODRE"));
         cdsReceitaSEG.first();
     }
 }
 
-void TdmGeraBimestral::CARREGA_DESPESA()
+void TdmGeraBimestral::CARREGA_DESPESA(const PedidoGeracao &p)
 {
-    CarregaCatalogo(cdsXMLDespesa, QStringLiteral("SIOPS_DESPESA_2023.XML"));
-    abre(cdsDespesa, con(), SQL_DESPESA());
-    if (sextoBimestre()) {
+    CarregaCatalogo(cdsXMLDespesa, p.exercicio.pastaCatalogos,
+                    QStringLiteral("SIOPS_DESPESA_2023.XML"));
+    abre(cdsDespesa, con(), SQL_DESPESA(p));
+    if (p.bimestre.sexto()) {
         abre(cdsRestos, con(), SQL_RESTOS());
-        if (EXISTE_BASE_SEGUINTE)
-            abre(cdsDespesaSEG, conSeg(), SQL_DESPESA_SEG());
+        if (p.exercicio.existeBaseSeguinte)
+            abre(cdsDespesaSEG, conSeg(), SQL_DESPESA_SEG(p));
     }
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
@@ -651,8 +618,9 @@ void acrescentaAno(plat::ClientDataSet &destino, int numero, const plat::Variant
 
 } // namespace
 
-void TdmGeraBimestral::carregaAnoRef(plat::ClientDataSet &destino, const QString &modalidades,
-                                     int anoInicial, const std::vector<int> &numeros)
+void TdmGeraBimestral::carregaAnoRef(const PedidoGeracao &p, plat::ClientDataSet &destino,
+                                     SqlAnoRef sqlAno, const QString &modalidades, int anoInicial,
+                                     const std::vector<int> &numeros)
 {
     const AnosRef r{anoInicial, numeros};
     const std::vector<int> anos = r.anos();
@@ -660,7 +628,7 @@ void TdmGeraBimestral::carregaAnoRef(plat::ClientDataSet &destino, const QString
     if (carga == Carga::UmaConsultaPorLinha) {
         for (size_t i = 0; i < anos.size(); ++i) {
             q.close();
-            q.setSql(sqlRapAno(modalidades, DATA_FINAL, QString::number(anos[i])));
+            q.setSql((this->*sqlAno)(p, anos[i]));
             q.open();
             acrescentaAno(destino, numeros[i], q.fieldByName(QStringLiteral("EMPENHADO"))->value(),
                           q.fieldByName(QStringLiteral("LIQUIDADO"))->value(),
@@ -671,7 +639,7 @@ void TdmGeraBimestral::carregaAnoRef(plat::ClientDataSet &destino, const QString
     // What the reference reads as COALESCE(SUM(...),0) starts at that 0.
     const plat::Variant zero(plat::Decimal{0, 2});
     std::map<int, std::array<plat::Variant, 3>> porAno;
-    q.setSql(SQL_RAP_ANO_REF(modalidades, anos));
+    q.setSql(SQL_RAP_ANO_REF(p, modalidades, anos));
     q.open();
     for (; !q.eof(); q.next()) {
         auto &v = porAno[q.fieldByName(QStringLiteral("ANO"))->asInteger()];
@@ -690,36 +658,38 @@ void TdmGeraBimestral::carregaAnoRef(plat::ClientDataSet &destino, const QString
     }
 }
 
-void TdmGeraBimestral::CARREGA_RAP_CANCELADOS()
+void TdmGeraBimestral::CARREGA_RAP_CANCELADOS(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaAnoRef(cdsRAPCancelados, kModalidadesCancelados, ANO_EXERCICIO,
+    carregaAnoRef(p, cdsRAPCancelados, &TdmGeraBimestral::SQL_RAP_CANCELADOS,
+                  kModalidadesCancelados, p.ano(),
                   {2132, 1624, 793, 792, 791, 790, 789, 788, 787, 786});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
-void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO()
+void TdmGeraBimestral::CARREGA_RAP_NAO_CUMPRIDO(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    carregaAnoRef(cdsRAPNaoCumprido, kModalidadesNaoCumprido, ANO_EXERCICIO - 1,
+    carregaAnoRef(p, cdsRAPNaoCumprido, &TdmGeraBimestral::SQL_RAP_NAO_CUMPRIDO,
+                  kModalidadesNaoCumprido, p.ano() - 1,
                   {2133, 1623, 785, 784, 783, 782, 781, 780, 779});
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
-void TdmGeraBimestral::CARREGA_DISP_CAIXA()
+void TdmGeraBimestral::CARREGA_DISP_CAIXA(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    abre(cdsDispCaixa, con(), SQL_DISP_CAIXA());
+    abre(cdsDispCaixa, con(), SQL_DISP_CAIXA(p));
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
-void TdmGeraBimestral::CARREGA_FONTE_CONSORCIO()
+void TdmGeraBimestral::CARREGA_FONTE_CONSORCIO(const PedidoGeracao &p)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
     plat::SqlQuery q(&con());
     for (int linha : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
         q.close();
-        q.setSql(SQL_FONTE_CONSORCIO(linha));
+        q.setSql(SQL_FONTE_CONSORCIO(p, linha));
         q.open();
         cdsFonteCons.append();
         cdsFonteCons.fieldByName(QStringLiteral("CODIGO"))->setAsInteger(linha);
@@ -759,7 +729,7 @@ void carregaPorLinha(plat::SqlConnection &con, plat::ClientDataSet &destino, Sql
 
 } // namespace
 
-void TdmGeraBimestral::carregaRapPorAno(plat::ClientDataSet &destino, int tabela)
+void TdmGeraBimestral::carregaRapPorAno(const PedidoGeracao &p, const TabelaPorAno &t)
 {
     // Every value the reference reads as COALESCE(SUM(...),0) starts at that 0.
     constexpr int kCampos = 3 * kAnosRestos + 3;
@@ -770,7 +740,7 @@ void TdmGeraBimestral::carregaRapPorAno(plat::ClientDataSet &destino, int tabela
             destino = valor;
     };
     plat::SqlQuery q(&con());
-    if (tabela == 41) {
+    if (t.apagar) {
         q.setSql(SQL_APAGAR_POR_LINHA());
         q.open();
         for (int l = 1; l <= 13; ++l) {
@@ -779,16 +749,16 @@ void TdmGeraBimestral::carregaRapPorAno(plat::ClientDataSet &destino, int tabela
         }
         q.close();
     }
-    const RapPorAno &t = rapPorAno(tabela);
-    q.setSql(SQL_RAP_POR_ANO(tabela));
+    q.setSql(SQL_RAP_POR_ANO(p, t));
     q.open();
     for (; !q.eof(); q.next()) {
-        const int k = ANO_EXERCICIO - q.fieldByName(QStringLiteral("ANO"))->asInteger();
+        const int k = p.ano() - q.fieldByName(QStringLiteral("ANO"))->asInteger();
         const int campo =
-            t.primeiroCampo + 3 * (k - 1) + q.fieldByName(QStringLiteral("PAR"))->asInteger();
+            t.primeiroCampo() + 3 * (k - 1) + q.fieldByName(QStringLiteral("PAR"))->asInteger();
         for (int l = 1; l <= 13; ++l)
             guarda(v[l - 1][campo], q.fieldByName(QStringLiteral("L%1").arg(l))->value());
     }
+    plat::ClientDataSet &destino = this->*t.carregada;
     for (int l = 1; l <= 13; ++l) {
         destino.append();
         for (int i = 0; i < destino.fieldCount(); ++i) {
@@ -802,32 +772,28 @@ void TdmGeraBimestral::carregaRapPorAno(plat::ClientDataSet &destino, int tabela
     }
 }
 
-void TdmGeraBimestral::CARREGA_RAP_INSCRITOS()
+void TdmGeraBimestral::CARREGA_POR_ANO(const PedidoGeracao &p, const TabelaPorAno &t)
 {
     ATUALIZA_GAUGE(M::Parte, 0, 2, false);
     if (carga == Carga::UmaConsultaPorLinha)
-        carregaPorLinha(con(), cdsRAPInscritos, [this](int l) { return SQL_RAP_INSCRITOS(l); });
+        carregaPorLinha(con(), this->*t.carregada,
+                        [this, &p, &t](int l) { return SQL_RAP_LINHA(p, t, l); });
     else
-        carregaRapPorAno(cdsRAPInscritos, 41);
+        carregaRapPorAno(p, t);
     ATUALIZA_GAUGE(M::Parte, -99, -99, true);
 }
 
-void TdmGeraBimestral::CARREGA_RAP_PAGOS()
+void TdmGeraBimestral::CARREGA_RAP_INSCRITOS(const PedidoGeracao &p)
 {
-    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    if (carga == Carga::UmaConsultaPorLinha)
-        carregaPorLinha(con(), cdsRAPPagos, [this](int l) { return SQL_RAP_PAGOS(l); });
-    else
-        carregaRapPorAno(cdsRAPPagos, 42);
-    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+    CARREGA_POR_ANO(p, tabelaPorAno(41));
 }
 
-void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES()
+void TdmGeraBimestral::CARREGA_RAP_PAGOS(const PedidoGeracao &p)
 {
-    ATUALIZA_GAUGE(M::Parte, 0, 2, false);
-    if (carga == Carga::UmaConsultaPorLinha)
-        carregaPorLinha(con(), cdsRAPCancelPres, [this](int l) { return SQL_RAP_CANCEL_PRES(l); });
-    else
-        carregaRapPorAno(cdsRAPCancelPres, 44);
-    ATUALIZA_GAUGE(M::Parte, -99, -99, true);
+    CARREGA_POR_ANO(p, tabelaPorAno(42));
+}
+
+void TdmGeraBimestral::CARREGA_RAP_CANCEL_PRES(const PedidoGeracao &p)
+{
+    CARREGA_POR_ANO(p, tabelaPorAno(44));
 }

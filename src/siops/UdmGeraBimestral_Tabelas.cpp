@@ -80,20 +80,20 @@ std::vector<FieldDef> trabalhoPorAnoLinha()
 
 } // namespace
 
-void TdmGeraBimestral::CRIA_ESTRUTURA_RECEITA()
+void TdmGeraBimestral::CRIA_ESTRUTURA_RECEITA(const PedidoGeracao &p)
 {
     auto d = cabecalho(true, false);
     valores(d, {0, 1, 2, 3, 4, 5, 6});
-    if (sextoBimestre())
+    if (p.bimestre.sexto())
         valores(d, {7});
     cria(cdsGeraArquivoRECEITA, std::move(d));
 }
 
-void TdmGeraBimestral::CRIA_ESTRUTURA_DESPESA()
+void TdmGeraBimestral::CRIA_ESTRUTURA_DESPESA(const PedidoGeracao &p)
 {
     auto d = cabecalho(true, false);
     valores(d, {0, 1, 2, 3, 4, 5});
-    if (sextoBimestre()) {
+    if (p.bimestre.sexto()) {
         d.push_back(texto("SUBFUNCAO"));
         d.push_back(texto("FONTE_RECURSO_STN"));
         valores(d, {6});
@@ -134,32 +134,29 @@ void TdmGeraBimestral::CRIA_ESTRUTURA_FONTE_CONSORCIO()
     cria(cdsFonteCons, std::move(w));
 }
 
-void TdmGeraBimestral::CRIA_ESTRUTURA_RAP_INSCRITOS()
+// Tables 41, 42 and 44: the loaded figures by source line (CODIGO) and the
+// output table, both with the table's value pairs.
+void TdmGeraBimestral::CRIA_ESTRUTURA_POR_ANO(const TabelaPorAno &t)
 {
     auto d = cabecalho(true, true);
-    valoresPorAno(d, 11);
-    cria(cdsGeraArquivoRAPInscritos, std::move(d));
+    valoresPorAno(d, t.pares());
+    cria(this->*t.saida, std::move(d));
     std::vector<FieldDef> w{inteiro("CODIGO")};
-    valoresPorAno(w, 11);
-    cria(cdsRAPInscritos, std::move(w));
+    valoresPorAno(w, t.pares());
+    cria(this->*t.carregada, std::move(w));
+}
+
+void TdmGeraBimestral::CRIA_ESTRUTURA_RAP_INSCRITOS()
+{
+    CRIA_ESTRUTURA_POR_ANO(tabelaPorAno(41));
 }
 
 void TdmGeraBimestral::CRIA_ESTRUTURA_RAP_PAGOS()
 {
-    auto d = cabecalho(true, true);
-    valoresPorAno(d, 10);
-    cria(cdsGeraArquivoRAPPagos, std::move(d));
-    std::vector<FieldDef> w{inteiro("CODIGO")};
-    valoresPorAno(w, 10);
-    cria(cdsRAPPagos, std::move(w));
+    CRIA_ESTRUTURA_POR_ANO(tabelaPorAno(42));
 }
 
 void TdmGeraBimestral::CRIA_ESTRUTURA_RAP_CANCEL_PRES()
 {
-    auto d = cabecalho(true, true);
-    valoresPorAno(d, 10);
-    cria(cdsGeraArquivoRAPCancelPres, std::move(d));
-    std::vector<FieldDef> w{inteiro("CODIGO")};
-    valoresPorAno(w, 10);
-    cria(cdsRAPCancelPres, std::move(w));
+    CRIA_ESTRUTURA_POR_ANO(tabelaPorAno(44));
 }

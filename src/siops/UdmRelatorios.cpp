@@ -20,11 +20,6 @@ namespace {
 
 const QString kFormato = QStringLiteral("#,0.00;-#,0.00");
 
-QString lit(const QString &s)
-{
-    return plat::quotedSql(s);
-}
-
 // Opens a dataset on a statement of a connection, with its rows in the
 // order of the index fields (none: as the database returns them).
 void abre(plat::ClientDataSet &cds, plat::SqlConnection &con, const QString &sql,
@@ -251,17 +246,13 @@ std::shared_ptr<IPCASP> TdmRelatorio::RETORNA_PCASP() const
 void TdmRelatorio::IMPRIMIR(const PedidoRelatorio &pedido)
 {
     relatorio = pedido.relatorio;
-    BIMESTRE = pedido.BIMESTRE;
-    dataIni = pedido.dataIni;
-    dataFim = pedido.dataFim;
-    DTF_R = pedido.DTF_R;
-    ANO = pedido.ANO;
+    bimestre = pedido.bimestre;
     IMPRIMIR();
 }
 
 void TdmRelatorio::IMPRIMIR()
 {
-    if (sextoBimestre() && !EXISTE_BASE_SEGUINTE)
+    if (bimestre.sexto() && !EXISTE_BASE_SEGUINTE)
         Mensagem(QStringLiteral("Base de ") + QString::number(ANO_EXERCICIO + 1) +
                      QStringLiteral(" não encontrada. As informações de previsão ficarão sem "
                                     "preencher."),
@@ -309,7 +300,7 @@ bool TdmRelatorio::VERIFICA_SEM_RELACIONAMENTO(const QString &tipo)
     };
     if (falta(dm->Conexao, ANO_EXERCICIO))
         return false;
-    if (sextoBimestre() && EXISTE_BASE_SEGUINTE && falta(dm->ConexaoSeg, ANO_EXERCICIO + 1))
+    if (bimestre.sexto() && EXISTE_BASE_SEGUINTE && falta(dm->ConexaoSeg, ANO_EXERCICIO + 1))
         return false;
     return true;
 }
@@ -373,16 +364,15 @@ void TdmRelatorio::MONTA_FILTRO_FONTE_TOTAL()
 
 namespace {
 
-QString deducoes(const QString &condicao, const QString &ano, const QString &fim,
-                 const QString &fecho)
+QString deducoes(const QString &condicao, const Bimestre &b, const QString &fecho)
 {
     return QStringLiteral("(select sum(receit.varec) * -1  from RECEIT  inner join RECDIS A on "
                           "A.FICHA = RECEIT.FICHA  left join DESPES on DESPES.PKEMP = "
                           "RECEIT.PKEMP  left join RECDIS B on B.FICHA = RECEIT.FICHADEDUZ  where "
                           "(A.EXTRA = 'N') ") +
-           condicao + QStringLiteral("   AND RECEIT.DTLAN >= ") +
-           lit(QStringLiteral("01.01.") + ano) + QStringLiteral("    AND RECEIT.DTLAN <= ") +
-           lit(fim) + QStringLiteral("  ") + fecho;
+           condicao + QStringLiteral("   AND RECEIT.DTLAN >= ") + DataSql(b.inicio()) +
+           QStringLiteral("    AND RECEIT.DTLAN <= ") + DataSql(b.fim()) + QStringLiteral("  ") +
+           fecho;
 }
 
 // Where, grouping and order of both revenue statements.
@@ -409,7 +399,6 @@ int anoDe(const QString &texto)
 
 QString TdmRelatorio::SQL_RECEITA() const
 {
-    const QString ano = QString::number(anoDe(ANO));
     return QStringLiteral("SELECT    R.conta_siops_2016 AS CODRE,    SUM(A.ORCADA_INICIAL) AS "
                           "\"ORCADA_INICIAL\", ") +
            SQL_OUTRAS_ORC_INICIAL + SQL_RENUNCIA_INICIAL + SQL_FUNDEB_INICIAL +
@@ -417,18 +406,18 @@ QString TdmRelatorio::SQL_RECEITA() const
                           "\"REALIZADO\", ") +
            deducoes(QStringLiteral("   AND ((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE "
                                    "'97%') AND (NOT A.CODRE LIKE '91%')) "),
-                    ano, DTF_R,
+                    bimestre,
                     QStringLiteral("   AND B.conta_siops_2016 = R.conta_siops_2016)  AS "
                                    "\"DEDUCOES\", ")) +
-           deducoes(QStringLiteral("   AND (A.CODRE LIKE '91%')  "), ano, DTF_R,
+           deducoes(QStringLiteral("   AND (A.CODRE LIKE '91%')  "), bimestre,
                     QStringLiteral("   AND B.conta_siops_2016 = R.conta_siops_2016)  AS "
                                    "\"RENUNCIA\", ")) +
-           deducoes(QStringLiteral("   AND ((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%')) "), ano,
-                    DTF_R,
+           deducoes(QStringLiteral("   AND ((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%')) "),
+                    bimestre,
                     QStringLiteral("   AND B.conta_siops_2016 = R.conta_siops_2016) AS "
                                    "\"FUNDEB\", ")) +
-           (sextoBimestre() ? QStringLiteral(" cast (null as FLOAT) as ORCADA_ANO_SEGUINTE ,  ")
-                            : QString()) +
+           (bimestre.sexto() ? QStringLiteral(" cast (null as FLOAT) as ORCADA_ANO_SEGUINTE ,  ")
+                             : QString()) +
            QStringLiteral(" cast('' as varchar(30)) as CODRE_FORMATADO ,  cast('' as varchar "
                           "(250)) as NOME_RECEITA  FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A ") +
            fimReceita();
@@ -438,10 +427,9 @@ QString TdmRelatorio::SQL_RECEITA_SEG() const
 {
     // The period of the current exercise, as the next exercise's figures
     // are read (only their initial forecast counts).
-    const QString formato = QStringLiteral("dd.MM.yyyy");
     return QStringLiteral("SELECT    R.conta_siops_2016 AS CODRE,    SUM(A.ORCADA_INICIAL) AS "
                           "\"ORCADA_INICIAL\"  FROM RECEITA_NIVEL(") +
-           lit(dataIni.toString(formato)) + QLatin1Char(',') + lit(dataFim.toString(formato)) +
+           DataSql(bimestre.inicio()) + QLatin1Char(',') + DataSql(bimestre.fim()) +
            QStringLiteral(") A ") + fimReceita();
 }
 
@@ -453,9 +441,9 @@ QString TdmRelatorio::SQL_DESPESA() const
                "NOME_SUBFUNCAO,   SUM(A.DOTAC) AS \"PREV_INICIAL\",   (SUM(A.DOTAC)+SUM(A.ALTDO)) "
                "AS \"PREV_ATUAL\",   SUM(A.EMPATUAL) AS \"EMPENHADO\",   SUM(A.LIQATUAL) AS "
                "\"LIQUIDADO\",   SUM(A.PAGOATUAL) AS \"PAGO\", ") +
-           (sextoBimestre() ? QStringLiteral("  cast(0 as float) as RESTOS,   cast(0 as float) as "
-                                             "ORCADA_ANO_SEGUINTE, ")
-                            : QString()) +
+           (bimestre.sexto() ? QStringLiteral("  cast(0 as float) as RESTOS,   cast(0 as float) as "
+                                              "ORCADA_ANO_SEGUINTE, ")
+                             : QString()) +
            QStringLiteral("  cast('' as varchar(250)) as NOME_DESPESA_SIOPS,   cast('' as "
                           "varchar(30)) as CATEC_FORMATADO from DESPESA_NIVEL(:DATAINI,:DATAFIM) "
                           "AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA INNER JOIN TABCATEC AS C "
@@ -484,7 +472,7 @@ QString TdmRelatorio::SQL_DESPESA_SEG() const
     dm->qrCliente.first();
     const int exercicio = anoDe(dm->qrCliente.fieldByName(QStringLiteral("MEXER"))->asString());
     const QString parte = exercicio <= 2021 ? QStringLiteral("212") : QStringLiteral("622");
-    const QString seguinte = QString::number(anoDe(ANO) + 1);
+    const QString seguinte = QString::number(bimestre.ano() + 1);
     return QStringLiteral("SELECT D.EMPRESA, C.CONTA_SIOPS_2016 AS CATEC, ft.nome as "
                           "NOME_FONTE_STN, tbs.nome as NOME_SUBFUNCAO, D.FONTE_STN as "
                           "FONTE_RECURSO_STN, D.SUBFUNCAO,SUM(A.DOTAC) AS PREV_INICIAL FROM "
@@ -505,8 +493,9 @@ void TdmRelatorio::IMPRIME_RECEITA()
     if (!VERIFICA_SEM_RELACIONAMENTO(QStringLiteral("Receita")))
         return;
     abre(cdsReceita, dm->Conexao, SQL_RECEITA(), QStringLiteral("CODRE"),
-         {{QStringLiteral("DATAINI"), dataIni}, {QStringLiteral("DATAFIM"), dataFim}});
-    if (!sextoBimestre()) {
+         {{QStringLiteral("DATAINI"), bimestre.inicio()},
+          {QStringLiteral("DATAFIM"), bimestre.fim()}});
+    if (!bimestre.sexto()) {
         imprime(RelReceita, cdsReceita);
         return;
     }
@@ -547,8 +536,9 @@ void TdmRelatorio::IMPRIME_DESPESA()
     MONTA_FILTRO_FONTE_TOTAL();
     const QString ordem = QStringLiteral("FONTE_RECURSO_STN;SUBFUNCAO;CATEC");
     abre(cdsDespesa, dm->Conexao, SQL_DESPESA(), ordem,
-         {{QStringLiteral("DATAINI"), dataIni}, {QStringLiteral("DATAFIM"), dataFim}});
-    if (!sextoBimestre()) {
+         {{QStringLiteral("DATAINI"), bimestre.inicio()},
+          {QStringLiteral("DATAFIM"), bimestre.fim()}});
+    if (!bimestre.sexto()) {
         imprime(RelDespesa, cdsDespesa);
         return;
     }
@@ -695,8 +685,8 @@ void TdmRelatorio::cdsDespesaAfterOpen()
 void TdmRelatorio::RelDespesaPreviewFormCreate(rpt::Report &rel)
 {
     const QString formato = plat::formatSettings().shortDateFormat;
-    const QString periodo =
-        dataIni.toString(formato) + QStringLiteral(" a ") + dataFim.toString(formato);
+    const QString periodo = bimestre.inicio().toString(formato) + QStringLiteral(" a ") +
+                            bimestre.fim().toString(formato);
     rel.title = (relatorio == QLatin1String("Receita") ? QStringLiteral("Receitas de ")
                                                        : QStringLiteral("Despesas de ")) +
                 periodo;
@@ -747,9 +737,9 @@ void TdmRelatorio::imprime(rpt::Report &rel, plat::ClientDataSet &linhas)
     saida(rel);
 }
 
-void RegistraRelatorios()
+void RegistraRelatorios(FabricaRelatorioGeracao &fabrica)
 {
-    TdmGeraBimestral::fabricaRelatorio = []() -> std::unique_ptr<IRelatorioGeracao> {
+    fabrica = []() -> std::unique_ptr<IRelatorioGeracao> {
         return std::make_unique<TdmRelatorio>();
     };
 }

@@ -4,7 +4,6 @@
 #include "Report.h"
 #include "UTelaGeracao.h"
 
-#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -19,7 +18,7 @@ class IPCASP;
 // payables to be inscribed and the next exercise's budget. Each report is a
 // data object of the report engine, filled here and handed to `saida`.
 //
-// Made by the generation engine (reports after the files), by the report
+// Made by the generation window (reports after the files), by the report
 // window, and by the funding-source window, which uses only cdsFichas.
 class TdmRelatorio : public IRelatorioGeracao
 {
@@ -27,7 +26,9 @@ public:
     // Where a filled report goes. The program puts rpt::ImprimeRelatorio
     // here (the preview with the program's output defaults), which lives in
     // the report library's window part that this module does not link; a
-    // test puts its own.
+    // test puts its own. One point for the whole program: three windows make
+    // this module, and the funding-source window makes it without knowing of
+    // reports at all, so no owner could hand the output to every instance.
     static std::function<void(rpt::Report &)> saida;
 
     // Loads the two SIOPS catalogues of the table-definition folder; a
@@ -40,19 +41,15 @@ public:
 
     // --- set by the caller before IMPRIMIR -----------------------------------
     QString relatorio; // "Receita" or "Despesa"
-    QString ANO;       // the exercise year
-    QString DTF_R;     // the period's end as dd.mm.yyyy (revenue report)
-    QString BIMESTRE;  // "1" to "6"; "6" selects the 6th-bimester reports
-    QDate dataIni;
-    QDate dataFim;
+    Bimestre bimestre; // its period; the 6th has reports of its own
     // Called when a report is filled, just before it goes out (the report
     // window closes its wait window there, so the preview is not under it).
     std::function<void()> aoImprimir;
 
-    // Prints the report that `relatorio` names for the bimester in BIMESTRE.
-    // Database errors propagate to the caller.
+    // Prints the report that `relatorio` names for `bimestre`. Database
+    // errors propagate to the caller.
     void IMPRIMIR();
-    // The generation engine's request: the fields above, then IMPRIMIR.
+    // The generation window's request: the fields above, then IMPRIMIR.
     void IMPRIMIR(const PedidoRelatorio &pedido) override;
 
     // The SIOPS catalogues (revenue 2021, expense 2018), in file order.
@@ -86,7 +83,6 @@ public:
 private:
     friend struct TdmRelatorioTeste;
 
-    bool sextoBimestre() const { return BIMESTRE.startsWith(QLatin1Char('6')); }
     std::shared_ptr<IPCASP> RETORNA_PCASP() const;
 
     void IMPRIME_RECEITA();
@@ -119,6 +115,6 @@ private:
 // to be shown.
 rpt::PageHeader CabecalhoEntidade();
 
-// Lets the generation engine make the report module for its optional
-// reports after the files. The program calls it once at start-up.
-void RegistraRelatorios();
+// Gives the generation window the report module of its optional reports
+// after the files. The program calls it once at start-up.
+void RegistraRelatorios(FabricaRelatorioGeracao &fabrica);

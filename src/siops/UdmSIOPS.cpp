@@ -183,7 +183,7 @@ void TdmSIOPS::DataModuleCreate()
     EXISTE_BASE_SEGUINTE = TestaBaseSeguinte(ANO_EXERCICIO);
 }
 
-QString TdmSIOPS::RETORNA_RECEITA(const QString &VALOR) const
+QString TdmSIOPS::RETORNA_RECEITA(const QString &VALOR)
 {
     const QString s = preparaCodigo(VALOR);
     const QChar p = QLatin1Char('.');
@@ -191,7 +191,7 @@ QString TdmSIOPS::RETORNA_RECEITA(const QString &VALOR) const
            c(s, 7, 1) + p + c(s, 8, 1);
 }
 
-QString TdmSIOPS::RETORNA_DESPESA(const QString &VALOR) const
+QString TdmSIOPS::RETORNA_DESPESA(const QString &VALOR)
 {
     const QString s = preparaCodigo(VALOR);
     const QChar p = QLatin1Char('.');
@@ -201,7 +201,13 @@ QString TdmSIOPS::RETORNA_DESPESA(const QString &VALOR) const
 
 QString TdmSIOPS::RETORNA_FONTE_STN_ANTERIOR(const QString &FONTE_STN) const
 {
-    if (!(ANO_EXERCICIO == 2021 && EXISTE_BASE_SEGUINTE))
+    return RETORNA_FONTE_STN_ANTERIOR(FONTE_STN, ANO_EXERCICIO, EXISTE_BASE_SEGUINTE);
+}
+
+QString TdmSIOPS::RETORNA_FONTE_STN_ANTERIOR(const QString &FONTE_STN, int ano,
+                                             bool existeBaseSeguinte)
+{
+    if (!(ano == 2021 && existeBaseSeguinte))
         return FONTE_STN;
     const QString prefixo = FONTE_STN.left(2);
     QString grupo = FONTE_STN.mid(2, 3).trimmed();

@@ -31,13 +31,16 @@ public:
     TdmSIOPS &operator=(const TdmSIOPS &) = delete;
 
     // Stored SIOPS revenue code in the revenue mask (1.1.1.2.50.0.1).
-    QString RETORNA_RECEITA(const QString &VALOR) const;
+    static QString RETORNA_RECEITA(const QString &VALOR);
     // Stored SIOPS expense code in the expense mask (3.3.90.30.00.00).
-    QString RETORNA_DESPESA(const QString &VALOR) const;
+    static QString RETORNA_DESPESA(const QString &VALOR);
     // A 2022-style STN source in its 2021 form, for the 2022 figures read in
-    // the 6th bimester of 2021; the input itself otherwise. Raises
-    // plat::EConvertError when characters 3 to 5 are not a number.
+    // the 6th bimester of 2021 (of the context, or of the exercise given);
+    // the input itself otherwise. Raises plat::EConvertError when characters
+    // 3 to 5 are not a number.
     QString RETORNA_FONTE_STN_ANTERIOR(const QString &FONTE_STN) const;
+    static QString RETORNA_FONTE_STN_ANTERIOR(const QString &FONTE_STN, int ano,
+                                              bool existeBaseSeguinte);
     // No relationship check is made: always false.
     bool VERIFICA_RELACIONAMENTOS(const QString &ANO) const;
     // A revenue code of the earlier national classification in the later one.

@@ -1,6 +1,6 @@
 #include "JanelasSIOPS.h"
 
-#include "UPrincipalSIOPS.h"
+#include "ServicosSiops.h"
 #include "URelacionar.h"
 #include "URelacionarFONTESTN.h"
 #include "paramSIOPS.h"
@@ -17,14 +17,14 @@ const QStringList &ListaBimestres()
     return lista;
 }
 
-void RegistraJanelasFonteSTNParametros()
+void RegistraJanelasFonteSTNParametros(ServicosSiops &servicos)
 {
-    TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = [] { return new TfrmRelacionarFONTESTN; };
-    TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos = AbreParamSIOPSArquivos;
-    TfrmPrincipalSIOPS2022::abreParametrosModulo = AbreParamSIOPS;
+    servicos.criaRelacionarFONTESTN = [] { return new TfrmRelacionarFONTESTN; };
+    servicos.abreConfiguracoesArquivos = AbreParamSIOPSArquivos;
+    servicos.abreParametrosModulo = AbreParamSIOPS;
 }
 
-void RegistraJanelasRelacionamento()
+void RegistraJanelasRelacionamento(ServicosSiops &servicos)
 {
-    TfrmPrincipalSIOPS2022::abreRelacionar = AbreTelaRelacionar;
+    servicos.abreRelacionar = AbreTelaRelacionar;
 }

@@ -2,15 +2,16 @@
 
 #include <QStringList>
 
+struct ServicosSiops;
+
 // What the SIOPS windows share.
 
 // The bimesters as the generation and report windows list them.
 const QStringList &ListaBimestres();
 
-// Gives the main window the funding-source relationship window and the two
-// parameter windows. The program calls it once at start-up.
-void RegistraJanelasFonteSTNParametros();
+// The funding-source relationship window and the two parameter windows of
+// the main window's menu.
+void RegistraJanelasFonteSTNParametros(ServicosSiops &servicos);
 
-// Gives the main window the relationship editor of its three relationship
-// entries. The program calls it once at start-up.
-void RegistraJanelasRelacionamento();
+// The relationship editor of the main window's three relationship entries.
+void RegistraJanelasRelacionamento(ServicosSiops &servicos);

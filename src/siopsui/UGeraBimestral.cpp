@@ -70,14 +70,17 @@ template <class F> auto guardado(F f)
 
 } // namespace
 
-TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
+TfrmGerarBimestral::TfrmGerarBimestral(FabricaRelatorioGeracao fabricaRelatorio, QWidget *parent)
     : TForm(parent)
 {
     setObjectName(QStringLiteral("frmGerarBimestral"));
     setWindowTitle(QStringLiteral("SIOPS - BIMESTRAL"));
 
-    // FormCreate: the window's context, then its generation engine.
+    // FormCreate: the window's context, its report module (a missing
+    // catalogue makes no window), then its generation engine.
     FDmSIOPS = std::make_unique<TdmSIOPS>();
+    if (fabricaRelatorio)
+        m_relatorios = fabricaRelatorio();
     _dmGera = std::make_unique<TdmGeraBimestral>();
     m_execucao = std::make_unique<ExecucaoGeracao>(*_dmGera, this);
 
@@ -111,7 +114,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget *parent)
     hRef->addWidget(cboReferencia, 1);
     CheckRel = new QCheckBox(QStringLiteral("Imprimir Relatórios"), grpRef);
     CheckRel->setObjectName(QStringLiteral("CheckRel"));
-    CheckRel->setEnabled(bool(TdmGeraBimestral::fabricaRelatorio));
+    CheckRel->setEnabled(bool(m_relatorios));
     hRef->addWidget(CheckRel);
     chReceitas = new QCheckBox(QStringLiteral("Exportar Receitas"), grpRef);
     chReceitas->setObjectName(QStringLiteral("chReceitas"));
@@ -259,6 +262,7 @@ TfrmGerarBimestral::~TfrmGerarBimestral()
     // connections.
     _dmGera.reset();
     m_execucao.reset();
+    m_relatorios.reset();
     FDmSIOPS.reset();
 }
 
@@ -273,16 +277,6 @@ QString TfrmGerarBimestral::CaminhoArquivos(const QString &digitado)
         QFileInfo(ResolveCaminhoLocal(digitado)).isDir())
         return digitado + QLatin1Char('/');
     return digitado;
-}
-
-std::pair<QString, QString> TfrmGerarBimestral::Periodo(int bimestre, int ano)
-{
-    const int mes = 2 * bimestre;
-    return {QStringLiteral("01.01.") + QString::number(ano),
-            QStringLiteral("%1.%2.%3")
-                .arg(UltimoDiaMes(std::uint16_t(mes), std::uint16_t(ano)), 2, 10, QLatin1Char('0'))
-                .arg(mes, 2, 10, QLatin1Char('0'))
-                .arg(ano)};
 }
 
 QIcon TfrmGerarBimestral::imagemStatus(int imagem)
@@ -420,9 +414,9 @@ void TfrmGerarBimestral::GeraArquivos()
         return;
     }
 
-    const int ano = ANO_EXERCICIO;
-    if (cboReferencia->currentIndex() == 5) {
-        const QString seguinte = QString::number(ano + 1);
+    const Bimestre bimestre = Bimestre::DaLista(cboReferencia->currentIndex(), AnoExercicio());
+    if (bimestre.sexto()) {
+        const QString seguinte = QString::number(bimestre.ano() + 1);
         // Only a database that is not there means a file without the
         // forecast; one that cannot be reached now must not.
         const FalhaConexao falha = DiagnosticaConexaoBanco(
@@ -445,14 +439,16 @@ void TfrmGerarBimestral::GeraArquivos()
             return;
     }
 
-    const QString item = cboReferencia->currentText();
-    const auto [inicio, fim] = Periodo(item.left(1).toInt(), ano);
     TdmGeraBimestral &g = *_dmGera;
-    g.BIMESTRE_REF = item.left(2) + QStringLiteral("_Bimestre_");
-    g.CAMINHO_ARQUIVO = CaminhoArquivos(caminho);
-    g.DATA_INICIAL = inicio;
-    g.DATA_FINAL = fim;
     g.tela = this;
+    // Everything the run needs of the program, copied now: the run reads
+    // nothing else.
+    try {
+        m_pedido = PedidoGeracao::DoPrograma(bimestre, CaminhoArquivos(caminho));
+    } catch (const std::exception &e) {
+        MostraFalha(g.falhaDe(e));
+        return;
+    }
 
     m_executando = true;
     btnGeraArq->setEnabled(false);
@@ -465,7 +461,25 @@ void TfrmGerarBimestral::GeraArquivos()
             w->btnGeraArq->setEnabled(true);
         }
     } fimExecucao{this};
-    MostraFalha(g.CALCULA_ARQUIVO());
+    m_resultado = g.CALCULA_ARQUIVO(m_pedido);
+    MostraResultado();
+}
+
+void TfrmGerarBimestral::MostraResultado()
+{
+    if (!m_resultado.ok()) {
+        MostraFalha(m_resultado.falha);
+        return;
+    }
+    MensagemOK(QStringLiteral("Arquivos Gerados Com Sucesso!"), plat::MsgDlgType::Information);
+    if (!CheckRel->isChecked() || !m_relatorios)
+        return;
+    // A report that fails is told as a failed run is.
+    try {
+        ImprimeRelatoriosGeracao(*m_relatorios, m_pedido.bimestre);
+    } catch (const std::exception &e) {
+        MostraFalha(_dmGera->falhaDe(e));
+    }
 }
 
 void TfrmGerarBimestral::MostraFalha(const FalhaGeracao &falha)
@@ -576,11 +590,6 @@ void TfrmGerarBimestral::ESCREVE_ESTATUS(const QString &ARQ, const QString &COND
 
 // ---------------------------------------------------------------- ITelaGeracao
 
-bool TfrmGerarBimestral::imprimirRelatorios() const
-{
-    return CheckRel->isChecked();
-}
-
 void TfrmGerarBimestral::defineTextoGerando(const QString &texto)
 {
     lblStatus->setText(texto);
@@ -637,12 +646,11 @@ void TfrmGerarBimestral::mostraAguarde()
 
 void TfrmGerarBimestral::abreAguarde()
 {
-    const QString bimestre = cboReferencia->currentText().left(2);
     m_aguarde = MostraAguarde(
-        this, QStringLiteral("Carregando receitas, despesas, restos a pagar e caixa do %1 "
+        this, QStringLiteral("Carregando receitas, despesas, restos a pagar e caixa do %1º "
                              "Bimestre de %2...")
-                  .arg(bimestre)
-                  .arg(ANO_EXERCICIO));
+                  .arg(m_pedido.bimestre.numero())
+                  .arg(m_pedido.ano()));
 }
 
 void TfrmGerarBimestral::fechaAguarde()

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +20,6 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ExecucaoGeracao;
-struct FalhaGeracao;
 class TQxGauge;
 class TdmGeraBimestral;
 class TdmSIOPS;
@@ -35,13 +33,14 @@ class TfrmGerarBimestral : public TForm, public ITelaGeracao, public IJanelaFilh
 {
     Q_OBJECT
 public:
-    explicit TfrmGerarBimestral(QWidget *parent = nullptr);
+    // `fabricaRelatorio` makes the report module of the reports after the
+    // files; without it "Imprimir Relatórios" stays disabled.
+    explicit TfrmGerarBimestral(FabricaRelatorioGeracao fabricaRelatorio = {},
+                                QWidget *parent = nullptr);
     ~TfrmGerarBimestral() override;
 
     // SIOPSZELT.INI in the program data folder.
     static QString ArquivoIni();
-    // DATA_INICIAL and DATA_FINAL ("dd.mm.yyyy") of bimester 1 to 6 of a year.
-    static std::pair<QString, QString> Periodo(int bimestre, int ano);
     // Where the files go for the folder text as typed: into the folder when
     // the whole text names one (a closing "/" forgotten), else the text is
     // the files' path prefix (folder and the start of their names).
@@ -51,6 +50,9 @@ public:
     static QIcon imagemStatus(int imagem);
 
     TdmGeraBimestral &motor() const { return *_dmGera; }
+    // The request and the result of the window's last run.
+    const PedidoGeracao &pedido() const { return m_pedido; }
+    const ResultadoGeracao &resultado() const { return m_resultado; }
 
     void btnGeraArqClick();
     void btnAbrirClick();
@@ -68,7 +70,6 @@ public:
     bool ERRO = false;
 
     // --- ITelaGeracao -------------------------------------------------------
-    bool imprimirRelatorios() const override;
     void defineTextoGerando(const QString &texto) override;
     void mostraTextoGerando(bool visivel) override;
     void adicionaStatus(const QString &arquivo, int imagem) override;
@@ -121,13 +122,19 @@ private:
     void GeraArquivos();
     // One failure, one message: a run given up only says so in the window.
     void MostraFalha(const FalhaGeracao &falha);
+    // How the last run ended: the box of success and the reports asked
+    // for, or the failure.
+    void MostraResultado();
     void abreAguarde();
     TQxGauge *medidor(Medidor m) const;
 
     std::unique_ptr<TdmSIOPS> FDmSIOPS;
+    std::unique_ptr<IRelatorioGeracao> m_relatorios; // null: no reports
     std::unique_ptr<TdmGeraBimestral> _dmGera;
     std::unique_ptr<ExecucaoGeracao> m_execucao;
     std::unique_ptr<TfrmAguardeVista> m_aguarde;
+    PedidoGeracao m_pedido;
+    ResultadoGeracao m_resultado;
     bool m_aguardePedido = false; // the engine asked for the wait window
     bool m_executando = false;
 };

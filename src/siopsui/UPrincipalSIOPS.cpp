@@ -40,14 +40,6 @@ static void iniciaRecursosSIOPSUI()
 
 TfrmPrincipalSIOPS2022 *frmPrincipalSIOPS2022 = nullptr;
 
-std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreRelatorio;
-std::function<bool()> TfrmPrincipalSIOPS2022::atualizaFontes;
-std::function<QWidget *()> TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN;
-std::function<void(QWidget *, const QString &, TfrmPrincipalSIOPS2022::PaginaRelacionamento, bool)>
-    TfrmPrincipalSIOPS2022::abreRelacionar;
-std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos;
-std::function<void(QWidget *)> TfrmPrincipalSIOPS2022::abreParametrosModulo;
-
 namespace {
 
 // Task windows are dialogs, which close on Esc; a task inside the frame
@@ -99,9 +91,10 @@ QString TfrmPrincipalSIOPS2022::CaptionDesign()
         "Gerador de Arquivos - SIOPS - Sistema de Informações sobre Orçamentos Públicos e Saúde");
 }
 
-TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(QWidget *parent)
+TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(ServicosSiops servicos, QWidget *parent)
     : QMainWindow(parent)
     , m_mdi(new QMdiArea)
+    , m_servicos(std::move(servicos))
 {
     iniciaRecursosSIOPSUI();
     setObjectName(QStringLiteral("frmPrincipalSIOPS2022"));
@@ -294,14 +287,15 @@ TfrmPrincipalSIOPS2022::~TfrmPrincipalSIOPS2022()
 
 void TfrmPrincipalSIOPS2022::AtualizaMenu()
 {
-    Relacionamentoda1->setEnabled(bool(abreRelacionar));
-    RelacionamentodaReceitadeDeduoAdmDireta1->setEnabled(bool(abreRelacionar));
-    RelacionamentodaDespesaAdmDireta1->setEnabled(bool(abreRelacionar));
-    RelacionamentodaFONTSTN1->setEnabled(bool(criaRelacionarFONTESTN));
-    Relatrios1->setEnabled(bool(abreRelatorio));
-    ConfiguraesdosArquivos1->setEnabled(bool(abreConfiguracoesArquivos));
-    ParmetroFONTESTN1->setEnabled(bool(abreParametrosModulo));
-    AtualizarFontes1->setEnabled(bool(atualizaFontes));
+    const ServicosSiops &s = m_servicos;
+    Relacionamentoda1->setEnabled(bool(s.abreRelacionar));
+    RelacionamentodaReceitadeDeduoAdmDireta1->setEnabled(bool(s.abreRelacionar));
+    RelacionamentodaDespesaAdmDireta1->setEnabled(bool(s.abreRelacionar));
+    RelacionamentodaFONTSTN1->setEnabled(bool(s.criaRelacionarFONTESTN));
+    Relatrios1->setEnabled(bool(s.abreRelatorio));
+    ConfiguraesdosArquivos1->setEnabled(bool(s.abreConfiguracoesArquivos));
+    ParmetroFONTESTN1->setEnabled(bool(s.abreParametrosModulo));
+    AtualizarFontes1->setEnabled(bool(s.atualizaFontes));
 }
 
 void TfrmPrincipalSIOPS2022::showEvent(QShowEvent *event)
@@ -451,8 +445,8 @@ void TfrmPrincipalSIOPS2022::keyPressEvent(QKeyEvent *event)
 
 void TfrmPrincipalSIOPS2022::AbreRelacionarFONTESTN()
 {
-    if (criaRelacionarFONTESTN)
-        ABRE(criaRelacionarFONTESTN);
+    if (m_servicos.criaRelacionarFONTESTN)
+        ABRE(m_servicos.criaRelacionarFONTESTN);
 }
 
 void TfrmPrincipalSIOPS2022::spGeraBimClick()
@@ -481,7 +475,8 @@ void TfrmPrincipalSIOPS2022::spGeraBimClick()
         return;
     }
     espera.reset();
-    ABRE(frmGerarBimestral);
+    frmGerarBimestral = static_cast<TfrmGerarBimestral *>(
+        ABRE([this] { return new TfrmGerarBimestral(m_servicos.fabricaRelatorio); }));
 }
 
 void TfrmPrincipalSIOPS2022::Relatrios1Click()
@@ -489,8 +484,8 @@ void TfrmPrincipalSIOPS2022::Relatrios1Click()
     if (FilhaOcupada() || !FechaFilhaAtiva())
         return;
     if (TdmPrincipalSIOPS::TOT_FONT() <= 0) {
-        if (abreRelatorio)
-            abreRelatorio(this);
+        if (m_servicos.abreRelatorio)
+            m_servicos.abreRelatorio(this);
         return;
     }
     Mensagem(QStringLiteral("Existem Fichas de Despesa que não possuem a Fonte STN, por favor "
@@ -514,8 +509,8 @@ void TfrmPrincipalSIOPS2022::AbreRelacionamento(const QString &titulo, PaginaRel
 {
     if (FilhaOcupada() || !FechaFilhaAtiva())
         return;
-    if (abreRelacionar)
-        abreRelacionar(this, titulo, pagina, botoes);
+    if (m_servicos.abreRelacionar)
+        m_servicos.abreRelacionar(this, titulo, pagina, botoes);
 }
 
 void TfrmPrincipalSIOPS2022::Relacionamentoda1Click()
@@ -538,24 +533,24 @@ void TfrmPrincipalSIOPS2022::RelacionamentodaDespesaAdmDireta1Click()
 
 void TfrmPrincipalSIOPS2022::ConfiguraesdosArquivos1Click()
 {
-    if (!FilhaOcupada() && abreConfiguracoesArquivos)
-        abreConfiguracoesArquivos(this);
+    if (!FilhaOcupada() && m_servicos.abreConfiguracoesArquivos)
+        m_servicos.abreConfiguracoesArquivos(this);
 }
 
 void TfrmPrincipalSIOPS2022::ParmetroFONTESTN1Click()
 {
-    if (!FilhaOcupada() && abreParametrosModulo)
-        abreParametrosModulo(this);
+    if (!FilhaOcupada() && m_servicos.abreParametrosModulo)
+        m_servicos.abreParametrosModulo(this);
 }
 
 void TfrmPrincipalSIOPS2022::AtualizarFontes1Click()
 {
-    if (FilhaOcupada() || !atualizaFontes)
+    if (FilhaOcupada() || !m_servicos.atualizaFontes)
         return;
     bool ok = false;
     {
         const auto espera = MostraAguarde();
-        ok = atualizaFontes();
+        ok = m_servicos.atualizaFontes();
     }
     // A failure has shown its own box.
     if (ok)

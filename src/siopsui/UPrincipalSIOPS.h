@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServicosSiops.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -23,23 +25,15 @@ class TfrmPrincipalSIOPS2022 : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum class PaginaRelacionamento { Receita, Despesa, Deducao };
+    using PaginaRelacionamento = ::PaginaRelacionamento;
 
-    // Windows of other units, set by the program; an entry whose window is
-    // not there stays disabled.
-    static std::function<void(QWidget *parent)> abreRelatorio;
-    static std::function<QWidget *()> criaRelacionarFONTESTN;
-    static std::function<void(QWidget *parent, const QString &titulo, PaginaRelacionamento pagina,
-                              bool botoesVisiveis)>
-        abreRelacionar;
-    static std::function<void(QWidget *parent)> abreConfiguracoesArquivos;
-    static std::function<void(QWidget *parent)> abreParametrosModulo;
-    // Writes the built-in funding-source catalogues into the exercise's
-    // database; false when a failure was shown.
-    static std::function<bool()> atualizaFontes;
-
-    explicit TfrmPrincipalSIOPS2022(QWidget *parent = nullptr);
+    // `servicos`: the windows of other units its menu opens and what its
+    // generation window is given.
+    explicit TfrmPrincipalSIOPS2022(ServicosSiops servicos = {}, QWidget *parent = nullptr);
     ~TfrmPrincipalSIOPS2022() override;
+
+    // What the window was given; the menu follows it when next shown.
+    ServicosSiops &servicos() { return m_servicos; }
 
     static QString CaptionDesign();
 
@@ -116,6 +110,7 @@ private:
     QMdiSubWindow *subJanelaAtiva() const;
 
     QMdiArea *m_mdi;
+    ServicosSiops m_servicos;
     std::unique_ptr<TdmSIOPS> FDmSIOPS;
     bool m_encerrando = false;
 };

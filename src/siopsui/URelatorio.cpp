@@ -82,24 +82,11 @@ void TfrmRelatorio::BtnImprimirClick()
         cboReferencia->setFocus();
         return;
     }
-    const int bimestre = cboReferencia->currentText().left(1).toInt();
-    const int ano = ANO_EXERCICIO;
-    // The period as dates: 1 January to the last day of the bimester's
-    // second month.
-    const QDate inicio(ano, 1, 1);
-    const QDate fim(ano, 2 * bimestre,
-                    UltimoDiaMes(std::uint16_t(2 * bimestre), std::uint16_t(ano)));
-
     auto aguarde = MostraAguarde(this);
     TdmRelatorio &r = *FDmRelatorio;
     r.relatorio =
         TipoRelatorio->checkedId() == 1 ? QStringLiteral("Despesa") : QStringLiteral("Receita");
-    r.BIMESTRE = QString::number(bimestre);
-    r.dataIni = inicio;
-    r.dataFim = fim;
-    r.ANO = QString::number(ano);
-    if (r.relatorio == QLatin1String("Receita"))
-        r.DTF_R = fim.toString(QStringLiteral("dd.MM.yyyy"));
+    r.bimestre = Bimestre::DaLista(cboReferencia->currentIndex(), ANO_EXERCICIO);
     // The wait window goes before the preview shows, and also when
     // printing fails or nothing is printed.
     r.aoImprimir = [&aguarde] { aguarde.reset(); };

@@ -78,7 +78,6 @@ struct StartupFixture : ::testing::Test
     void TearDown() override
     {
         mod.reset();
-        Tdm::fabricaVerificacoes = nullptr;
         plat::Application::setExceptionHandler(nullptr);
     }
 };
@@ -412,8 +411,9 @@ TEST_F(StartupFixture, RegistrationObjectIsMadeOnceAndRetriedAfterAFailure)
     inst.criaExercicio(2025);
     mod = std::make_unique<Tdm>();
     int chamadas = 0;
-    Tdm::fabricaVerificacoes = [&](Tdm *, const QString &, const QString &strConn, const QString &,
-                                   bool, int db) -> std::shared_ptr<TVerificacoesCadastro> {
+    mod->servicos.fabricaVerificacoes = [&](Tdm *, const QString &, const QString &strConn,
+                                            const QString &, bool,
+                                            int db) -> std::shared_ptr<TVerificacoesCadastro> {
         ++chamadas;
         EXPECT_EQ(db, -1);
         EXPECT_TRUE(strConn.endsWith("ZELT2025.FDB"));

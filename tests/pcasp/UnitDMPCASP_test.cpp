@@ -52,10 +52,6 @@ protected:
     {
         mod.reset();
         dmp.reset();
-        Tdm::fabricaPCASP = nullptr;
-        Tdm::entregaPCASPdm = nullptr;
-        Tdm::utilizaPlanoPadrao = nullptr;
-        Tdm::fabricaVerificacoes = nullptr;
         PerguntaNovaEstruturaReceita = nullptr;
         plat::Application::setExceptionHandler(nullptr);
         plat::Application::resetTerminated();
@@ -71,9 +67,10 @@ protected:
         dmp.reset();
         exec(exercicio(), QString("UPDATE CADCLI SET EST = '%1', MEXER = '%2', PCASP = '%3';")
                               .arg(est, mexer, usaPcasp));
-        RegistraPCASP();
+        servicos = {};
+        RegistraPCASP(servicos);
         dmp = std::make_unique<TdmPCASP>();
-        mod = std::make_unique<Tdm>();
+        mod = std::make_unique<Tdm>(servicos);
         ASSERT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
     }
 
@@ -91,6 +88,7 @@ protected:
     static testsupport::Instalacao *inst;
     plat::ScriptedMessageService msgs;
     plat::ScopedMessageService guard{&msgs};
+    ServicosDados servicos;
     std::unique_ptr<TdmPCASP> dmp;
     std::unique_ptr<Tdm> mod;
 };
@@ -132,8 +130,9 @@ TEST_F(ModuloPCASP, TheMainDataModuleMakesBothEnginesAtStartUp)
 
     // The registration-rules object gets the PCASP data module's answer.
     bool padrao = true;
-    Tdm::fabricaVerificacoes = [&](Tdm *, const QString &, const QString &, const QString &,
-                                   bool utiliza, int) -> std::shared_ptr<TVerificacoesCadastro> {
+    dm->servicos.fabricaVerificacoes = [&](Tdm *, const QString &, const QString &, const QString &,
+                                           bool utiliza,
+                                           int) -> std::shared_ptr<TVerificacoesCadastro> {
         padrao = utiliza;
         return std::shared_ptr<TVerificacoesCadastro>(
             reinterpret_cast<TVerificacoesCadastro *>(&padrao), [](TVerificacoesCadastro *) {});
@@ -143,7 +142,7 @@ TEST_F(ModuloPCASP, TheMainDataModuleMakesBothEnginesAtStartUp)
 
     exec(pcasp(), "UPDATE ESTADOS_PCASP SET UTILIZA_PLANO_PADRAO = 'S' WHERE UF = 'MG';");
     inicia("MG", "2025");
-    EXPECT_TRUE(Tdm::utilizaPlanoPadrao());
+    EXPECT_TRUE(servicos.utilizaPlanoPadrao());
     EXPECT_EQ(dm->PCASP_OBJ->Get_UF_PLANO(), "SP");
     exec(pcasp(), "UPDATE ESTADOS_PCASP SET UTILIZA_PLANO_PADRAO = 'N' WHERE UF = 'MG';");
 }
@@ -152,9 +151,9 @@ TEST_F(ModuloPCASP, AMultiEntityDatabaseStopsTheEngineCreationButNotTheProgram)
 {
     exec(exercicio(), "INSERT INTO CADCLI (CGC, MEXER, EST, PCASP) VALUES ('2', '2025', 'MG', "
                       "'S');");
-    RegistraPCASP();
+    RegistraPCASP(servicos);
     dmp = std::make_unique<TdmPCASP>();
-    mod = std::make_unique<Tdm>();
+    mod = std::make_unique<Tdm>(servicos);
     exec(exercicio(), "DELETE FROM CADCLI WHERE CGC = '2';");
     EXPECT_TRUE(msgs.texts().join("\n").contains(
         "Necessário informar o DB no construtor da classe “TPCASP” do Projeto!"))
@@ -163,7 +162,7 @@ TEST_F(ModuloPCASP, AMultiEntityDatabaseStopsTheEngineCreationButNotTheProgram)
     EXPECT_FALSE(dm->PCASP_OBJ);
     EXPECT_FALSE(dmp->PCASP_OBJ);
     EXPECT_FALSE(dm->Cadcli);
-    EXPECT_FALSE(Tdm::utilizaPlanoPadrao());
+    EXPECT_FALSE(servicos.utilizaPlanoPadrao());
 }
 
 TEST_F(ModuloPCASP, DataAccessFallsBackToTheMainDataModulesConnections)

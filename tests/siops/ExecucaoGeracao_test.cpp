@@ -69,20 +69,20 @@ TEST_F(GeracaoFixture, ARunOnItsOwnThreadWritesTheSameFilesAndShowsTheSame)
     for (int b : {2, 6}) {
         testsupport::TempDir noLugar, aParte;
         TdmGeraBimestral g;
-        preencha(g, b);
+        PedidoGeracao p = preencha(g, b);
         TelaGravada telaNoLugar;
         g.tela = &telaNoLugar;
-        g.CAMINHO_ARQUIVO = noLugar.path();
+        p.caminho = noLugar.path();
         msgs.clear();
-        g.CALCULA_ARQUIVO();
+        gera(g, p);
         ASSERT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
 
         QObject janela;
         TelaDaPrincipal telaAParte;
         TdmGeraBimestral h;
-        preencha(h, b);
+        PedidoGeracao q = preencha(h, b);
         h.tela = &telaAParte;
-        h.CAMINHO_ARQUIVO = aParte.path();
+        q.caminho = aParte.path();
         ExecucaoGeracao execucao(h, &janela);
         int voltas = 0;
         QTimer relogio;
@@ -90,7 +90,7 @@ TEST_F(GeracaoFixture, ARunOnItsOwnThreadWritesTheSameFilesAndShowsTheSame)
         QObject::connect(&relogio, &QTimer::timeout, [&] { voltas += execucao.emExecucao(); });
         relogio.start();
         msgs.clear();
-        h.CALCULA_ARQUIVO();
+        gera(h, q);
         relogio.stop();
         EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"}) << b;
         EXPECT_GT(voltas, 0) << "the main thread's event loop ran during the run";
@@ -110,6 +110,61 @@ TEST_F(GeracaoFixture, ARunOnItsOwnThreadWritesTheSameFilesAndShowsTheSame)
     }
 }
 
+// A run reads only its request: once it is made, the program's exercise
+// context may be forgotten or changed, the number and date formats changed
+// and the main data module's connections closed; the run on its own thread
+// writes the files the request asks for and touches none of it.
+TEST_F(GeracaoFixture, ARunOnItsOwnThreadReadsOnlyItsRequest)
+{
+    prepara("MG", true);
+    plat::formatSettings().decimalSeparator = QLatin1Char(',');
+    for (const auto &[b, cenario] : {std::pair{2, "mg_2bim"}, std::pair{6, "mg_6bim"}}) {
+        SCOPED_TRACE(cenario);
+        testsupport::TempDir pasta;
+        QObject janela;
+        TdmGeraBimestral g;
+        PedidoGeracao p = preencha(g, b);
+        p.caminho = pasta.path();
+        ExecucaoGeracao execucao(g, &janela);
+
+        const int ano = ANO_EXERCICIO;
+        const bool seguinte = EXISTE_BASE_SEGUINTE;
+        const QString filtro = FILTRO_CODRE_UF;
+        const plat::FormatSettings formatos = plat::formatSettings();
+        ANO_EXERCICIO = 0;
+        EXISTE_BASE_SEGUINTE = !seguinte;
+        FILTRO_CODRE_UF = QStringLiteral("nada disto é SQL");
+        plat::formatSettings().decimalSeparator = QLatin1Char('.');
+        plat::formatSettings().shortDateFormat = QStringLiteral("yyyy");
+        mod->qrCliente.close();
+        mod->Conexao.close();
+        mod->ConexaoSeg.close();
+
+        const ResultadoGeracao r = gera(g, p);
+        const bool tocouPrincipal =
+            mod->qrCliente.active() || mod->Conexao.connected() || mod->ConexaoSeg.connected();
+        const int anoDepois = ANO_EXERCICIO;
+        ANO_EXERCICIO = ano;
+        EXISTE_BASE_SEGUINTE = seguinte;
+        FILTRO_CODRE_UF = filtro;
+        plat::formatSettings() = formatos;
+
+        ASSERT_TRUE(r.ok()) << r.falha.texto.toStdString();
+        EXPECT_FALSE(tocouPrincipal);
+        EXPECT_EQ(anoDepois, 0);
+        EXPECT_TRUE(arquivosDe(pasta.path()) ==
+                    arquivosDe(testsupport::pastaTestes() + "expected/" + cenario));
+        // Each status row names the file written there, marked done on the
+        // request's day format.
+        ASSERT_EQ(r.arquivos.size(), arquivosDe(pasta.path()).size());
+        for (const ResultadoGeracao::Arquivo &a : r.arquivos) {
+            EXPECT_EQ(a.imagem, 1) << a.status.toStdString();
+            EXPECT_TRUE(QFile::exists(a.caminho)) << a.caminho.toStdString();
+        }
+        EXPECT_EQ(tela.status.back().data, QDate::currentDate().toString("dd/MM/yyyy"));
+    }
+}
+
 // A failure on the worker thread comes back to the main thread as a failure
 // in place would; nothing is written.
 TEST_F(GeracaoFixture, AFailureOnItsOwnThreadComesBackAsInPlace)
@@ -118,9 +173,9 @@ TEST_F(GeracaoFixture, AFailureOnItsOwnThreadComesBackAsInPlace)
     testsupport::exec(inst.caminhoExercicio(2025), "DROP TABLE CONSORCIO_PDETALHE");
     QObject janela;
     TdmGeraBimestral g;
-    preencha(g, 2);
+    const PedidoGeracao p = preencha(g, 2);
     ExecucaoGeracao execucao(g, &janela);
-    FalhaGeracao f = g.CALCULA_ARQUIVO();
+    FalhaGeracao f = gera(g, p).falha;
     EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
     EXPECT_TRUE(f.texto.contains("CONSORCIO_PDETALHE")) << f.texto.toStdString();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
@@ -129,7 +184,7 @@ TEST_F(GeracaoFixture, AFailureOnItsOwnThreadComesBackAsInPlace)
     EXPECT_FALSE(execucao.emExecucao());
 
     // The executor is free again: the next run fails the same way.
-    f = g.CALCULA_ARQUIVO();
+    f = gera(g, p).falha;
     EXPECT_TRUE(f.texto.contains("CONSORCIO_PDETALHE")) << f.texto.toStdString();
 }
 
@@ -177,9 +232,9 @@ TEST_F(GeracaoFixture, ARunGivenUpWhileWaitingOnTheServerLeavesTheEarlierFiles)
     prepara("MG", false);
     QObject janela;
     TdmGeraBimestral g;
-    preencha(g, 2);
+    const PedidoGeracao p = preencha(g, 2);
     ExecucaoGeracao execucao(g, &janela);
-    ASSERT_EQ(g.CALCULA_ARQUIVO().tipo, FalhaGeracao::Nenhuma);
+    ASSERT_EQ(gera(g, p).falha.tipo, FalhaGeracao::Nenhuma);
     auto antes = arquivosDe(saida.path());
     ASSERT_GE(antes.size(), 9u);
     for (auto &[nome, bytes] : antes) {
@@ -200,7 +255,7 @@ TEST_F(GeracaoFixture, ARunGivenUpWhileWaitingOnTheServerLeavesTheEarlierFiles)
     t.desiste = [&] { execucao.desiste(); };
     g.tela = &t;
     msgs.clear();
-    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    const FalhaGeracao f = gera(g, p).falha;
     EXPECT_EQ(f.tipo, FalhaGeracao::Interrompida) << f.texto.toStdString();
     ASSERT_FALSE(t.avisos.isEmpty());
     EXPECT_GE(t.avisos.front(), 1);
@@ -214,6 +269,6 @@ TEST_F(GeracaoFixture, ARunGivenUpWhileWaitingOnTheServerLeavesTheEarlierFiles)
 
     testsupport::exec(inst.caminhoExercicio(2025), "DELETE FROM ESPERA");
     g.tela = &tela;
-    EXPECT_EQ(g.CALCULA_ARQUIVO().tipo, FalhaGeracao::Nenhuma);
+    EXPECT_EQ(gera(g, p).falha.tipo, FalhaGeracao::Nenhuma);
     EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
 }

@@ -6,7 +6,9 @@
 // SIOPS_BENCH_REGISTROS sets the size (default 100000: about 100 000 records
 // and commitments and a million postings); SIOPS_BENCH_PASTA the folder where
 // the generated exercise is kept between runs (default bench/ beside the test
-// program). Delete the files there to build them again.
+// program). Delete the files there to build them again. SIOPS_BENCH_SAIDA, when
+// set, names a folder that keeps every run's files (<bimester>bim_<load>/),
+// so that two builds can be compared byte for byte.
 #include "GeracaoFixture.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
@@ -314,10 +316,25 @@ void contagens(const QString &base)
                 c[2] + c[4] + c[5] + c[6] + c[7] + c[8]);
 }
 
+// Keeps a run's files under SIOPS_BENCH_SAIDA/<sub-folder>, when it is set.
+void guardaArquivos(const std::map<QString, QByteArray> &arquivos, const QString &subpasta)
+{
+    const QString raiz = qEnvironmentVariable("SIOPS_BENCH_SAIDA");
+    if (raiz.isEmpty())
+        return;
+    const QString pasta = QDir(raiz).absoluteFilePath(subpasta) + QLatin1Char('/');
+    QDir().mkpath(pasta);
+    for (const auto &[nome, bytes] : arquivos) {
+        QFile f(pasta + nome);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot keep " + (pasta + nome).toStdString());
+    }
+}
+
 struct Medida
 {
     qint64 totalMs = 0;
-    TdmGeraBimestral::Tempos tempos;
+    ResultadoGeracao::Tempos tempos;
     std::map<QString, std::vector<QStringList>> tabelas;
     std::map<QString, QByteArray> arquivos;
 };
@@ -358,20 +375,22 @@ TEST_F(GeracaoFixture, DISABLED_GeracaoGrande)
         for (int i = 0; i < 2; ++i) {
             testsupport::TempDir saidaRun;
             TdmGeraBimestral g;
-            preencha(g, b);
-            g.CAMINHO_ARQUIVO = saidaRun.path();
+            PedidoGeracao p = preencha(g, b);
+            p.caminho = saidaRun.path();
             g.carga = cargas[i];
             msgs.clear();
             QElapsedTimer relogio;
             relogio.start();
-            const FalhaGeracao f = g.CALCULA_ARQUIVO();
+            const ResultadoGeracao r = gera(g, p);
             m[i].totalMs = relogio.elapsed();
-            ASSERT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
+            ASSERT_EQ(r.falha.tipo, FalhaGeracao::Nenhuma) << r.falha.texto.toStdString();
             ASSERT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
                       "Arquivos Gerados Com Sucesso!");
-            m[i].tempos = g.ultimaExecucao();
+            m[i].tempos = r.tempos;
             m[i].tabelas = testsupport::tabelasDe(g);
             m[i].arquivos = testsupport::arquivosDe(saidaRun.path());
+            guardaArquivos(m[i].arquivos,
+                           QStringLiteral("%1bim_%2").arg(b).arg(i == 0 ? "tabela" : "linha"));
             std::printf("%dº bimestre, %s: %lld ms ao todo; carga %lld ms (", b,
                         i == 0 ? "uma consulta por tabela" : "referência, uma consulta por linha",
                         m[i].totalMs, m[i].tempos.cargaMs);

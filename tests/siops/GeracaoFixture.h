@@ -8,6 +8,8 @@
 #include "Messages.h"
 #include "TelaGravada.h"
 #include "UdmGeraBimestral.h"
+#include "UdmSIOPS.h"
+#include "funcoes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -149,9 +151,15 @@ struct GeracaoFixture : ::testing::Test
     plat::ScriptedMessageService msgs;
     plat::ScopedMessageService guard{&msgs};
     plat::FormatSettings antes = plat::formatSettings();
+    // The engines the main data module is given (none unless a test
+    // registers them), and the module.
+    ServicosDados servicosDados;
     std::unique_ptr<Tdm> mod;
     TelaGravada tela;
     TempDir saida;
+    // The window's "Imprimir Relatórios" and the report module it was given.
+    bool imprimirRelatorios = false;
+    FabricaRelatorioGeracao fabricaRelatorio;
 
     void prepara(const QString &uf, bool seguinte, const QString &siopsFonte = QStringLiteral("N"))
     {
@@ -166,7 +174,7 @@ struct GeracaoFixture : ::testing::Test
         if (seguinte)
             inst.criaExercicio(inst.ano() + 1, {dados(inst.ano() + 1)});
         copiaCatalogos();
-        mod = std::make_unique<Tdm>();
+        mod = std::make_unique<Tdm>(servicosDados);
     }
 
     // The demo data of db/demo for 2025 and 2026 instead of the fixture.
@@ -179,7 +187,7 @@ struct GeracaoFixture : ::testing::Test
             createDatabase(inst.caminhoExercicio(ano), {QStringLiteral("exercicio.sql"), demo});
         }
         copiaCatalogos();
-        mod = std::make_unique<Tdm>();
+        mod = std::make_unique<Tdm>(servicosDados);
     }
 
     void copiaCatalogos()
@@ -192,19 +200,27 @@ struct GeracaoFixture : ::testing::Test
         }
     }
 
-    // Fills the engine as the window does for bimester b of the exercise.
-    void preencha(TdmGeraBimestral &g, int b)
+    // The request the window makes for bimester b of the exercise, into
+    // `saida`, with the engine showing its progress on `tela`. A context of
+    // its own reads the exercise first, as the window's does.
+    PedidoGeracao preencha(TdmGeraBimestral &g, int b)
     {
-        const int ano = inst.ano();
         g.tela = &tela;
-        g.BIMESTRE_REF = QString::number(b) + QStringLiteral("º_Bimestre_");
-        g.DATA_INICIAL = QStringLiteral("01.01.%1").arg(ano);
-        g.DATA_FINAL = QStringLiteral("%1.%2.%3")
-                           .arg(UltimoDiaMes(std::uint16_t(2 * b), std::uint16_t(ano)), 2, 10,
-                                QLatin1Char('0'))
-                           .arg(2 * b, 2, 10, QLatin1Char('0'))
-                           .arg(ano);
-        g.CAMINHO_ARQUIVO = saida.path();
+        const TdmSIOPS contexto;
+        return PedidoGeracao::DoPrograma(Bimestre(b, AnoExercicio()), saida.path());
+    }
+
+    // A run ended as the generation window ends one: the box of success,
+    // then the bimester's reports when asked.
+    ResultadoGeracao gera(TdmGeraBimestral &g, const PedidoGeracao &p)
+    {
+        ResultadoGeracao r = g.CALCULA_ARQUIVO(p);
+        if (!r.ok())
+            return r;
+        MensagemOK(QStringLiteral("Arquivos Gerados Com Sucesso!"), plat::MsgDlgType::Information);
+        if (imprimirRelatorios && fabricaRelatorio)
+            ImprimeRelatoriosGeracao(*fabricaRelatorio(), p.bimestre);
+        return r;
     }
 
     // Bimester b generated with the statements per line (the reference)
@@ -218,11 +234,11 @@ struct GeracaoFixture : ::testing::Test
                                                    TdmGeraBimestral::Carga::UmaConsultaPorTabela};
         for (int i = 0; i < 2; ++i) {
             TdmGeraBimestral g;
-            preencha(g, b);
-            g.CAMINHO_ARQUIVO = pastas[i].path();
+            PedidoGeracao p = preencha(g, b);
+            p.caminho = pastas[i].path();
             g.carga = cargas[i];
             msgs.clear();
-            const FalhaGeracao f = g.CALCULA_ARQUIVO();
+            const FalhaGeracao f = gera(g, p).falha;
             EXPECT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
             EXPECT_EQ(msgs.texts().join(QLatin1Char('\n')).toStdString(),
                       "Arquivos Gerados Com Sucesso!");

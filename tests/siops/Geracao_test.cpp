@@ -19,11 +19,21 @@ using testsupport::GeracaoFixture;
 
 struct TdmGeraBimestralTeste
 {
-    static void estruturas(TdmGeraBimestral &g) { g.CRIA_ESTRUTURAS(); }
-    static QString sqlInscritos(TdmGeraBimestral &g, int l) { return g.SQL_RAP_INSCRITOS(l); }
-    static QString sqlPagos(TdmGeraBimestral &g, int l) { return g.SQL_RAP_PAGOS(l); }
-    static QString sqlCancelados(TdmGeraBimestral &g, int l) { return g.SQL_RAP_CANCEL_PRES(l); }
-    static QString sqlConsorcio(TdmGeraBimestral &g, int l) { return g.SQL_FONTE_CONSORCIO(l); }
+    using P = const PedidoGeracao &;
+    static void estruturas(TdmGeraBimestral &g, P p) { g.CRIA_ESTRUTURAS(p); }
+    static QString sqlInscritos(TdmGeraBimestral &g, P p, int l)
+    {
+        return g.SQL_RAP_INSCRITOS(p, l);
+    }
+    static QString sqlPagos(TdmGeraBimestral &g, P p, int l) { return g.SQL_RAP_PAGOS(p, l); }
+    static QString sqlCancelados(TdmGeraBimestral &g, P p, int l)
+    {
+        return g.SQL_RAP_CANCEL_PRES(p, l);
+    }
+    static QString sqlConsorcio(TdmGeraBimestral &g, P p, int l)
+    {
+        return g.SQL_FONTE_CONSORCIO(p, l);
+    }
 };
 
 using testsupport::arquivosDe;
@@ -195,8 +205,8 @@ TEST_F(GeracaoFixture, LayoutsFollowTheBimester)
 {
     prepara("MG", false);
     TdmGeraBimestral g;
-    preencha(g, 2);
-    TdmGeraBimestralTeste::estruturas(g);
+    PedidoGeracao p = preencha(g, 2);
+    TdmGeraBimestralTeste::estruturas(g, p);
     EXPECT_EQ(g.cdsGeraArquivoRECEITA.fieldCount(), 12);
     EXPECT_EQ(g.cdsGeraArquivoDESPESA.fieldCount(), 11);
     EXPECT_FALSE(g.cdsGeraArquivoDESPESA.findField("SUBFUNCAO"));
@@ -210,15 +220,15 @@ TEST_F(GeracaoFixture, LayoutsFollowTheBimester)
     EXPECT_EQ(g.cdsGeraArquivoRAPCancelados.fieldByName("LINHA_NUMERO")->dataType(),
               plat::FieldType::Integer);
 
-    g.BIMESTRE_REF = "6º_Bimestre_";
-    TdmGeraBimestralTeste::estruturas(g);
+    p.bimestre = Bimestre(6, 2025);
+    TdmGeraBimestralTeste::estruturas(g, p);
     EXPECT_TRUE(g.cdsGeraArquivoRECEITA.findField("V7"));
     EXPECT_EQ(g.cdsGeraArquivoDESPESA.field(11)->fieldName(), "SUBFUNCAO");
     EXPECT_EQ(g.cdsGeraArquivoDESPESA.field(12)->fieldName(), "FONTE_RECURSO_STN");
     EXPECT_EQ(g.cdsGeraArquivoDESPESA.field(13)->fieldName(), "V6");
 
-    g.BIMESTRE_REF = "3º_Bimestre_";
-    TdmGeraBimestralTeste::estruturas(g);
+    p.bimestre = Bimestre(3, 2025);
+    TdmGeraBimestralTeste::estruturas(g, p);
     EXPECT_FALSE(g.cdsGeraArquivoRECEITA.findField("V7"));
 }
 
@@ -244,7 +254,7 @@ TEST_F(GeracaoFixture, SourceLineConditionsRunOnFirebird)
     EXPECT_EQ(TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(14, "Z"), "");
 
     TdmGeraBimestral g;
-    preencha(g, 2);
+    const PedidoGeracao p = preencha(g, 2);
     for (int l = 1; l <= 13; ++l) {
         for (const char *tabela : {"DESCON_DETALHE Z", "CONSORCIO_FICHA CONS_FICHA", "DESPES"}) {
             const QString alias = QString::fromLatin1(tabela).section(' ', -1);
@@ -253,10 +263,10 @@ TEST_F(GeracaoFixture, SourceLineConditionsRunOnFirebird)
                      TdmGeraBimestral::RETORNA_FILTRO_FONTE_LINHA(l, alias));
             EXPECT_NO_THROW(q.open()) << l << tabela;
         }
-        for (const QString &sql :
-             {TdmGeraBimestralTeste::sqlInscritos(g, l), TdmGeraBimestralTeste::sqlPagos(g, l),
-              TdmGeraBimestralTeste::sqlCancelados(g, l),
-              TdmGeraBimestralTeste::sqlConsorcio(g, l)}) {
+        for (const QString &sql : {TdmGeraBimestralTeste::sqlInscritos(g, p, l),
+                                   TdmGeraBimestralTeste::sqlPagos(g, p, l),
+                                   TdmGeraBimestralTeste::sqlCancelados(g, p, l),
+                                   TdmGeraBimestralTeste::sqlConsorcio(g, p, l)}) {
             plat::SqlQuery q(&mod->Conexao);
             q.setSql(sql);
             EXPECT_NO_THROW(q.open()) << l << sql.toStdString();
@@ -298,7 +308,6 @@ TEST(FiltrosDespesa, SelectTheirSourcesInMemory)
     linha("1.001", 0, "X", "421");
     linha("1.707", 0, "N", "305");
 
-    const int ano = ANO_EXERCICIO;
     struct Caso
     {
         int ano;
@@ -315,9 +324,10 @@ TEST(FiltrosDespesa, SelectTheirSourcesInMemory)
     plat::ScriptedMessageService msgs;
     plat::ScopedMessageService guard(&msgs);
     TdmGeraBimestral g;
+    PedidoGeracao p;
     for (const Caso &c : casos) {
-        ANO_EXERCICIO = c.ano;
-        for (const auto &grupo : g.gruposDespesa()) {
+        p.bimestre = Bimestre(2, c.ano);
+        for (const auto &grupo : g.gruposDespesa(p)) {
             if (grupo.tipo != c.tipo)
                 continue;
             cds.setFilter(grupo.filtro + QLatin1String(c.grupo));
@@ -325,7 +335,6 @@ TEST(FiltrosDespesa, SelectTheirSourcesInMemory)
             EXPECT_EQ(cds.recordCount(), c.esperado) << c.ano << " " << c.tipo;
         }
     }
-    ANO_EXERCICIO = ano;
 }
 
 // ------------------------------------------------------------------ whole runs
@@ -365,8 +374,7 @@ TEST_P(Geracao, WritesEveryFileAsExpected)
     prepara(c.uf, c.seguinte, c.siopsFonte);
     plat::formatSettings().decimalSeparator = c.separador;
     TdmGeraBimestral g;
-    preencha(g, c.bimestre);
-    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    const FalhaGeracao f = gera(g, preencha(g, c.bimestre)).falha;
     ASSERT_EQ(f.tipo, FalhaGeracao::Nenhuma) << f.texto.toStdString();
     ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join("\n").toStdString();
     EXPECT_EQ(msgs.shown[0].text, "Arquivos Gerados Com Sucesso!");
@@ -451,8 +459,7 @@ TEST_F(GeracaoFixture, StatusRowsAndGaugesOfARun)
     prepara("MG", true);
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     TdmGeraBimestral g;
-    preencha(g, 6);
-    g.CALCULA_ARQUIVO();
+    gera(g, preencha(g, 6));
     const QStringList st = tela.arquivos();
     ASSERT_GE(st.size(), 9);
     EXPECT_EQ(st.first(), "Previsão e Execução das Receitas Orçamentárias ");
@@ -491,8 +498,7 @@ TEST_F(GeracaoFixture, AFailureEndsTheRunAndComesBackAndLeavesNoLaterFile)
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     testsupport::exec(inst.caminhoExercicio(2025), "DROP TABLE CONSORCIO_PDETALHE");
     TdmGeraBimestral g;
-    preencha(g, 2);
-    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    const FalhaGeracao f = gera(g, preencha(g, 2)).falha;
     EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
     EXPECT_TRUE(f.texto.contains("CONSORCIO_PDETALHE")) << f.texto.toStdString();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
@@ -506,9 +512,9 @@ TEST_F(GeracaoFixture, AnUnwritableFolderStopsAtTheFirstFile)
 {
     prepara("MG", false);
     TdmGeraBimestral g;
-    preencha(g, 2);
-    g.CAMINHO_ARQUIVO = saida.path() + "nao-existe/";
-    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    PedidoGeracao p = preencha(g, 2);
+    p.caminho = saida.path() + "nao-existe/";
+    const FalhaGeracao f = gera(g, p).falha;
     EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
     EXPECT_TRUE(f.texto.contains("Não foi possível gravar o arquivo")) << f.texto.toStdString();
     ASSERT_EQ(tela.status.size(), 1u);
@@ -532,9 +538,9 @@ TEST_F(GeracaoFixture, AFullDiskStopsTheRunAndKeepsTheEarlierFile)
     }
     disco.enche(0);
     TdmGeraBimestral g;
-    preencha(g, 2);
-    g.CAMINHO_ARQUIVO = disco.path();
-    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    PedidoGeracao p = preencha(g, 2);
+    p.caminho = disco.path();
+    const FalhaGeracao f = gera(g, p).falha;
     EXPECT_EQ(f.tipo, FalhaGeracao::Outra);
     EXPECT_TRUE(f.texto.contains(
         QStringLiteral("Não foi possível gravar o arquivo \"%1\": Não há espaço livre no disco.")
@@ -579,10 +585,10 @@ TEST_F(GeracaoFixture, AConnectionLostMidRunSaysSoAndConnectsAgain)
             QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(sessao));
     };
     TdmGeraBimestral g;
-    preencha(g, 2);
+    const PedidoGeracao p = preencha(g, 2);
     g.tela = &derrubada;
     msgs.clear();
-    const FalhaGeracao f = g.CALCULA_ARQUIVO();
+    const FalhaGeracao f = gera(g, p).falha;
     EXPECT_EQ(f.tipo, FalhaGeracao::Conexao);
     EXPECT_EQ(f.texto, "A conexão com o banco de dados foi perdida durante a geração dos "
                        "arquivos.\rOs arquivos que não chegaram a ser gravados ficaram como "
@@ -594,8 +600,7 @@ TEST_F(GeracaoFixture, AConnectionLostMidRunSaysSoAndConnectsAgain)
 
     msgs.clear();
     TdmGeraBimestral outra;
-    preencha(outra, 2);
-    outra.CALCULA_ARQUIVO();
+    gera(outra, preencha(outra, 2));
     ASSERT_FALSE(msgs.shown.empty());
     EXPECT_EQ(msgs.shown.back().text, "Arquivos Gerados Com Sucesso!");
 }
@@ -615,9 +620,9 @@ TEST_F(GeracaoFixture, ASecondRunReplacesFilesAndKeepsTheOnesItDoesNotWrite)
         f.write("antigo");
     }
     TdmGeraBimestral g;
-    preencha(g, 2);
-    g.CALCULA_ARQUIVO();
-    g.CALCULA_ARQUIVO();
+    const PedidoGeracao p = preencha(g, 2);
+    gera(g, p);
+    gera(g, p);
     QFile v(velho);
     v.open(QIODevice::ReadOnly);
     EXPECT_EQ(v.readAll(), "antigo");
@@ -653,11 +658,11 @@ TEST_F(GeracaoFixture, ParametersFollowTheStateAndTheExercise)
                               .arg(c.uf, c.fonte, c.param));
         mod = std::make_unique<Tdm>();
         TdmGeraBimestral g;
-        preencha(g, 1);
-        g.CALCULA_ARQUIVO();
+        const PedidoGeracao p = preencha(g, 1);
+        gera(g, p);
         EXPECT_EQ(g.FILTRO_FUNDO, QString::fromUtf8(c.filtroFundo)) << c.uf;
         EXPECT_TRUE(
-            g.gruposDespesa().front().filtro.contains(QStringLiteral("LIKE '%1.501%'").arg(c.p)))
+            g.gruposDespesa(p).front().filtro.contains(QStringLiteral("LIKE '%1.501%'").arg(c.p)))
             << c.uf;
     }
     // Before 2020 the health-fund filter is left as it was.
@@ -665,8 +670,7 @@ TEST_F(GeracaoFixture, ParametersFollowTheStateAndTheExercise)
     testsupport::exec(inst.caminhoExercicio(2025), "UPDATE CADCLI SET EST = 'SP', MEXER = '2019'");
     mod = std::make_unique<Tdm>();
     TdmGeraBimestral g;
-    preencha(g, 1);
-    g.CALCULA_ARQUIVO();
+    gera(g, preencha(g, 1));
     EXPECT_EQ(g.FILTRO_FUNDO, "");
 }
 
@@ -678,27 +682,26 @@ TEST_F(GeracaoFixture, ReportsAfterTheFilesWhenAsked)
         void IMPRIMIR(const PedidoRelatorio &p) override { pedidos->push_back(p); }
     };
     std::vector<PedidoRelatorio> pedidos;
-    TdmGeraBimestral::fabricaRelatorio = [&] {
+    fabricaRelatorio = [&] {
         auto r = std::make_unique<Relatorio>();
         r->pedidos = &pedidos;
         return r;
     };
     prepara("MG", false);
     TdmGeraBimestral g;
-    preencha(g, 6);
-    g.CALCULA_ARQUIVO();
+    const PedidoGeracao p = preencha(g, 6);
+    gera(g, p);
     EXPECT_TRUE(pedidos.empty());
-    tela.imprimir = true;
-    g.CALCULA_ARQUIVO();
-    TdmGeraBimestral::fabricaRelatorio = nullptr;
+    imprimirRelatorios = true;
+    gera(g, p);
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_EQ(pedidos[0].relatorio, "Receita");
     EXPECT_EQ(pedidos[1].relatorio, "Despesa");
-    EXPECT_EQ(pedidos[1].BIMESTRE, "6");
-    EXPECT_EQ(pedidos[0].dataIni, QDate(2025, 1, 1));
-    EXPECT_EQ(pedidos[0].dataFim, QDate(2025, 12, 31));
-    EXPECT_EQ(pedidos[0].DTF_R, "31.12.2025");
-    EXPECT_EQ(pedidos[0].ANO, "2025");
+    EXPECT_EQ(pedidos[1].bimestre.numero(), 6);
+    EXPECT_EQ(pedidos[0].bimestre.inicio(), QDate(2025, 1, 1));
+    EXPECT_EQ(pedidos[0].bimestre.fim(), QDate(2025, 12, 31));
+    EXPECT_EQ(DataSql(pedidos[0].bimestre.fim()), "'31.12.2025'");
+    EXPECT_EQ(pedidos[0].bimestre.ano(), 2025);
 }
 
 // The demo exercise holds something for every file of an ordinary and of a
@@ -710,10 +713,10 @@ TEST_F(GeracaoFixture, DemoExerciseFillsEveryFile)
     for (int b : {2, 6}) {
         testsupport::TempDir pasta;
         TdmGeraBimestral g;
-        preencha(g, b);
-        g.CAMINHO_ARQUIVO = pasta.path();
+        PedidoGeracao p = preencha(g, b);
+        p.caminho = pasta.path();
         msgs.clear();
-        g.CALCULA_ARQUIVO();
+        gera(g, p);
         ASSERT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
         const auto arquivos = arquivosDe(pasta.path());
         int despesas = 0;
@@ -724,7 +727,7 @@ TEST_F(GeracaoFixture, DemoExerciseFillsEveryFile)
         EXPECT_EQ(despesas, b == 6 ? 18 : 15);
         EXPECT_EQ(int(arquivos.size()), despesas + 8);
         // Every source group of the expense tables has a file of its own.
-        for (const auto &grupo : g.gruposDespesa()) {
+        for (const auto &grupo : g.gruposDespesa(p)) {
             bool achou = false;
             for (const auto &arquivo : arquivos)
                 achou = achou || arquivo.first.contains(grupo.titulo);
@@ -739,9 +742,9 @@ TEST_F(GeracaoFixture, FileNamesAreFolderBimesterAndTitle)
 {
     prepara("MG", false);
     TdmGeraBimestral g;
-    preencha(g, 1);
-    g.CAMINHO_ARQUIVO = saida.path() + "SIOPS";
-    g.CALCULA_ARQUIVO();
+    PedidoGeracao p = preencha(g, 1);
+    p.caminho = saida.path() + "SIOPS";
+    gera(g, p);
     EXPECT_TRUE(QFile::exists(
         saida.file("SIOPS1º_Bimestre_Previsão e Execução das Receitas Orçamentárias.IMPT")));
     EXPECT_TRUE(QFile::exists(saida.file("SIOPS1º_Bimestre_Disponibilidade de Caixa.IMPT")));

@@ -50,8 +50,6 @@ struct Relatorios : GeracaoFixture
     {
         TdmRelatorio::saida = nullptr;
         rpt::setOpenFileHook({});
-        Tdm::fabricaPCASP = nullptr;
-        Tdm::entregaPCASPdm = nullptr;
         GeracaoFixture::TearDown();
     }
 
@@ -61,7 +59,7 @@ struct Relatorios : GeracaoFixture
                            const QString &siopsFonte = QStringLiteral("N"), bool completa = true)
     {
         inst.criaPcasp();
-        RegistraPCASP();
+        RegistraPCASP(servicosDados);
         prepara(uf, seguinte, siopsFonte);
         if (completa) {
             exec(inst.caminhoExercicio(2025),
@@ -84,11 +82,7 @@ struct Relatorios : GeracaoFixture
     static void preencha(TdmRelatorio &r, const QString &relatorio, int b)
     {
         r.relatorio = relatorio;
-        r.BIMESTRE = QString::number(b);
-        r.ANO = QStringLiteral("2025");
-        r.dataIni = QDate(2025, 1, 1);
-        r.dataFim = QDate(2025, 2 * b, 1).addMonths(1).addDays(-1);
-        r.DTF_R = r.dataFim.toString(QStringLiteral("dd.MM.yyyy"));
+        r.bimestre = Bimestre(b, 2025);
     }
 
     rpt::Report imprime(const QString &relatorio, int b)
@@ -395,14 +389,13 @@ TEST_F(Relatorios, MissingCatalogueMakesNoModule)
 TEST_F(Relatorios, GenerationPrintsBothReportsAfterTheFiles)
 {
     preparaRelatorios(true);
-    RegistraRelatorios();
+    RegistraRelatorios(fabricaRelatorio);
     {
         TdmGeraBimestral g;
-        GeracaoFixture::preencha(g, 6);
-        tela.imprimir = true;
-        g.CALCULA_ARQUIVO();
+        const PedidoGeracao p = GeracaoFixture::preencha(g, 6);
+        imprimirRelatorios = true;
+        gera(g, p);
     }
-    TdmGeraBimestral::fabricaRelatorio = nullptr;
     EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
     ASSERT_EQ(impressos.size(), 2u);
     EXPECT_EQ(impressos[0].title, "Receitas de 01/01/2025 a 31/12/2025");

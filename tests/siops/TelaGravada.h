@@ -25,7 +25,6 @@ public:
         int maximo = 100;
     };
 
-    bool imprimir = false;
     QString gerando;
     bool gerandoVisivel = true;
     std::vector<Linha> status;
@@ -34,7 +33,6 @@ public:
     int aguardeVezes = 0;
     QStringList eventos; // "status:<text>", "concluido:<image>", "aguarde", "fim-aguarde"
 
-    bool imprimirRelatorios() const override { return imprimir; }
     void defineTextoGerando(const QString &texto) override { gerando = texto; }
     void mostraTextoGerando(bool visivel) override { gerandoVisivel = visivel; }
     void adicionaStatus(const QString &arquivo, int imagem) override

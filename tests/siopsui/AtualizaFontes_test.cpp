@@ -14,17 +14,14 @@ namespace {
 struct AtualizaFontesMenu : JanelasFixture
 {
     std::unique_ptr<TfrmPrincipalSIOPS2022> janela;
-    Tdm::FabricaVerificacoes fabricaAntes = Tdm::fabricaVerificacoes;
 
     void abre(bool comEntrada = true)
     {
+        RegistraVerificacoesCadastro(servicosDados);
         prepara("SC", false);
-        RegistraVerificacoesCadastro();
         if (comEntrada)
-            TfrmPrincipalSIOPS2022::atualizaFontes = [] {
-                return dm->clVerificacoesCadastro().ATUALIZA_FONTES();
-            };
-        janela = std::make_unique<TfrmPrincipalSIOPS2022>();
+            servicos.atualizaFontes = [] { return dm->clVerificacoesCadastro().ATUALIZA_FONTES(); };
+        janela = std::make_unique<TfrmPrincipalSIOPS2022>(servicos);
         janela->show();
         QCoreApplication::processEvents();
         msgs.clear();
@@ -33,8 +30,6 @@ struct AtualizaFontesMenu : JanelasFixture
     void TearDown() override
     {
         janela.reset();
-        TfrmPrincipalSIOPS2022::atualizaFontes = nullptr;
-        Tdm::fabricaVerificacoes = fabricaAntes;
         frmPrincipalSIOPS2022 = nullptr;
         JanelasFixture::TearDown();
     }

@@ -103,22 +103,15 @@ struct FonteSTN : JanelasFixture
     {
         JanelasFixture::SetUp();
         inst.criaPcasp();
-        RegistraPCASP();
-        RegistraVerificacoesCadastro();
-        RegistraJanelasFonteSTNParametros();
+        RegistraPCASP(servicosDados);
+        RegistraVerificacoesCadastro(servicosDados);
+        RegistraJanelasFonteSTNParametros(servicos);
     }
 
     void TearDown() override
     {
-        TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = nullptr;
-        TfrmPrincipalSIOPS2022::abreRelatorio = nullptr;
-        TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos = nullptr;
-        TfrmPrincipalSIOPS2022::abreParametrosModulo = nullptr;
         frmPrincipalSIOPS2022 = nullptr;
         JanelasFixture::TearDown();
-        Tdm::fabricaPCASP = nullptr;
-        Tdm::entregaPCASPdm = nullptr;
-        Tdm::fabricaVerificacoes = nullptr;
     }
 
     // The relationship window from the main window's menu entry.
@@ -214,7 +207,7 @@ TEST_F(FonteSTN, TheCheckOpensTheWindowAndGenerationRunsOnceEverySourceIsGiven)
     prepara("MG", false);
     sql(QString::fromUtf8(kFontes2025) + QString::fromUtf8(kSemFonte) +
         "UPDATE PARAMSIOPS SET USA_FUNDO = 'N'");
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     frmPrincipalSIOPS2022 = &principal;
     principal.resize(1100, 760);
     principal.show();
@@ -329,9 +322,9 @@ TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
                                          "UPDATE PARAMSIOPS SET USA_FUNDO = 'N'");
     EXPECT_EQ(TdmPrincipalSIOPS::TOT_FONT(), 2);
     int relatorios = 0;
-    TfrmPrincipalSIOPS2022::abreRelatorio = [&](QWidget *) { ++relatorios; };
+    servicos.abreRelatorio = [&](QWidget *) { ++relatorios; };
     {
-        TfrmPrincipalSIOPS2022 principal;
+        TfrmPrincipalSIOPS2022 principal(servicos);
         frmPrincipalSIOPS2022 = &principal;
         principal.show();
         principal.Relatrios1->trigger();
@@ -348,7 +341,7 @@ TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
     }
 
     msgs.clear();
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     frmPrincipalSIOPS2022 = &principal;
     principal.show();
     principal.spGeraBim->click();
@@ -375,7 +368,7 @@ TEST_F(FonteSTN, FromTheMenuEveryRecordIsListedAndTheWindowCloses)
     prepara("MG", false);
     sql(QString::fromUtf8(kSemFonte));
     dm->FILTRO_TELA_STN = TdmPrincipalSIOPS::FILTRO_SEM_FONTE(); // an earlier check's
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     auto *w = abrePeloMenu(principal);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(dm->FILTRO_TELA_STN.isEmpty());
@@ -425,7 +418,7 @@ TEST_F(FonteSTN, ASaveWithFailingRecordsKeepsEveryEdit)
         "CREATE TRIGGER T_BLOQUEIA FOR DESDIS BEFORE UPDATE AS BEGIN "
         "IF (NEW.FICHA = 990) THEN EXCEPTION E_FICHA_BLOQUEADA; END^"
         "SET TERM ; ^");
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     auto *w = abrePeloMenu(principal);
     ASSERT_NE(w, nullptr);
     plat::ClientDataSet &cds = w->cdsFichas();
@@ -699,7 +692,7 @@ TEST_F(FonteSTN, TheDemoInstallationOpensAndSavesEachWindow)
     preparaDemo();
     sql("UPDATE CADCLI SET EST = 'GO'"); // the court system that offers both parameter windows
     dm->qrCliente.close();
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     auto *w = abrePeloMenu(principal);
     ASSERT_NE(w, nullptr);
     EXPECT_GT(w->dsFichas->rowCount(), 20);

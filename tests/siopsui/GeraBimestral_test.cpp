@@ -87,9 +87,10 @@ TEST(GeraBimestralPeriodo, RunsFromJanuaryToTheEndOfTheBimester)
                  {4, 2024, "31.08.2024"},
                  {6, 2025, "31.12.2025"}};
     for (const Caso &c : casos) {
-        const auto [inicio, fim] = TfrmGerarBimestral::Periodo(c.bimestre, c.ano);
-        EXPECT_EQ(inicio, QStringLiteral("01.01.%1").arg(c.ano));
-        EXPECT_EQ(fim, c.fim) << c.bimestre << "/" << c.ano;
+        const Bimestre b = Bimestre::DaLista(c.bimestre - 1, c.ano);
+        EXPECT_EQ(DataSql(b.inicio()), QStringLiteral("'01.01.%1'").arg(c.ano));
+        EXPECT_EQ(DataSql(b.fim()), QStringLiteral("'%1'").arg(c.fim))
+            << c.bimestre << "/" << c.ano;
     }
 }
 
@@ -317,9 +318,9 @@ TEST_F(Gera, SixthBimesterWithoutTheNextExerciseWarnsAndGoesOn)
               "Base de 2026 não encontrada. Arquivo será gerado sem a parte de previsão.");
     EXPECT_EQ(msgs.shown[0].caption, "Information");
     EXPECT_EQ(msgs.shown[1].text, "Arquivos Gerados Com Sucesso!");
-    EXPECT_EQ(w.motor().BIMESTRE_REF, "6º_Bimestre_");
-    EXPECT_EQ(w.motor().DATA_INICIAL, "01.01.2025");
-    EXPECT_EQ(w.motor().DATA_FINAL, "31.12.2025");
+    EXPECT_EQ(w.pedido().bimestre.prefixoArquivos(), "6º_Bimestre_");
+    EXPECT_EQ(DataSql(w.pedido().bimestre.inicio()), "'01.01.2025'");
+    EXPECT_EQ(DataSql(w.pedido().bimestre.fim()), "'31.12.2025'");
     const auto feitos = arquivosDe(saida.path());
     ASSERT_FALSE(feitos.empty());
     for (const auto &[nome, _] : feitos)
@@ -524,9 +525,9 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     sql("UPDATE PARAMSIOPS SET USA_FUNDO = 'S'");
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     RelatorioGravado::pedidos.clear();
-    TdmGeraBimestral::fabricaRelatorio = [] { return std::make_unique<RelatorioGravado>(); };
+    servicos.fabricaRelatorio = [] { return std::make_unique<RelatorioGravado>(); };
 
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     principal.resize(1100, 760);
     principal.show();
     principal.spGeraBim->click();
@@ -614,12 +615,11 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     ASSERT_EQ(RelatorioGravado::pedidos.size(), 2u);
     EXPECT_EQ(RelatorioGravado::pedidos[0].relatorio, "Receita");
     EXPECT_EQ(RelatorioGravado::pedidos[1].relatorio, "Despesa");
-    EXPECT_EQ(RelatorioGravado::pedidos[0].BIMESTRE, "2");
-    EXPECT_EQ(RelatorioGravado::pedidos[0].dataFim, QDate(2025, 4, 30));
+    EXPECT_EQ(RelatorioGravado::pedidos[0].bimestre.numero(), 2);
+    EXPECT_EQ(RelatorioGravado::pedidos[0].bimestre.fim(), QDate(2025, 4, 30));
 
     SalvaImagem(principal, "principal_apos_geracao");
     SalvaImagem(*w, "geracao_apos_execucao");
-    TdmGeraBimestral::fabricaRelatorio = nullptr;
 
     // A run refused by its checks leaves no file of the earlier run in the
     // list, as if it had just been written.

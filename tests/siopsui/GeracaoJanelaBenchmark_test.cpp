@@ -131,7 +131,7 @@ TEST_F(JanelasFixture, DISABLED_GeracaoPelaJanela)
 
     EXPECT_EQ(msgs.texts().last(), "Arquivos Gerados Com Sucesso!")
         << msgs.texts().join("\n").toStdString();
-    const auto t = w.motor().ultimaExecucao();
+    const auto t = w.resultado().tempos;
     std::printf("%dº bimestre pela janela: %lld ms ao todo (carga %lld ms, gravação %lld ms); "
                 "%lld eventos na linha principal; maior intervalo sem evento: %lld ms (meta: "
                 "até 100 ms)\n",

@@ -48,7 +48,7 @@ struct Inicio : JanelasFixture
                                                  QStringLiteral("data/fixture_2025.sql"))});
         inst.criaPcasp();
         copiaCatalogos();
-        RegistraPCASP();
+        RegistraPCASP(servicosDados);
     }
 
     void TearDown() override
@@ -60,8 +60,6 @@ struct Inicio : JanelasFixture
         moduloSIOPS.reset();
         mod.reset();
         moduloPCASP.reset();
-        Tdm::fabricaPCASP = nullptr;
-        Tdm::entregaPCASPdm = nullptr;
         JanelasFixture::TearDown();
     }
 
@@ -84,13 +82,13 @@ struct Inicio : JanelasFixture
         QElapsedTimer relogio;
         relogio.start();
         moduloPCASP = std::make_unique<TdmPCASP>();
-        mod = std::make_unique<Tdm>();
+        mod = std::make_unique<Tdm>(servicosDados);
         Tempos t;
         t.moduloPrincipal = relogio.elapsed();
         moduloSIOPS = std::make_unique<TdmSIOPS>();
         dmSIOPS = moduloSIOPS.get();
         moduloLog = std::make_unique<TdmLog>();
-        principal = std::make_unique<TfrmPrincipalSIOPS2022>();
+        principal = std::make_unique<TfrmPrincipalSIOPS2022>(servicos);
         frmPrincipalSIOPS2022 = principal.get();
         principal->show();
         QCoreApplication::processEvents();

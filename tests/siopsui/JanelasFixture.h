@@ -5,6 +5,7 @@
 
 #include "Intercept.TForm.h"
 #include "SqlQuery.h"
+#include "UPrincipalSIOPS.h"
 #include "UdmSIOPS.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 struct JanelasFixture : testsupport::GeracaoFixture
 {
     QStringList paginas;
+    // What a main window of the test is given (nothing unless it says).
+    ServicosSiops servicos;
 
     JanelasFixture() = default;
     explicit JanelasFixture(int ano)
@@ -34,7 +37,6 @@ struct JanelasFixture : testsupport::GeracaoFixture
     {
         TForm::RestauraEnviaPageView();
         plat::Application::setProcessMessagesHook(nullptr);
-        TdmGeraBimestral::fabricaRelatorio = nullptr;
         GeracaoFixture::TearDown();
     }
 

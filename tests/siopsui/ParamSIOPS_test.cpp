@@ -51,14 +51,6 @@ struct Param : JanelasFixture
             "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'FUNDO DE SAÚDE', 2);"));
     }
 
-    void TearDown() override
-    {
-        TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = nullptr;
-        TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos = nullptr;
-        TfrmPrincipalSIOPS2022::abreParametrosModulo = nullptr;
-        JanelasFixture::TearDown();
-    }
-
     // The audit rows: user, action, kind, code.
     QStringList log()
     {
@@ -270,8 +262,8 @@ TEST_F(Param, AFailedSaveKeepsTheWindowAndTheChoice)
 // The menu of Goiás offers both windows; each opens modally.
 TEST_F(Param, TheMenuOpensBothWindows)
 {
-    RegistraJanelasFonteSTNParametros();
-    TfrmPrincipalSIOPS2022 principal;
+    RegistraJanelasFonteSTNParametros(servicos);
+    TfrmPrincipalSIOPS2022 principal(servicos);
     principal.show();
     ASSERT_TRUE(principal.ParmetroFONTESTN1->isEnabled());
     ASSERT_TRUE(principal.ConfiguraesdosArquivos1->isEnabled());

@@ -54,7 +54,7 @@ struct Principal : JanelasFixture
 
     void abre()
     {
-        janela = std::make_unique<TfrmPrincipalSIOPS2022>();
+        janela = std::make_unique<TfrmPrincipalSIOPS2022>(servicos);
         janela->show();
         QCoreApplication::processEvents();
     }
@@ -62,8 +62,6 @@ struct Principal : JanelasFixture
     void TearDown() override
     {
         janela.reset();
-        TfrmPrincipalSIOPS2022::abreRelatorio = nullptr;
-        TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = nullptr;
         frmPrincipalSIOPS2022 = nullptr;
         JanelasFixture::TearDown();
     }
@@ -152,7 +150,7 @@ TEST_F(Principal, GenerationOpensOnlyAfterItsChecks)
 
     // Once that window exists it opens, listing the records without source.
     int criadas = 0;
-    TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = [&] {
+    janela->servicos().criaRelacionarFONTESTN = [&] {
         ++criadas;
         return new JanelaEditavel;
     };
@@ -199,7 +197,7 @@ TEST_F(Principal, ReportMenuChecksTheSourcesFirst)
     prepara("MG", false);
     int relatorios = 0;
     QWidget *pai = nullptr;
-    TfrmPrincipalSIOPS2022::abreRelatorio = [&](QWidget *p) {
+    servicos.abreRelatorio = [&](QWidget *p) {
         ++relatorios;
         pai = p;
     };

@@ -1,6 +1,7 @@
 #include "RelacionarFixture.h"
 
 #include "Clique.h"
+#include "JanelasSIOPS.h"
 #include "OutputFiles.h"
 #include "ReportFiles.h"
 
@@ -496,12 +497,8 @@ TEST_F(Relacionar, ListingsPrintTheTabsRowsWithTheirCodesInTheMask)
 TEST_F(Relacionar, TheMainWindowsEntriesOpenTheEditorOnTheirPage)
 {
     preparaBases();
-    TfrmPrincipalSIOPS2022::abreRelacionar = AbreTelaRelacionar;
-    struct Fecha
-    {
-        ~Fecha() { TfrmPrincipalSIOPS2022::abreRelacionar = nullptr; }
-    } fecha;
-    TfrmPrincipalSIOPS2022 principal;
+    RegistraJanelasRelacionamento(servicos);
+    TfrmPrincipalSIOPS2022 principal(servicos);
     principal.show();
     struct Caso
     {

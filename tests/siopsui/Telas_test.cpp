@@ -88,9 +88,9 @@ struct Telas : JanelasFixture
     void registraJanelas()
     {
         inst.criaPcasp();
-        RegistraPCASP();
-        RegistraVerificacoesCadastro();
-        RegistraJanelasFonteSTNParametros();
+        RegistraPCASP(servicosDados);
+        RegistraVerificacoesCadastro(servicosDados);
+        RegistraJanelasFonteSTNParametros(servicos);
     }
 
     // As the program does: every window fitted to the screen as it shows.
@@ -106,13 +106,7 @@ struct Telas : JanelasFixture
         ui::DesligaAjusteNaTela(*qApp);
         TdmRelatorio::saida = nullptr;
         frmPrincipalSIOPS2022 = nullptr;
-        TfrmPrincipalSIOPS2022::criaRelacionarFONTESTN = nullptr;
-        TfrmPrincipalSIOPS2022::abreConfiguracoesArquivos = nullptr;
-        TfrmPrincipalSIOPS2022::abreParametrosModulo = nullptr;
         JanelasFixture::TearDown();
-        Tdm::fabricaPCASP = nullptr;
-        Tdm::entregaPCASPdm = nullptr;
-        Tdm::fabricaVerificacoes = nullptr;
     }
 };
 
@@ -122,7 +116,7 @@ TEST_F(Telas, EveryWindowOpensInsideTheAvailableArea)
 {
     preparaTudo();
     // Shown as without a window manager, which would maximise it.
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     principal.show();
     QCoreApplication::processEvents();
     const QRect area = areaDisponivel(principal);
@@ -222,7 +216,7 @@ TEST_F(Telas, EditingWindowsOpenInsideTheAvailableArea)
 {
     preparaTudo(true);
     registraJanelas();
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     frmPrincipalSIOPS2022 = &principal;
     principal.show();
     QCoreApplication::processEvents();
@@ -307,7 +301,7 @@ TEST_F(Telas, DISABLED_Capturas)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
 
-    TfrmPrincipalSIOPS2022 principal;
+    TfrmPrincipalSIOPS2022 principal(servicos);
     frmPrincipalSIOPS2022 = &principal;
     principal.showMaximized();
     assenta();

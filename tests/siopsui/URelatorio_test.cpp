@@ -123,7 +123,7 @@ TEST_F(TelaRelatorio, PrintsTheChosenReportOfTheBimester)
     EXPECT_EQ(impressos[1].title, "Despesas de 01/01/2025 a 28/02/2025");
     EXPECT_EQ(impressos[2].title, "Despesas de 01/01/2025 a 31/12/2025");
     EXPECT_EQ(impressos[2].orientation, rpt::Orientation::Landscape);
-    EXPECT_EQ(janela.relatorio().DTF_R, "30.06.2025"); // only the revenue report sets it
+    EXPECT_EQ(janela.relatorio().bimestre, Bimestre(6, 2025));
     EXPECT_FALSE(aguardeVisivel);
     EXPECT_EQ(msgs.texts(), QStringList{"Base de 2026 não encontrada. As informações de previsão "
                                         "ficarão sem preencher."});

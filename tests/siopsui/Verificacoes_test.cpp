@@ -26,7 +26,7 @@ struct Verificacoes : JanelasFixture
         JanelasFixture::SetUp();
         plat::formatSettings().decimalSeparator = QLatin1Char(',');
         plat::formatSettings().thousandSeparator = QLatin1Char('.');
-        RegistraVerificacoesCadastro();
+        RegistraVerificacoesCadastro(servicosDados);
         TfrmVerificacoes::saida = [this](rpt::Report &r, QWidget *) { impressos.push_back(r); };
         // This exercise and the previous one, which the reconciliation reads.
         inst.criaExercicio(2024);
@@ -36,8 +36,8 @@ struct Verificacoes : JanelasFixture
 
     void abre()
     {
-        mod = std::make_unique<Tdm>();
-        janela = std::make_unique<TfrmPrincipalSIOPS2022>();
+        mod = std::make_unique<Tdm>(servicosDados);
+        janela = std::make_unique<TfrmPrincipalSIOPS2022>(servicos);
         frmPrincipalSIOPS2022 = janela.get();
         janela->show();
         QCoreApplication::processEvents();
@@ -47,7 +47,6 @@ struct Verificacoes : JanelasFixture
     {
         janela.reset();
         frmPrincipalSIOPS2022 = nullptr;
-        Tdm::fabricaVerificacoes = nullptr;
         TfrmVerificacoes::saida = nullptr;
         JanelasFixture::TearDown();
     }

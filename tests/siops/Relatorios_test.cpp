@@ -252,7 +252,7 @@ TEST_F(Relatorios, LandscapePagesCarryTheLogoAndTheHeader)
     EXPECT_TRUE(
         saida::pdfInfo(pdf, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")))
         << saida::pdfInfo(pdf, QStringLiteral("Page size")).toStdString();
-    const QString png1 = QStringLiteral("relatorio-despesa-6");
+    const QString png1 = saida.file(QStringLiteral("relatorio-despesa-6"));
     const saida::ToolResult t =
         saida::run(QStringLiteral("pdftoppm"),
                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),

@@ -26,6 +26,8 @@ namespace catalogo {
 inline constexpr char16_t kMarcaTextoSimples = u'\uFDD0';
 // The mark in UTF-8, for texts kept as bytes.
 inline constexpr char kMarcaTextoSimplesUtf8[] = "\xEF\xB7\x90";
+// The same before a literal of a row table: TEXTO_SIMPLES "Código de Fonte 0040".
+#define TEXTO_SIMPLES "\xEF\xB7\x90"
 
 inline QString textoSimples(const QString &texto)
 {

@@ -25,10 +25,10 @@ const Linha kDetalhes2022[20] = {
 };
 
 const Linha kVincodigos2019[4] = {
-    {"410", "131", "Código de Aplicação 410.131"},
-    {"410", "231", "Código de Aplicação 410.231"},
-    {"420", "131", "Código de Aplicação 420.131"},
-    {"420", "231", "Código de Aplicação 420.231"},
+    {"410", "131", TEXTO_SIMPLES "Código de Aplicação 410.131"},
+    {"410", "231", TEXTO_SIMPLES "Código de Aplicação 410.231"},
+    {"420", "131", TEXTO_SIMPLES "Código de Aplicação 420.131"},
+    {"420", "231", TEXTO_SIMPLES "Código de Aplicação 420.231"},
 };
 
 const char *const kSufixoAte2021 = "-Exerc.Ant.";

@@ -48,11 +48,11 @@ const char *const kLimpeza2023[] = {
 // here; the others are described by their code.
 const Linha kUsos2022[] = {
     {"0", "Recursos não destinados à contrapartida"},
-    {"1", "Identificador de uso 1"},
-    {"2", "Identificador de uso 2"},
-    {"3", "Identificador de uso 3"},
-    {"4", "Identificador de uso 4"},
-    {"5", "Identificador de uso 5"},
+    {"1", TEXTO_SIMPLES "Identificador de uso 1"},
+    {"2", TEXTO_SIMPLES "Identificador de uso 2"},
+    {"3", TEXTO_SIMPLES "Identificador de uso 3"},
+    {"4", TEXTO_SIMPLES "Identificador de uso 4"},
+    {"5", TEXTO_SIMPLES "Identificador de uso 5"},
     {"6", "Contrapartida de convênios"},
 };
 

@@ -7,6 +7,7 @@
 
 #include "CatalogoBase.h"
 #include "ExecucaoGravada.h"
+#include "ListasTribunal.h"
 #include "RegrasFonte.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +36,7 @@ const QString kMSCodigos2019 =
 const QString kMSGrupos2021 = "0, 2-7, 18, 19, 21, 23-25, 27-29, 31, 32, 36-53, 56, 71, 72, "
                               "74-76, 83-87, 111, 121, 211, 212, 310-312, 334-341, 501, 502, 515";
 
-// "0-6, 8" as the codes it stands for, `casas` digits each, in list order.
-QStringList lista(const QString &texto, int casas)
-{
-    QStringList r;
-    for (const QString &item : texto.split(", ")) {
-        const QStringList ab = item.split('-');
-        for (int v = ab.front().toInt(); v <= ab.back().toInt(); ++v)
-            r << QString::number(v).rightJustified(casas, '0');
-    }
-    return r;
-}
+const auto lista = listas_tribunal::codigos;
 
 // MA 2022: S22 without 711, with 719, ascending.
 QStringList gruposMA2022()

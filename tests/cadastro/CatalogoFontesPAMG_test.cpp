@@ -6,6 +6,7 @@
 #include "CatalogoBase.h"
 #include "CatalogoFontes.h"
 #include "ExecucaoGravada.h"
+#include "ListasTribunal.h"
 #include "RegrasFonte.h"
 
 #include <gtest/gtest.h>
@@ -27,98 +28,12 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace {
 
-using Numeros = std::vector<qint64>;
-
-// "0, 10-14, 20-25, 30-32 or 40" as the numbers it names, in its order.
-Numeros numeros(QString texto)
-{
-    Numeros r;
-    texto.replace(QStringLiteral(" or "), QStringLiteral(", "));
-    for (const QString &item : texto.split(QStringLiteral(", "), Qt::SkipEmptyParts))
-        for (qint64 v = item.section('-', 0, 0).toLongLong();
-             v <= item.section('-', -1).toLongLong(); ++v)
-            r.push_back(v);
-    return r;
-}
-
-bool tem(const Numeros &lista, qint64 v)
-{
-    return std::find(lista.begin(), lista.end(), v) != lista.end();
-}
+using namespace listas_tribunal;
 
 Numeros sem(Numeros lista, const Numeros &fora)
 {
     std::erase_if(lista, [&](qint64 v) { return tem(fora, v); });
     return lista;
-}
-
-QStringList comDigitos(const Numeros &lista, int digitos)
-{
-    QStringList r;
-    for (qint64 v : lista)
-        r << QStringLiteral("%1").arg(v, digitos, 10, QLatin1Char('0'));
-    return r;
-}
-
-// A composed detail list as the rule words it: "first digit 1 or 2; sources
-// 001, 090; with first digit 2 also source 604; each with complement 0000
-// except 2500. Further complements: 0040, 0060 (116, 117); 3210, 3220 (500,
-// 501; 700, 701 with first digit 1 only)." Its codes, ascending.
-Numeros compostos(const QString &texto)
-{
-    const Numeros digitos = numeros(texto.section("first digit ", 1).section(';', 0, 0));
-    const Numeros fontes = numeros(texto.section("; sources ", 1).section(';', 0, 0));
-    std::map<qint64, Numeros> soDoDigito;
-    static const QRegularExpression tambem("with first digit (\\d) also sources? ([^;]+);");
-    for (auto m = tambem.globalMatch(texto); m.hasNext();) {
-        const QRegularExpressionMatch x = m.next();
-        soDoDigito[x.captured(1).toLongLong()] = numeros(x.captured(2));
-    }
-    const Numeros semZero =
-        numeros(texto.section("complement 0000", 1).section('.', 0, 0).section(" except ", 1));
-    auto codigo = [](qint64 d, qint64 f, qint64 c) { return (d * 1000 + f) * 10000 + c; };
-
-    std::set<qint64> r;
-    for (qint64 d : digitos) {
-        Numeros todas = fontes;
-        todas.insert(todas.end(), soDoDigito[d].begin(), soDoDigito[d].end());
-        for (qint64 f : todas)
-            if (!tem(semZero, d * 1000 + f))
-                r.insert(codigo(d, f, 0));
-    }
-    // "complements (sources; sources with first digit 1 only)", split at
-    // the semicolons outside the brackets.
-    QString outros = texto.section("Further complements: ", 1);
-    outros.chop(1);
-    QStringList itens{QString()};
-    int nivel = 0;
-    for (qsizetype i = 0; i < outros.size(); ++i) {
-        const QChar ch = outros[i];
-        nivel += ch == '(' ? 1 : ch == ')' ? -1 : 0;
-        if (ch == ';' && nivel == 0) {
-            itens << QString();
-            ++i; // the blank after it
-        } else {
-            itens.back() += ch;
-        }
-    }
-    for (const QString &item : itens) {
-        const Numeros complementos = numeros(item.section(" (", 0, 0));
-        QString grupos = item.section(" (", 1);
-        grupos.chop(1);
-        for (QString g : grupos.split("; ")) {
-            Numeros ds = digitos;
-            if (g.endsWith(" only")) {
-                ds = {g.section("with first digit ", 1).section(' ', 0, 0).toLongLong()};
-                g = g.section(" with first digit", 0, 0);
-            }
-            for (qint64 d : ds)
-                for (qint64 f : numeros(g))
-                    for (qint64 c : complementos)
-                        r.insert(codigo(d, f, c));
-        }
-    }
-    return Numeros(r.begin(), r.end());
 }
 
 QStringList textos(const Numeros &lista)

@@ -8,6 +8,7 @@
 #include "CatalogoBase.h"
 #include "CatalogoFontes.h"
 #include "ExecucaoGravada.h"
+#include "ListasTribunal.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@ namespace {
 
 using Linhas = std::vector<QStringList>;
 
-// "1, 90, 112-114" as the codes it stands for, each with `casas` digits.
-QStringList codigos(const QString &lista, int casas)
-{
-    QStringList r;
-    for (const QString &item : lista.split(QStringLiteral(", "))) {
-        const QStringList ab = item.split('-');
-        for (int v = ab.front().toInt(); v <= ab.back().toInt(); ++v)
-            r << QString::number(v).rightJustified(casas, '0');
-    }
-    return r;
-}
+using listas_tribunal::codigos;
 
 // The application groups of a list, but "0", which the rules accept and the
 // court's table does not hold.

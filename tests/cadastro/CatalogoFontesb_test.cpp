@@ -6,6 +6,7 @@
 
 #include "CatalogoFontes.h"
 #include "ExecucaoGravada.h"
+#include "ListasTribunal.h"
 
 #include <gtest/gtest.h>
 
@@ -843,41 +844,6 @@ QStringList lista(const QString &texto)
     return expande(QString(texto).replace(", ", " "));
 }
 
-// The codes of a composed detail list as the court's table reads: first
-// digits, sources each with complement 0000 but the pairs excepted, then the
-// further complements of the sources in brackets.
-QStringList compostos(const QString &texto)
-{
-    QString digitos = texto.section("first digit ", 1).section(';', 0, 0);
-    const QStringList primeiros = digitos.replace(" or ", ", ").split(", ");
-    const QStringList fontes = lista(texto.section("; sources ", 1).section(';', 0, 0));
-    const QStringList excecoes =
-        lista(texto.section(" except ", 1).section(". Further complements: ", 0, 0));
-    std::set<QString> codigos;
-    for (const QString &d : primeiros)
-        for (const QString &f : fontes)
-            if (!excecoes.contains(d + f))
-                codigos.insert(d + f + "0000");
-    QString outros = texto.section("Further complements: ", 1);
-    outros.chop(1); // the final point
-    for (const QString &item : outros.split("; ")) {
-        const QStringList complementos = lista(item.section(" (", 0, 0));
-        const QStringList dasFontes = lista(item.section(" (", 1).section(')', 0, 0));
-        for (const QString &d : primeiros)
-            for (const QString &f : dasFontes)
-                for (const QString &c : complementos)
-                    codigos.insert(d + f + c);
-    }
-    return QStringList(codigos.begin(), codigos.end());
-}
-
-QStringList quatroDigitos(QStringList codigos)
-{
-    for (QString &c : codigos)
-        c = c.rightJustified(4, '0');
-    return codigos;
-}
-
 // The national complements of 2022 with "0" (C26) and of 2023 (C28).
 const QString kC26 = "0, 1001, 1002, 1070, 1111, 1121-1125, 1131, 1132, 1141, 1151, 2111, "
                      "2121-2125, 2131, 2132, 2141, 2151, 3110, 3120";
@@ -910,16 +876,20 @@ TEST(CatalogoFontesB, ListasDosTribunaisTOSEBA)
         "Further complements: 1001, 1002 (500); 1070 (540-542); 1111, 1121, 1122, 1124, 1131, "
         "1132, 1141, 1151 (800); 1401 (898); 2111, 2121, 2122, 2124, 2131, 2132, 2141, 2151 (801); "
         "3110 (599, 659, 669, 706); 3120, 3210, 3220 (599, 659, 669); 7071, 7072 (707).";
+    // SE's detail codes, eight digits each.
+    const auto detalhesSE = [](const QString &lista) {
+        return listas_tribunal::comDigitos(listas_tribunal::compostos(lista), 8);
+    };
     const ChavesDeUmPasso casos[] = {
         {"TO", catalogo::secaoTO, 2022, Gravador::GravaFoncodigo,
-         quatroDigitos(lista(kC26 + ", 9010-9020")), 37},
+         listas_tribunal::codigos(kC26 + ", 9010-9020", 4), 37},
         {"TO", catalogo::secaoTO, 2025, Gravador::GravaFoncodigo,
-         quatroDigitos(lista(kC26 + ", 9010-9020")), 37},
-        {"SE", catalogo::secaoSE, 2020, Gravador::GravaFonro, compostos(se2020), 194},
-        {"SE", catalogo::secaoSE, 2021, Gravador::GravaFonro, compostos(se2020), 194},
-        {"SE", catalogo::secaoSE, 2022, Gravador::GravaFonro, compostos(se2022), 297},
-        {"SE", catalogo::secaoSE, 2023, Gravador::GravaFonro, compostos(se2023), 333},
-        {"SE", catalogo::secaoSE, 2030, Gravador::GravaFonro, compostos(se2023), 333},
+         listas_tribunal::codigos(kC26 + ", 9010-9020", 4), 37},
+        {"SE", catalogo::secaoSE, 2020, Gravador::GravaFonro, detalhesSE(se2020), 194},
+        {"SE", catalogo::secaoSE, 2021, Gravador::GravaFonro, detalhesSE(se2020), 194},
+        {"SE", catalogo::secaoSE, 2022, Gravador::GravaFonro, detalhesSE(se2022), 297},
+        {"SE", catalogo::secaoSE, 2023, Gravador::GravaFonro, detalhesSE(se2023), 333},
+        {"SE", catalogo::secaoSE, 2030, Gravador::GravaFonro, detalhesSE(se2023), 333},
         {"BA", catalogo::secaoBA, 2023, Gravador::GravaFonro, lista(kC26 + ", 3210, 3220"), 28},
         {"BA", catalogo::secaoBA, 2024, Gravador::GravaFonro, lista(kC26 + ", 3210, 3220"), 28},
     };

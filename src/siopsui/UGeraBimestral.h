@@ -124,6 +124,9 @@ private:
     void MostraFalha(const FalhaGeracao &falha);
     // How the last run ended: the box of success and the reports asked
     // for, or the failure.
+    // The checks that read the databases before a run; false when one
+    // refused it (and told the user why). Raises what a read raised.
+    bool VerificaAntesDeGerar();
     void MostraResultado();
     void abreAguarde();
     TQxGauge *medidor(Medidor m) const;

@@ -1,9 +1,40 @@
+#include "SqlConnection.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdlib>
+
+namespace {
+
+// The program's way of waiting for the main thread's database calls (each
+// runs on its connection's thread while the event loop turns), without the
+// box: a test program run with SIOPS_ESPERA_BANCO=1 exercises its calls as
+// the program makes them.
+class EsperaDeTeste : public plat::DbWaiter
+{
+public:
+    bool wait(const plat::DbWait &w) override
+    {
+        QEventLoop laco;
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, &laco, [&] {
+            if (w.done())
+                laco.quit();
+        });
+        relogio.start(2);
+        if (!w.done())
+            laco.exec();
+        return true;
+    }
+    void wake() override {}
+};
+
+} // namespace
 
 // Every test program runs with a real application object (widgets render
 // offscreen), under the locale CTest gives it: C, and again pt_BR. Tests
@@ -18,6 +49,11 @@ int main(int argc, char **argv)
         qputenv("FIREBIRD_LOCK", SIOPS_TEST_LOCK_DIR);
     QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
     QApplication app(argc, argv);
+    EsperaDeTeste espera;
+    if (qEnvironmentVariable("SIOPS_ESPERA_BANCO") == QLatin1String("1"))
+        plat::setMainThreadDbWaiter(&espera);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    plat::setMainThreadDbWaiter(nullptr);
+    return rc;
 }

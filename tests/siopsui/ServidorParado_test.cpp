@@ -5,8 +5,8 @@
 // within a couple of seconds, whatever the server does; nothing is written
 // by halves. And a database missing on the server is missing, not damaged.
 
-#include "JanelasFixture.h"
 #include "ProxyCongelavel.h"
+#include "RelacionarFixture.h"
 #include "ServidorTeste.h"
 
 #include "BaseDados.h"
@@ -39,7 +39,10 @@ namespace {
 const QString interrompida = QStringLiteral(
     "Geração interrompida. Os arquivos que não chegaram a ser gravados ficaram como estavam.");
 
-struct ServidorParado : JanelasFixture
+// A window fixture whose installation is reached through the test run's
+// server, behind a relay that can freeze; the program's waiter, with the
+// box after a second.
+template <class Base> struct NoServidorParado : Base
 {
     const testsupport::ServidorTeste teste = testsupport::ServidorTeste::doAmbiente();
     std::unique_ptr<testsupport::ProxyCongelavel> proxy;
@@ -48,7 +51,7 @@ struct ServidorParado : JanelasFixture
 
     void SetUp() override
     {
-        JanelasFixture::SetUp();
+        Base::SetUp();
         SIOPS_EXIGE_SERVIDOR(teste);
         proxy = std::make_unique<testsupport::ProxyCongelavel>(teste.endereco);
         espera = std::make_unique<EsperaBanco>([] { return 1; });
@@ -59,17 +62,19 @@ struct ServidorParado : JanelasFixture
         plat::setMainThreadDbWaiter(esperaAntes);
         if (proxy)
             proxy->descongela();
-        if (mod) {
-            mod->Conexao.close();
-            mod->ConexaoSeg.close();
+        if (this->mod) {
+            this->mod->Conexao.close();
+            this->mod->ConexaoSeg.close();
         }
-        JanelasFixture::TearDown();
+        Base::TearDown();
     }
 
     // The installation's databases are reached through the server (behind
     // the relay), which finds them where the installation put them.
     void passaAoServidor()
     {
+        auto &inst = this->inst;
+        auto &mod = this->mod;
         plat::Application::endStartup();
         QFile conf(inst.pastaExe() + "GeradorSIOPS.ini");
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
@@ -89,8 +94,8 @@ struct ServidorParado : JanelasFixture
     // The rows of a query on the exercise database, through the server.
     QStringList noServidor(const QString &consulta)
     {
-        return testsupport::rows(teste.endereco + ":" + inst.caminhoExercicio(inst.ano()),
-                                 consulta);
+        return testsupport::rows(
+            teste.endereco + ":" + this->inst.caminhoExercicio(this->inst.ano()), consulta);
     }
 
     // Clicks "Desistir" as soon as the program offers it, in the box of the
@@ -123,6 +128,9 @@ struct ServidorParado : JanelasFixture
         qint64 depois() const { return relogio.elapsed() - em; }
     };
 };
+
+using ServidorParado = NoServidorParado<JanelasFixture>;
+using RelacionarParado = NoServidorParado<FixtureRelacionar>;
 
 } // namespace
 
@@ -226,10 +234,11 @@ TEST_F(ServidorParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
     const QStringList fonte = noServidor("SELECT FONTE_STN FROM DESDIS WHERE FICHA = 202");
     // Given up before the commit nothing is there; given up on the commit,
     // the server applies it whole or not at all.
-    if (msgs.shown[0].text.contains("confirmação"))
+    if (msgs.shown[0].text.contains("confirmação")) {
         EXPECT_TRUE(fonte == QStringList{"null"} || fonte == QStringList{"1.500"});
-    else
+    } else {
         EXPECT_EQ(fonte, QStringList{"null"});
+    }
     msgs.clear();
     w->btnOK->click();
     EXPECT_EQ(msgs.texts(),
@@ -255,4 +264,42 @@ TEST_F(ServidorParado, TheNextExerciseMissingOnTheServerIsMissing)
                            "Arquivos Gerados Com Sucesso!"})
                   .join('\n')
                   .toStdString());
+}
+
+// Saving the relationships while the server is stopped: as for the sources,
+// the save is given up at once and nothing of it reaches the database.
+TEST_F(RelacionarParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
+{
+    preparaBases(false);
+    passaAoServidor();
+    TFRelacionar &j = abre(Pagina::Receita);
+    escolheNaLista(QString(), QStringLiteral("11180111"));
+    j.DBGridR_BIM->selectRow(0); // 105 IPTU
+    tecla(j.DBGridR_BIM, Qt::Key_F2);
+    const int pendentes = j.dados.cdsRECEITA.changeCount();
+    ASSERT_GT(pendentes, 0);
+
+    proxy->congela();
+    msgs.clear();
+    Desistencia desiste(*espera);
+    j.btnOK->click();
+    const qint64 depois = desiste.depois();
+    ASSERT_GE(desiste.em, 1000);
+    EXPECT_LT(depois, 3000);
+    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join('\n').toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith("A gravação foi interrompida"))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), pendentes);
+
+    proxy->descongela();
+    if (!msgs.shown[0].text.contains("confirmação")) {
+        EXPECT_EQ(noServidor("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 105"),
+                  QStringList{"null"});
+    }
+    msgs.clear();
+    j.btnOK->click();
+    EXPECT_EQ(msgs.texts(),
+              QStringList{"Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]"});
+    EXPECT_EQ(noServidor("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 105"),
+              QStringList{"11180111"});
 }

@@ -13,8 +13,7 @@ namespace {
 
 // The program's way of waiting for the main thread's database calls (each
 // runs on its connection's thread while the event loop turns), without the
-// box: a test program run with SIOPS_ESPERA_BANCO=1 exercises its calls as
-// the program makes them.
+// box.
 class EsperaDeTeste : public plat::DbWaiter
 {
 public:
@@ -38,7 +37,10 @@ public:
 
 // Every test program runs with a real application object (widgets render
 // offscreen), under the locale CTest gives it: C, and again pt_BR. Tests
-// that compare formatted numbers set their own separators.
+// that compare formatted numbers set their own separators. Under pt_BR, the
+// users' own configuration, the main thread also waits for its database
+// calls as the program does (SIOPS_ESPERA_BANCO=1 asks for it elsewhere);
+// under C it makes them itself.
 int main(int argc, char **argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -50,7 +52,8 @@ int main(int argc, char **argv)
     QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
     QApplication app(argc, argv);
     EsperaDeTeste espera;
-    if (qEnvironmentVariable("SIOPS_ESPERA_BANCO") == QLatin1String("1"))
+    if (qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("pt_BR")) ||
+        qEnvironmentVariable("SIOPS_ESPERA_BANCO") == QLatin1String("1"))
         plat::setMainThreadDbWaiter(&espera);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();

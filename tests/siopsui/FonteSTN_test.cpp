@@ -711,6 +711,33 @@ TEST_F(FonteSTN, TheDescriptionIsMatchedAsTyped)
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }
 
+// A description longer than the engine can search for: the box takes no
+// more than it can, pattern characters and all, and a text that upper case
+// makes longer still is told in Portuguese, not in the engine's words.
+TEST_F(FonteSTN, ADescriptionTooLongForTheEngine)
+{
+    prepara("MG", false);
+    sql(QString::fromUtf8(kFontes2025));
+    TFrmFonteSTN w;
+    w.show();
+    for (QChar c : {QLatin1Char('a'), QLatin1Char('%')}) {
+        w.Editnome->setText(QString(8192, c));
+        w.Btnlocaliza->click();
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+        EXPECT_EQ(codigos(w), QStringList{});
+    }
+    w.Editnome->setText(QString(8192, QChar(0xFB03))); // "ﬃ", "FFI" in upper case
+    w.Btnlocaliza->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"A descrição digitada é longa demais para a pesquisa. "
+                                        "Digite no máximo 4094 caracteres."});
+    EXPECT_EQ(msgs.shown[0].caption, "Atenção");
+    msgs.clear();
+    w.Editnome->setText(";enfermagem");
+    w.Btnlocaliza->click();
+    EXPECT_EQ(codigos(w), QStringList{"1.604"});
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+}
+
 // In the demo installation each window opens from the menu and saves.
 TEST_F(FonteSTN, TheDemoInstallationOpensAndSavesEachWindow)
 {

@@ -17,6 +17,7 @@
 #include "UAguardeVista.h"
 #include "UdmGeraBimestral.h"
 #include "UdmSIOPS.h"
+#include "WholeFile.h"
 #include "funcoes.h"
 
 #include <QAbstractItemView>
@@ -413,8 +414,12 @@ void TfrmGerarBimestral::GeraArquivos()
         edCaminho->setFocus();
         return;
     }
-
     const Bimestre bimestre = Bimestre::DaLista(cboReferencia->currentIndex(), AnoExercicio());
+    if (!PastaAceitaArquivos(pasta, bimestre, CaminhoArquivos(caminho))) {
+        edCaminho->setFocus();
+        return;
+    }
+
     if (bimestre.sexto()) {
         const QString seguinte = QString::number(bimestre.ano() + 1);
         // Only a database that is not there means a file without the
@@ -463,6 +468,33 @@ void TfrmGerarBimestral::GeraArquivos()
     } fimExecucao{this};
     m_resultado = g.CALCULA_ARQUIVO(m_pedido);
     MostraResultado();
+}
+
+bool TfrmGerarBimestral::PastaAceitaArquivos(const QString &pasta, const Bimestre &bimestre,
+                                             const QString &caminho)
+{
+    // A folder that is there may still take no file (no permission, a disk
+    // that only reads, a special folder such as /proc): told before the
+    // figures are loaded, not by the first file.
+    const QString problema = plat::folderWriteProblem(ResolveCaminhoLocal(pasta));
+    if (!problema.isEmpty()) {
+        Mensagem(QStringLiteral("Não é possível gravar arquivos na pasta \"%1\". %2\rEscolha "
+                                "outra pasta para salvar os arquivos.")
+                     .arg(pasta, problema),
+                 plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
+        return false;
+    }
+    // Nor may a run stop halfway on a name too long for the folder.
+    PedidoGeracao nomes;
+    nomes.bimestre = bimestre;
+    nomes.caminho = caminho;
+    try {
+        _dmGera->VerificaNomesArquivos(nomes);
+    } catch (const plat::Exception &e) {
+        Mensagem(e.message(), plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
+        return false;
+    }
+    return true;
 }
 
 void TfrmGerarBimestral::MostraResultado()

@@ -120,6 +120,11 @@ protected:
 
 private:
     void GeraArquivos();
+    // The existing folder takes new files and the names of every file of
+    // the bimester under `caminho` (the files' path prefix) fit there;
+    // otherwise the user is told why and nothing is loaded or written.
+    bool PastaAceitaArquivos(const QString &pasta, const Bimestre &bimestre,
+                             const QString &caminho);
     // One failure, one message: a run given up only says so in the window.
     void MostraFalha(const FalhaGeracao &falha);
     // How the last run ended: the box of success and the reports asked

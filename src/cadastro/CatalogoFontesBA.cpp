@@ -8,7 +8,8 @@ using namespace listas;
 
 // From 2023 the detail codes are "0" and the national complements of 2023
 // ("1001" to "3220"), as RS writes them, with their national texts; "3220",
-// the last of them, marks the step as done.
+// the last of them, marks the step as done. "2122" is among them, as for RS,
+// although the BA detail rule leaves it out.
 
 namespace {
 

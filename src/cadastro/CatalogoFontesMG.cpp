@@ -68,7 +68,9 @@ LinhasMontadas grupos2022()
 }
 
 // Each group with its name only, so that its code "000" takes the name. Up
-// to 2019 "060" is written apart, on every call, before the block's probe.
+// to 2019 "060" is written apart, on every call, before the block's probe:
+// on the block's first run its own clean-up takes the standard code of
+// "060" away again where nothing uses it, and the next call writes it back.
 LinhasMontadas aplicacoes(int exercicio)
 {
     LinhasMontadas r;
@@ -134,8 +136,9 @@ void escreve(Execucao &e, const Bloco &b, int exercicio)
 }
 
 // From 2023 the source groups are the STN groups the MG rule accepts, with
-// their national names; from 2024 the court's table no longer holds "704",
-// which the rule still accepts.
+// their national names: 79 in 2023, 80 from 2024, when the court's table
+// holds "720" and "721" besides and no longer "704", which the rule still
+// accepts.
 LinhasMontadas grupos2023(int exercicio)
 {
     QMap<QString, QString> nomes;

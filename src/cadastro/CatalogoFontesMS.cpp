@@ -78,18 +78,27 @@ const Linha kGrupos[] = {
     {"2", "", "Recursos do Tesouro - Exercícios Anteriores"},
 };
 
-// FONCODIGO rows of sub-parts c to e: TIPO "P", VINCULADO "S" for "18" and
-// "19" and blank for the others.
+// FONCODIGO rows of sub-parts b to e: TIPO "P", VINCULADO "S" for "59" and
+// "62" (b) and for "18" and "19" (c and e), blank for the others.
 LinhasMontadas foncodigos(const Rol &rol)
 {
     LinhasMontadas r;
     for (const Rol::Chave &k : rol.chaves()) {
-        const bool vinculado = k.codigo == "18" || k.codigo == "19";
+        const bool vinculado =
+            k.codigo == "18" || k.codigo == "19" || k.codigo == "59" || k.codigo == "62";
         r.adiciona(QString::fromLatin1(k.codigo), QStringLiteral("P"), QString::fromUtf8(k.texto),
                    vinculado ? QStringLiteral("S") : QString());
     }
     return r;
 }
+
+// Sub-part b (2022): five source codes that the MS code rule accepts from
+// 2021. The court names them in words we do not hold: plain descriptions.
+// Its probe looks for "AGS" in the text of "59", which a plain text never
+// holds: unless a stored text of "59" holds it, the sub-part runs again on
+// every call, where a stored text stays and TIPO and VINCULADO are set again
+// to the same values.
+const char *const kCodigos2022[] = {"59", "62", "63", "64", "66"};
 
 // Sub-part c (every exercise): the source codes the MS code rule lists for
 // 2019, "00" to "94". The court names them, but for "00" and for "54", the
@@ -145,8 +154,10 @@ void bloco2019(Execucao &e, int exercicio)
     }
 
     e.passo(QStringLiteral("SELECT * FROM FONCODIGO"), {});
-    // b (2022, "59", "62", "63", "64", "66") is not included: the texts of
-    // its codes are not known here, and its marker is the text of "59".
+    if (exercicio == 2022 &&
+        e.linhas(QStringLiteral("SELECT 1 FROM FONCODIGO WHERE (FONCODIGO = '59') and "
+                                "upper(FONCODIGODESC) LIKE '%AGS%' ")) == 0)
+        e.grava(Gravador::GravaFoncodigo, foncodigos(Rol(kCodigos2022, textoCodigo)).linhas());
     if (e.linhas(QStringLiteral(
             "SELECT 1 FROM FONCODIGO WHERE  FONCODIGO = '54' AND  UPPER(FONCODIGODESC) = "
             "'TRANSFERÊNCIAS FUNDO A FUNDO DE RECURSOS DO SUS PROVENIENTES DOS GOVERNOS "

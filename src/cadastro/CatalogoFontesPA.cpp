@@ -31,10 +31,11 @@ const regras::Conjunto &lista(int exercicio)
     return *regras::listaFonro(QStringLiteral("PA"), exercicio);
 }
 
-// 2018: the codes of the current exercise ("1001" to "1990"), then for each
-// the code of the previous exercises: "2", its source and the year of origin
-// 2017. Those of sources "970", "980" and "990" are written as well, though
-// the rule lists these sources under "1" only.
+// 2018: the 43 codes of the current exercise ("1001" to "1990"), then for
+// each the code of the previous exercises: "2", its source and the year of
+// origin 2017. Those of sources "970", "980" and "990" are written as well,
+// though the rule lists these sources under "1" only. Its probe counts every
+// FONRO row: it writes into an empty table only.
 LinhasMontadas linhas2018()
 {
     std::vector<Valor> correntes = lista(2018).valores();
@@ -59,8 +60,9 @@ LinhasMontadas linhas(const std::vector<Valor> &codigos)
     return r;
 }
 
-// 2020: ascending, but the six codes of source 111 with a national
-// complement ("11111111" to "11113120") come last, followed by the marker.
+// 2020: the rule's 150 codes ascending, but the six of source 111 with a
+// national complement ("11111111" to "11113120") come last, followed by the
+// marker.
 LinhasMontadas linhas2020()
 {
     std::vector<Valor> codigos = lista(2020).valores();

@@ -9,14 +9,18 @@
 // that the rules accept is no row of the court's table. The application
 // groups of 2019 and 2020 are the list the rules accept for 2018: the rules'
 // list from 2019 is the court's table of 2021. The court names most rows in
-// words we do not hold: plain descriptions.
+// words we do not hold: plain descriptions. Source groups: 22 in 2014 ("001"
+// to "011" and "901" to "911", with their types), 44 in 2019, 51 in 2020
+// and 54 in 2021; application groups: 26 in 2014, 28 in 2019 and 2020, 31
+// in 2021 and 9 from 2022; detail codes: 13 from 2023.
 //
 // Not included, as a part of a table in a user's database would be worse
 // than none:
 // - 2018, the whole block: its 22 application groups are given only by their
 //   count and ends (the rules' list of 2018 holds 28, the table of 2019 and
 //   2020), and its marker, group "960", would close the block for good;
-// - the detail codes of 2020 to 2022, given only by their count and ends.
+// - the detail codes of 2020 to 2022 (12, 13 and 9 rows), given only by
+//   their count and ends.
 namespace catalogo {
 
 using namespace listas;
@@ -40,7 +44,8 @@ QString tipo2014(regras::Valor grupo)
 }
 
 // From 2021 the groups "118" and "129" are the VAAT's, and their text says
-// so: it is what marks the table of 2021 as written.
+// so ("Fonte de Recursos 118 - VAAT" on a new row): it is what marks the
+// table of 2021 as written.
 LinhasMontadas grupos(int exercicio, bool comTipo)
 {
     LinhasMontadas r;
@@ -152,7 +157,9 @@ void bloco2020(Execucao &e)
 
 // Done when both VAAT groups are there with their text; otherwise the rows
 // go into the result of the last marker looked for, so that a stored group
-// keeps what it holds.
+// keeps what it holds. A stored "118" or "129" keeps its text too: where
+// that text does not speak of the VAAT, the step runs again on every call
+// and adds only the groups still missing.
 void grupos2021(Execucao &e)
 {
     PassoFechadoAoFim fim(e);
@@ -196,6 +203,7 @@ void corpo(Execucao &e, int ano)
     } else if (ano == 2018) {
         // Not included (above).
     } else if (ano == 2019) {
+        // No probe: written, and the box shown, on every call.
         e.bloco([&] { bloco2019(e); });
         e.avisa(QStringLiteral("TABELA DE FONTE DE RECURSO E CODIGO DE APLICAÇÃO FORAM "
                                "ATUALIZADOS PARA A TABELA DO SAGRES 2019!"));

@@ -7,8 +7,9 @@
 // three-digit source and four detail digits. They are the codes the SE
 // detail rule accepts in the exercise, so the rule's tables serve both;
 // ascending they run through the source-and-detail pairs under "1", then the
-// same pairs under "2" (and "9" from 2022), as the court lists them. The
-// court names them in words we do not hold: plain descriptions.
+// same pairs under "2" (and "9" from 2022), as the court lists them: 194 in
+// 2020 and 2021, 297 in 2022, 333 from 2023. The court names them in words
+// we do not hold: plain descriptions.
 namespace catalogo {
 
 using namespace listas;

@@ -9,8 +9,9 @@ namespace {
 
 const Linha kFonro[1] = {{"0"}};
 
-// The source codes: the national complements of 2022 ("1001" to "3120") with
-// "0000" and the court's own "9010" to "9020". Their texts, but that of
+// The source codes from 2022, 37 rows as the TO source-code rule lists them:
+// "0000" ("SEM MARCADOR"), the national complements of 2022 ("1001" to
+// "3120") and the court's own "9010" to "9020". Their texts, but that of
 // "0000", are the court's words we do not hold: plain descriptions.
 Rol codigosTO()
 {

@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <QSet>
+
 #include <map>
 
 namespace FontesSTN {
@@ -99,6 +101,7 @@ struct Listas
     std::map<int, QStringList> codigos;
     std::map<int, std::set<std::int32_t>> chaves;
     std::map<int, std::set<std::int32_t>> complementos;
+    std::map<int, QSet<QString>> conjuntos; // the codes, for looking one up
 
     Listas()
     {
@@ -111,8 +114,10 @@ struct Listas
         codigos[2023] = comPrefixos(fontes2023(), novos);
         codigos[2024] = comPrefixos(fontes2024(), novos);
         for (const auto &[ano, lista] : codigos)
-            for (const QString &c : lista)
+            for (const QString &c : lista) {
                 chaves[ano].insert(chave(c));
+                conjuntos[ano].insert(c);
+            }
 
         const QStringList c2020 = expande("1111 1121-1125 1131 1132 1141 1151 2111 2121-2125 2131 "
                                           "2132 2141 2151 3110 3120");
@@ -131,6 +136,14 @@ const Listas &listas()
 {
     static const Listas l;
     return l;
+}
+
+const QSet<QString> &conjunto(int exercicio)
+{
+    static const QSet<QString> vazio;
+    const auto &m = listas().conjuntos;
+    auto it = m.find(anoDaLista(exercicio));
+    return it == m.end() ? vazio : it->second;
 }
 
 } // namespace
@@ -181,12 +194,40 @@ const std::set<std::int32_t> &complementos(int exercicio)
 
 QString CondicaoSemFonte(const QString &alias)
 {
-    return QStringLiteral("(TRIM(%1.FONTE_STN) = '' OR %1.FONTE_STN IS NULL)").arg(alias);
+    // The engine's TRIM takes blanks only: every other white space of the
+    // code page becomes a blank first.
+    QString codigo = alias + QStringLiteral(".FONTE_STN");
+    for (int c : {9, 10, 11, 12, 13, 160})
+        codigo = QStringLiteral("REPLACE(%1, ASCII_CHAR(%2), ' ')").arg(codigo).arg(c);
+    return QStringLiteral("(%1.FONTE_STN IS NULL OR TRIM(%2) = '')").arg(alias, codigo);
 }
 
 bool SemFonte(const QString &fonte)
 {
     return fonte.trimmed().isEmpty();
+}
+
+QString CondicaoSemFonteDoExercicio(const QString &alias, int exercicio)
+{
+    const QStringList &lista = codigos(exercicio);
+    if (lista.isEmpty())
+        return CondicaoSemFonte(alias);
+    // A code of white space is in no list.
+    return QStringLiteral("(%1.FONTE_STN IS NULL OR %1.FONTE_STN NOT IN ('%2'))")
+        .arg(alias, lista.join(QStringLiteral("', '")));
+}
+
+bool SemFonteDoExercicio(const QString &fonte, int exercicio)
+{
+    if (SemFonte(fonte))
+        return true;
+    const QSet<QString> &lista = conjunto(exercicio);
+    if (lista.isEmpty())
+        return false;
+    QString codigo = fonte;
+    while (codigo.endsWith(QLatin1Char(' ')))
+        codigo.chop(1);
+    return !lista.contains(codigo);
 }
 
 } // namespace FontesSTN

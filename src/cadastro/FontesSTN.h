@@ -22,12 +22,21 @@ const std::set<std::int32_t> &chaves(int exercicio);
 // Valid complements of an exercise (empty before 2020).
 const std::set<std::int32_t> &complementos(int exercicio);
 
-// A row lacks its source when FONTE_STN is null or holds only blanks: a
-// blank code matches no source and its figures would silently drop out of
-// every source line. The SQL condition on the table of the given alias, in
-// brackets ("(TRIM(D.FONTE_STN) = '' OR D.FONTE_STN IS NULL)"), and the same
-// test on a value read from such a row (a null reads as empty).
+// A row lacks its source when FONTE_STN is null or holds only white space
+// (blanks, tabs, line breaks, no-break spaces): such a code matches no source
+// and its figures would silently drop out of every source line. The SQL
+// condition on the table of the given alias, in brackets, and the same test
+// on a value read from such a row (a null reads as empty).
 QString CondicaoSemFonte(const QString &alias);
 bool SemFonte(const QString &fonte);
+
+// A row has no source of the exercise when it lacks one or when its code is
+// not one of the exercise's national codes written in full ("1.600",
+// "1.214.0000"), which is how the generation matches them: the figures of
+// "9.999", of "1600" or of a 2021 code in 2022 fall out of every file too.
+// Blanks after the code do not count, as the database ignores them when it
+// compares texts. Before 2019 there is no list, and any code is a source.
+QString CondicaoSemFonteDoExercicio(const QString &alias, int exercicio);
+bool SemFonteDoExercicio(const QString &fonte, int exercicio);
 
 } // namespace FontesSTN

@@ -134,10 +134,7 @@ QString LikeFilter::literal(const QString &text)
 QString LikeFilter::like(const QString &expression, const QString &pattern)
 {
     m_patterns << pattern;
-    // The longest VARCHAR a UTF-8 connection can take; a longer pattern
-    // fails in the engine as any too long value does.
-    constexpr qsizetype kMaxChars = 8191;
-    const qsizetype len = std::clamp<qsizetype>(pattern.size(), 1, kMaxChars);
+    const qsizetype len = std::clamp<qsizetype>(pattern.size(), 1, maxPattern);
     return QStringLiteral("%1 LIKE CAST(:LIKE%2 AS VARCHAR(%3)) ESCAPE '\\'")
         .arg(expression)
         .arg(m_patterns.size())
@@ -148,6 +145,14 @@ void LikeFilter::bind(Params &params) const
 {
     for (qsizetype i = 0; i < m_patterns.size(); ++i)
         params.set(QStringLiteral("LIKE%1").arg(i + 1), m_patterns[i], FieldType::String);
+}
+
+bool LikeFilter::fits() const
+{
+    for (const QString &p : m_patterns)
+        if (p.size() > maxPattern)
+            return false;
+    return true;
 }
 
 } // namespace plat

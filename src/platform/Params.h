@@ -69,6 +69,10 @@ QString quotedSql(const QString &text);
 class LikeFilter
 {
 public:
+    // The longest pattern a condition takes, in characters: the longest
+    // VARCHAR a UTF-8 connection can carry. A longer one would fail in the
+    // engine as a truncation, so the caller asks fits() before it runs.
+    static constexpr qsizetype maxPattern = 8191;
     // The text as a pattern that matches only itself.
     static QString literal(const QString &text);
     // "<expression> LIKE CAST(:LIKEn AS VARCHAR(len)) ESCAPE ...": the cast
@@ -77,6 +81,8 @@ public:
     // Gives the statement's parameters their values (after its text is set,
     // which makes the parameter list).
     void bind(Params &params) const;
+    // Every pattern made so far is within maxPattern.
+    bool fits() const;
 
 private:
     QStringList m_patterns;

@@ -19,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -427,6 +428,57 @@ void copyWholeFile(const QString &from, const QString &to)
         throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
                             .arg(QDir::toNativeSeparators(from), source.errorString()));
     writeWholeFile(to, bytes);
+}
+
+namespace {
+
+long systemLimit(const QByteArray &folder, int name, long fallback)
+{
+    const long v = ::pathconf(folder.constData(), name);
+    return v > 0 ? v : fallback;
+}
+
+} // namespace
+
+QString fileNameProblem(const QString &target)
+{
+    const QFileInfo fi(target);
+    const QByteArray folder = encoded(fi.absolutePath());
+    const qsizetype name = encoded(fi.fileName()).size();
+    const long nameMax = systemLimit(folder, _PC_NAME_MAX, NAME_MAX);
+    if (name > nameMax)
+        return QStringLiteral("O nome do arquivo tem %1 bytes; a pasta aceita nomes de até %2 "
+                              "bytes.")
+            .arg(name)
+            .arg(nameMax);
+    // The temporary file may take a longer name than the target's; the
+    // limit counts the closing null byte.
+    const qsizetype temporary = encoded(temporaryPrefix(fi)).size() + 6 + 4;
+    const qsizetype path = folder.size() + 1 + name;
+    const qsizetype pathMax =
+        systemLimit(folder, _PC_PATH_MAX, PATH_MAX) - 1 - std::max<qsizetype>(0, temporary - name);
+    if (path > pathMax)
+        return QStringLiteral("O caminho do arquivo tem %1 bytes; o sistema aceita caminhos de "
+                              "até %2 bytes.")
+            .arg(path)
+            .arg(pathMax);
+    return {};
+}
+
+QString folderWriteProblem(const QString &folder)
+{
+    try {
+        // Not committed: it leaves nothing behind.
+        WholeFile probe(QDir(folder).filePath(QStringLiteral(".gravacao")));
+    } catch (const EFileWriteError &e) {
+        // A folder that is there but takes no new file (/proc) answers that
+        // there is no such file or folder.
+        if (e.systemError() == ENOENT)
+            return QStringLiteral("A pasta não aceita arquivos novos. (código %1 do sistema)")
+                .arg(ENOENT);
+        return e.reason();
+    }
+    return {};
 }
 
 namespace testing {

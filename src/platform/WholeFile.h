@@ -82,6 +82,19 @@ void writeWholeFile(const QString &path, const QByteArray &bytes,
 // plat::Exception "Não foi possível ler o arquivo "<file>": <reason>".
 void copyWholeFile(const QString &from, const QString &to);
 
+// Why a file of this name cannot be made in its folder as far as the length
+// of its name goes, in Portuguese, or empty: the name within what the
+// folder's file system takes (255 bytes on most), and the whole path, with
+// that of the temporary file written beside it, within the system's limit.
+// Names are counted in the bytes they take on disk. The folder must exist.
+QString fileNameProblem(const QString &target);
+
+// Why no file can be made in an existing folder, in Portuguese, or empty
+// when one can. Tried by making a temporary file there as a write does, then
+// dropping it: permission bits alone do not tell, as root passes them all
+// and a special file system such as /proc refuses what they allow.
+QString folderWriteProblem(const QString &folder);
+
 namespace testing {
 // Makes the writes of this unit fail with "no space left" once that many
 // bytes have been written, as a full disk would; a negative count ends it.

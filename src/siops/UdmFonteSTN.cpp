@@ -90,6 +90,19 @@ QString TdmFonteSTN::CondicoesPesquisa(const QString &codigo, const QString &des
     return condicoes.join(QStringLiteral(" AND "));
 }
 
+QString TdmFonteSTN::ProblemaDescricao(const QString &descricao)
+{
+    // The box holds no more than the engine takes, but upper case may make
+    // a text longer (the ligature "ﬃ" is "FFI").
+    plat::LikeFilter filtro;
+    CondicoesPesquisa(QString(), descricao, filtro);
+    if (filtro.fits())
+        return {};
+    return QStringLiteral("A descrição digitada é longa demais para a pesquisa. Digite no "
+                          "máximo %1 caracteres.")
+        .arg(MaxDescricao);
+}
+
 QString TdmFonteSTN::SqlPesquisa(const QString &condicoes, const QString &filtroEntidade)
 {
     QString sql = QStringLiteral("SELECT * FROM FONTE_STN ");
@@ -121,6 +134,9 @@ void TdmFonteSTN::Localiza(const QString &codigo, const QString &descricao, bool
     // before any row is fetched.
     dm->clVerificacoesCadastro();
     plat::LikeFilter filtro;
+    const QString problema = ProblemaDescricao(descricao);
+    if (!problema.isEmpty())
+        throw plat::Exception(problema);
     const QString condicoes = CondicoesPesquisa(codigo, descricao, filtro);
     FiltraFontesValidas(somenteValidas);
     CDSFonteSTN.close();

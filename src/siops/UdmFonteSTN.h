@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "Params.h"
 
 #include <QString>
 
@@ -26,9 +27,18 @@ public:
     // The engine's mask of an STN source code ("9.999;1;" or "9.999.9999;1;").
     static QString MascaraFonte();
 
+    // The longest description the search takes: searched for anywhere in
+    // the names, it goes to the engine between two "%" with each pattern
+    // character escaped, so at most twice its length and two.
+    static constexpr int MaxDescricao = int((plat::LikeFilter::maxPattern - 2) / 2);
+    // What the user reads when the description cannot be searched for as it
+    // is (upper case may lengthen it), or empty.
+    static QString ProblemaDescricao(const QString &descricao);
+
     // The search: the conditions of the typed code (as the masked box shows
     // it, blanks where nothing was typed) and description, the validity
-    // filter, then the entity's rows in code order.
+    // filter, then the entity's rows in code order. A description too long
+    // for the engine raises plat::Exception with ProblemaDescricao.
     void Localiza(const QString &codigo, const QString &descricao, bool somenteValidas);
     // Client-side filter on the rows fetched (run before every opening and
     // when the box is clicked).

@@ -319,6 +319,7 @@ TdmGeraBimestral::gruposDespesa(const PedidoGeracao &p) const
 void TdmGeraBimestral::GERA_ARQUIVOS(const PedidoGeracao &p)
 {
     using M = ITelaGeracao::Medidor;
+    VerificaNomesArquivos(p);
 
     const QString tituloReceita = QStringLiteral("Previsão e Execução das Receitas Orçamentárias ");
     ATUALIZA_ESTATUS(p, tituloReceita, QStringLiteral("2"));

@@ -151,6 +151,14 @@ public:
     };
     std::vector<GrupoDespesa> gruposDespesa(const PedidoGeracao &p) const;
 
+    // Every file a run of the request may write, in the order written (an
+    // expense group's file is written only when the group has rows).
+    std::vector<QString> ArquivosDaGeracao(const PedidoGeracao &p) const;
+    // Raises plat::Exception, naming the file, when the name of one of them
+    // is too long for its folder: checked before any is written, so that a
+    // run never stops halfway for it.
+    void VerificaNomesArquivos(const PedidoGeracao &p) const;
+
     // Loads a SIOPS catalogue file of the table-definition folder into a
     // dataset of the five catalogue fields, sorted by CODIGO. Raises
     // plat::EDatabaseError when the file is missing, unreadable or lacks a

@@ -6,9 +6,13 @@
 #include "TrataErros.h"
 
 #include "BaseDados.h"
+#include "Exceptions.h"
 #include "UArquivoIMPT.h"
 #include "UdmSIOPS.h"
+#include "WholeFile.h"
 #include "funcoes.h"
+
+#include <QFileInfo>
 
 using ArquivoIMPT::Arquivo;
 using ArquivoIMPT::Registro;
@@ -52,6 +56,32 @@ struct Coluna
     const char16_t *titulo;
 };
 
+// The titles of the files that are one per table.
+const char16_t *const kTituloReceita = u"Previsão e Execução das Receitas Orçamentárias";
+const char16_t *const kTituloRapCancelados = u"Despesa Custeada Restos a Pagar Cancelados";
+const char16_t *const kTituloLimiteNaoCumprido = u"Despesa Custeada Limite Não Cumprido";
+const char16_t *const kTituloDispCaixa = u"Disponibilidade de Caixa";
+const char16_t *const kTituloConsorcio =
+    u"Despesa por Fonte de Recursos - Executadas em Consórcios Públicos";
+
+// The subfunction groups of every expense table: the end of each file's
+// title and the condition added to the table's.
+struct Subfuncao
+{
+    const char16_t *nome;
+    const char *condicao;
+};
+const Subfuncao kSubfuncoes[] = {
+    {u"Administrativas", " AND SUBFUNCAO LIKE '12%' "},
+    {u"301 Atenção Básica", " AND SUBFUNCAO = '301' "},
+    {u"302 Assistência Hospitalar Ambulatorial", " AND SUBFUNCAO = '302' "},
+    {u"303 Suporte Profilático Terapêutico", " AND SUBFUNCAO = '303' "},
+    {u"304 Vigilância sanitária", " AND SUBFUNCAO = '304' "},
+    {u"305 Vigilância Epidemiológica", " AND SUBFUNCAO = '305' "},
+    {u"306 Alimentação Nutrição", " AND SUBFUNCAO = '306' "},
+    {u"Informações complementares", " AND NOT(SUBFUNCAO LIKE '12%') AND NOT(SUBFUNCAO LIKE '3%') "},
+};
+
 } // namespace
 
 QString TdmGeraBimestral::Retorna_codigo_Linha(const QString &campo, int seq)
@@ -89,6 +119,33 @@ QString TdmGeraBimestral::nomeArquivo(const PedidoGeracao &p, const QString &tit
     // The folder may have been typed in another letter case than it has on disk.
     return ResolveCaminhoLocal(p.caminho) + p.bimestre.prefixoArquivos() + titulo +
            QStringLiteral(".IMPT");
+}
+
+std::vector<QString> TdmGeraBimestral::ArquivosDaGeracao(const PedidoGeracao &p) const
+{
+    std::vector<QString> nomes{nomeArquivo(p, QString::fromUtf16(kTituloReceita))};
+    for (const GrupoDespesa &g : gruposDespesa(p))
+        for (const Subfuncao &s : kSubfuncoes)
+            nomes.push_back(nomeArquivo(p, g.titulo + QString::fromUtf16(s.nome)));
+    for (const char16_t *titulo :
+         {kTituloRapCancelados, kTituloLimiteNaoCumprido, kTituloDispCaixa, kTituloConsorcio})
+        nomes.push_back(nomeArquivo(p, QString::fromUtf16(titulo)));
+    for (const TabelaPorAno &t : kTabelasPorAno)
+        nomes.push_back(nomeArquivo(p, QString::fromUtf16(t.titulo)));
+    return nomes;
+}
+
+void TdmGeraBimestral::VerificaNomesArquivos(const PedidoGeracao &p) const
+{
+    for (const QString &nome : ArquivosDaGeracao(p)) {
+        const QString problema = plat::fileNameProblem(nome);
+        if (!problema.isEmpty())
+            throw plat::Exception(
+                QStringLiteral("Não é possível gravar o arquivo \"%1\": %2\rNenhum arquivo foi "
+                               "gravado. Escolha uma pasta de caminho mais curto ou encurte o "
+                               "início dos nomes dos arquivos.")
+                    .arg(QFileInfo(nome).fileName(), problema));
+    }
 }
 
 bool TdmGeraBimestral::localizaCatalogo(ClientDataSet &catalogo, const Variant &codigo)
@@ -166,7 +223,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA(const PedidoGeracao &p)
         }
     }
 
-    Arquivo arq(nomeArquivo(p, QStringLiteral("Previsão e Execução das Receitas Orçamentárias")));
+    Arquivo arq(nomeArquivo(p, QString::fromUtf16(kTituloReceita)));
     out.setIndexFieldNames(QStringLiteral("CODIGO"));
     for (out.first(); !out.eof(); out.next()) {
         Registro r;
@@ -192,22 +249,6 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA(const PedidoGeracao &p)
 void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, int tipo,
                                                const QString &condicao, const QString &titulo)
 {
-    struct Grupo
-    {
-        const char16_t *nome;
-        const char *condicao;
-    };
-    static const Grupo grupos[] = {
-        {u"Administrativas", " AND SUBFUNCAO LIKE '12%' "},
-        {u"301 Atenção Básica", " AND SUBFUNCAO = '301' "},
-        {u"302 Assistência Hospitalar Ambulatorial", " AND SUBFUNCAO = '302' "},
-        {u"303 Suporte Profilático Terapêutico", " AND SUBFUNCAO = '303' "},
-        {u"304 Vigilância sanitária", " AND SUBFUNCAO = '304' "},
-        {u"305 Vigilância Epidemiológica", " AND SUBFUNCAO = '305' "},
-        {u"306 Alimentação Nutrição", " AND SUBFUNCAO = '306' "},
-        {u"Informações complementares",
-         " AND NOT(SUBFUNCAO LIKE '12%') AND NOT(SUBFUNCAO LIKE '3%') "},
-    };
     auto posiciona = [&](ClientDataSet &cds, const QString &filtro) {
         cds.setFilter(filtro);
         cds.setFiltered(true);
@@ -216,7 +257,7 @@ void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, int tipo,
     };
     // The subfunction groups are numbered from 11 in the order written.
     int complemento = 11;
-    for (const Grupo &g : grupos) {
+    for (const Subfuncao &g : kSubfuncoes) {
         const QString filtro = condicao + QLatin1String(g.condicao);
         posiciona(cdsDespesa, filtro);
         if (p.bimestre.sexto()) {
@@ -422,13 +463,13 @@ void TdmGeraBimestral::geraTabela52ou53(const PedidoGeracao &p, ClientDataSet &c
 void TdmGeraBimestral::GERA_ARQUIVO_RAP_CANCELADOS(const PedidoGeracao &p)
 {
     geraTabela52ou53(p, cdsRAPCancelados, cdsGeraArquivoRAPCancelados, QStringLiteral("52"),
-                     QStringLiteral("Despesa Custeada Restos a Pagar Cancelados"));
+                     QString::fromUtf16(kTituloRapCancelados));
 }
 
 void TdmGeraBimestral::GERA_ARQUIVO_RAP_NAO_CUMPRIDO(const PedidoGeracao &p)
 {
     geraTabela52ou53(p, cdsRAPNaoCumprido, cdsGeraArquivoRAPNaoCumprido, QStringLiteral("53"),
-                     QStringLiteral("Despesa Custeada Limite Não Cumprido"));
+                     QString::fromUtf16(kTituloLimiteNaoCumprido));
 }
 
 // ----------------------------------------------------------------- numbered tables
@@ -479,7 +520,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_DISP_CAIXA(const PedidoGeracao &p)
         define(out, QStringLiteral("V1"), valorDe(cdsDispCaixa, QStringLiteral("CONSORCIO")));
         out.post();
     }
-    Arquivo arq(nomeArquivo(p, QStringLiteral("Disponibilidade de Caixa")));
+    Arquivo arq(nomeArquivo(p, QString::fromUtf16(kTituloDispCaixa)));
     linhasNumeradas(out, arq, [&](Registro &r) {
         r.bruto(campoV(p, 0, out.fieldByName(QStringLiteral("V0"))->value(), 51,
                        QStringLiteral("Até o Bimestre (Fundo de Saúde)")));
@@ -503,8 +544,7 @@ void TdmGeraBimestral::GERA_ARQUIVO_FONTE_CONSORCIO(const PedidoGeracao &p)
             define(out, v(k), valorDe(cdsFonteCons, v(k)));
         out.post();
     }
-    Arquivo arq(nomeArquivo(
-        p, QStringLiteral("Despesa por Fonte de Recursos - Executadas em Consórcios Públicos")));
+    Arquivo arq(nomeArquivo(p, QString::fromUtf16(kTituloConsorcio)));
     static const Coluna colunas[] = {{56, u"Despesas Empenhadas até o Bimestre"},
                                      {57, u"Despesas Liquidadas até o Bimestre"},
                                      {58, u"Despesas Pagas até o Bimestre"}};

@@ -2,6 +2,7 @@
 
 #include "BaseDados.h"
 #include "CatalogoSIOPS.h"
+#include "ElementosSaude.h"
 #include "Exceptions.h"
 #include "Field.h"
 #include "URelacionarAutomatico.h"
@@ -175,16 +176,10 @@ QString TdmRelacionar::SQL_DESPESA()
 {
     // The elements health spending uses: a budget record of function 10 with
     // the element's five parts, or a commitment of such a record.
-    const QString partes = QStringLiteral(
-        "(Z.CATEGORIA = T.CATEGORIA) AND (Z.GRUPO = T.GRUPO) AND (Z.MODALIDADE = T.MODALIDADE) "
-        "AND (Z.ELEMENTO = T.ELEMENTO) AND (Z.DESDOBRO = T.DESDOBRO)");
     return QStringLiteral("SELECT T.CONTA_SIOPS_2016, T.CATEC, UPPER(T.NOME) AS NOME FROM TABCATEC "
-                          "T WHERE (EXISTS (SELECT 1 FROM DESDIS Z WHERE ") +
-           partes +
-           QStringLiteral(" AND (NOT Z.EXTRA = 'S') AND (Z.FUNCAO = '10'))) OR (EXISTS (SELECT 1 "
-                          "FROM DESPES Z INNER JOIN DESDIS D ON D.FICHA = Z.FICHA WHERE ") +
-           partes +
-           QStringLiteral(" AND (NOT D.EXTRA = 'S') AND (D.FUNCAO = '10'))) ORDER BY T.CATEC");
+                          "T INNER JOIN (") +
+           ElementosDaSaude(QStringLiteral("= '10'")) +
+           QStringLiteral(") U ON U.CATEC = T.CATEC ORDER BY T.CATEC");
 }
 
 QString TdmRelacionar::SQL_DEDUZ()

@@ -1,6 +1,7 @@
 #include "UdmRelatorios.h"
 
 #include "BaseDados.h"
+#include "ElementosSaude.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "Params.h"
@@ -265,6 +266,13 @@ void TdmRelatorio::IMPRIMIR()
 
 // ----------------------------------------------------------------- checks
 
+QString TdmRelatorio::SQL_DESPESA_SEM_RELACIONAMENTO()
+{
+    return QStringLiteral("SELECT COUNT(*) AS TOT FROM TABCATEC T INNER JOIN (") +
+           ElementosDaSaude(QStringLiteral("LIKE '10%'")) +
+           QStringLiteral(") U ON U.CATEC = T.CATEC WHERE (T.CONTA_SIOPS_2016 IS NULL)");
+}
+
 bool TdmRelatorio::VERIFICA_SEM_RELACIONAMENTO(const QString &tipo)
 {
     QString sql, campo, descricao;
@@ -276,15 +284,7 @@ bool TdmRelatorio::VERIFICA_SEM_RELACIONAMENTO(const QString &tipo)
         campo = QStringLiteral("TOT_REC");
         descricao = QStringLiteral("Receita");
     } else {
-        sql = QStringLiteral(
-            "SELECT   COUNT(*) AS TOT FROM TABCATEC AS T WHERE     (      (EXISTS (SELECT Z.CATEC "
-            "FROM DESDIS Z WHERE (Z.CATEGORIA = T.CATEGORIA) AND (Z.GRUPO = T.GRUPO) AND "
-            "(Z.MODALIDADE = T.MODALIDADE) AND (Z.ELEMENTO = T.ELEMENTO) AND (Z.DESDOBRO = "
-            "T.DESDOBRO) AND (NOT Z.EXTRA = 'S') AND (Z.FUNCAO LIKE '10%')))      or      "
-            "(EXISTS (SELECT Z.CATEC FROM DESPES Z INNER JOIN DESDIS D ON D.FICHA = Z.FICHA "
-            "WHERE (Z.CATEGORIA = T.CATEGORIA) AND (Z.GRUPO = T.GRUPO) AND (Z.MODALIDADE = "
-            "T.MODALIDADE) AND (Z.ELEMENTO = T.ELEMENTO) AND (Z.DESDOBRO = T.DESDOBRO) AND (NOT "
-            "D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%')))      ) AND (T.CONTA_SIOPS_2016 IS NULL)");
+        sql = SQL_DESPESA_SEM_RELACIONAMENTO();
         campo = QStringLiteral("TOT");
         descricao = QStringLiteral("Despesa");
     }

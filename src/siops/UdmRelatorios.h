@@ -79,6 +79,9 @@ public:
     // main window's records without a source, or empty) after the fixed
     // conditions.
     static QString SQL_FICHAS_TELA(const QString &filtro);
+    // The count, as TOT, of the expense elements health spending uses that
+    // have no SIOPS line: above 0, no expense report is printed.
+    static QString SQL_DESPESA_SEM_RELACIONAMENTO();
 
 private:
     friend struct TdmRelatorioTeste;

@@ -17,6 +17,7 @@
 #include "UAguardeVista.h"
 #include "UdmGeraBimestral.h"
 #include "UdmSIOPS.h"
+#include "WholeFile.h"
 #include "funcoes.h"
 
 #include <QAbstractItemView>
@@ -418,7 +419,7 @@ void TfrmGerarBimestral::GeraArquivos()
     // answering here gets the same notice and "Desistir" as during the run
     // (the program's waiter), and giving up ends the click as a run given up.
     try {
-        if (!VerificaAntesDeGerar())
+        if (!VerificaAntesDeGerar(pasta))
             return;
     } catch (const plat::EAbort &) {
         MostraFalha({FalhaGeracao::Interrompida, {}});
@@ -443,10 +444,14 @@ void TfrmGerarBimestral::GeraArquivos()
     MostraResultado();
 }
 
-bool TfrmGerarBimestral::VerificaAntesDeGerar()
+bool TfrmGerarBimestral::VerificaAntesDeGerar(const QString &pasta)
 {
     const QString caminho = edCaminho->text();
     const Bimestre bimestre = Bimestre::DaLista(cboReferencia->currentIndex(), AnoExercicio());
+    if (!PastaAceitaArquivos(pasta, bimestre, CaminhoArquivos(caminho))) {
+        edCaminho->setFocus();
+        return false;
+    }
     if (bimestre.sexto()) {
         const QString seguinte = QString::number(bimestre.ano() + 1);
         // Only a database that is not there means a file without the
@@ -475,6 +480,33 @@ bool TfrmGerarBimestral::VerificaAntesDeGerar()
     // Everything the run needs of the program, copied now: the run reads
     // nothing else.
     m_pedido = PedidoGeracao::DoPrograma(bimestre, CaminhoArquivos(caminho));
+    return true;
+}
+
+bool TfrmGerarBimestral::PastaAceitaArquivos(const QString &pasta, const Bimestre &bimestre,
+                                             const QString &caminho)
+{
+    // A folder that is there may still take no file (no permission, a disk
+    // that only reads, a special folder such as /proc): told before the
+    // figures are loaded, not by the first file.
+    const QString problema = plat::folderWriteProblem(ResolveCaminhoLocal(pasta));
+    if (!problema.isEmpty()) {
+        Mensagem(QStringLiteral("Não é possível gravar arquivos na pasta \"%1\". %2\rEscolha "
+                                "outra pasta para salvar os arquivos.")
+                     .arg(pasta, problema),
+                 plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
+        return false;
+    }
+    // Nor may a run stop halfway on a name too long for the folder.
+    PedidoGeracao nomes;
+    nomes.bimestre = bimestre;
+    nomes.caminho = caminho;
+    try {
+        _dmGera->VerificaNomesArquivos(nomes);
+    } catch (const plat::Exception &e) {
+        Mensagem(e.message(), plat::MsgDlgType::Warning, plat::MsgButtons::Ok);
+        return false;
+    }
     return true;
 }
 

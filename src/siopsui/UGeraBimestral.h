@@ -120,13 +120,19 @@ protected:
 
 private:
     void GeraArquivos();
+    // The existing folder takes new files and the names of every file of
+    // the bimester under `caminho` (the files' path prefix) fit there;
+    // otherwise the user is told why and nothing is loaded or written.
+    bool PastaAceitaArquivos(const QString &pasta, const Bimestre &bimestre,
+                             const QString &caminho);
     // One failure, one message: a run given up only says so in the window.
     void MostraFalha(const FalhaGeracao &falha);
     // How the last run ended: the box of success and the reports asked
     // for, or the failure.
-    // The checks that read the databases before a run; false when one
-    // refused it (and told the user why). Raises what a read raised.
-    bool VerificaAntesDeGerar();
+    // The checks before a run, after the folder's name: the folder and the
+    // files' names, then what reads the databases; false when one refused
+    // the run (and told the user why). Raises what a read raised.
+    bool VerificaAntesDeGerar(const QString &pasta);
     void MostraResultado();
     void abreAguarde();
     TQxGauge *medidor(Medidor m) const;

@@ -31,10 +31,17 @@ const QString campoFonte()
     return QStringLiteral("FONTE_STN");
 }
 
+// A code that is not a source of the exercise is no source: its figures
+// would fall out of every file, so it is listed, coloured and given like a
+// missing one.
+bool semFonte(const QString &fonte)
+{
+    return FontesSTN::SemFonteDoExercicio(fonte, ANO_EXERCICIO);
+}
+
 bool semFonte(const plat::ClientDataSet &cds, int linha)
 {
-    return FontesSTN::SemFonte(
-        cds.valueAt(linha, cds.fieldByName(campoFonte())->index()).toString());
+    return semFonte(cds.valueAt(linha, cds.fieldByName(campoFonte())->index()).toString());
 }
 
 } // namespace
@@ -188,7 +195,7 @@ void TfrmRelacionarFONTESTN::DBGrid1KeyDown(int tecla)
     if (!cds.active())
         return;
     LinhaAtual();
-    if (!cds.isEmpty() && !FontesSTN::SemFonte(cds.fieldByName(campoFonte())->asString())) {
+    if (!cds.isEmpty() && !semFonte(cds.fieldByName(campoFonte())->asString())) {
         plat::showMessage(QStringLiteral("Atenção"),
                           QStringLiteral("Caso necessite alterar a FONTE STN da ficha, faça-o "
                                          "pelo módulo Contas"),
@@ -210,6 +217,17 @@ void TfrmRelacionarFONTESTN::SelecionaFonteSTN()
     plat::ClientDataSet &cds = cdsFichas();
     if (cds.isEmpty() || fonte.trimmed().isEmpty())
         return;
+    // The search may list the codes the exercise does not take: none of
+    // them is given, or the record would stay without a source.
+    if (semFonte(fonte)) {
+        plat::showMessage(QStringLiteral("Atenção"),
+                          QStringLiteral("A Fonte STN %1 não é uma fonte do exercício %2. "
+                                         "Escolha outra.")
+                              .arg(fonte.trimmed())
+                              .arg(ANO_EXERCICIO),
+                          plat::MsgIcon::Warning);
+        return;
+    }
     const int linha = DBGrid1->currentIndex().row();
     LinhaAtual();
     cds.edit();

@@ -21,9 +21,10 @@ class DataSetModel;
 
 // The health expense records of the exercise with their national (STN)
 // funding source: F2 gives a record without one its source from the search
-// window, "&Salvar" writes them. Opened by the main window's check before a
-// generation or report, it lists only the records without a source and
-// refuses to go until each has one, however it is closed ("&Fechar", "Sair",
+// window, "&Salvar" writes them. A record whose code is not a source of the
+// exercise counts as one without a source. Opened by the main window's check
+// before a generation or report, it lists only the records without a source
+// and refuses to go until each has one, however it is closed ("&Fechar", "Sair",
 // the title bar, another task), unless the program itself is closing.
 class TfrmRelacionarFONTESTN : public TForm, public IJanelaFilha
 {

@@ -2,24 +2,33 @@
 
 #include "BaseDados.h"
 #include "FontesSTN.h"
+#include "PedidoGeracao.h"
 #include "SqlQuery.h"
 
 namespace TdmPrincipalSIOPS {
 
 QString FILTRO_SEM_FONTE()
 {
-    return QStringLiteral("and ") + FontesSTN::CondicaoSemFonte(QStringLiteral("D")) +
+    return QStringLiteral("and ") +
+           FontesSTN::CondicaoSemFonteDoExercicio(QStringLiteral("D"), AnoExercicio()) +
            QLatin1Char(' ');
 }
 
 int TOT_FONT()
 {
+    // Records are many and the codes in use few: each code is judged once,
+    // by the same rules as the window's, instead of the engine comparing
+    // every record with the exercise's whole list.
     plat::SqlQuery q(&dm->Conexao);
-    q.setSql(QStringLiteral("SELECT DISTINCT COUNT(*) AS TOT_FONT FROM DESDIS D WHERE D.EXTRA = "
-                            "'N' and D.funcao = '10' ") +
-             FILTRO_SEM_FONTE());
+    q.setSql(QStringLiteral("SELECT D.FONTE_STN, COUNT(*) AS REGISTROS FROM DESDIS D WHERE "
+                            "D.EXTRA = 'N' and D.funcao = '10' GROUP BY D.FONTE_STN"));
     q.open();
-    return q.fieldByName(QStringLiteral("TOT_FONT"))->asInteger();
+    const int ano = AnoExercicio();
+    int total = 0;
+    for (; !q.eof(); q.next())
+        if (FontesSTN::SemFonteDoExercicio(q.field(0)->asString(), ano))
+            total += q.field(1)->asInteger();
+    return total;
 }
 
 bool verificaEntidade()

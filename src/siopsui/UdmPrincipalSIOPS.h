@@ -6,8 +6,10 @@
 // generation or a report.
 namespace TdmPrincipalSIOPS {
 
-// Health expense records (function 10) of the budget that still lack their
-// national funding source (null or blank).
+// Health expense records (function 10) of the budget without a national
+// funding source of the exercise: none, only white space, or a code that is
+// not one of the exercise's (FontesSTN::SemFonteDoExercicio). Their figures
+// would fall out of every file.
 int TOT_FONT();
 
 // The same records as the funding-source window's filter (the text after

@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"
+#include "Messages.h"
 #include "UPrincipalSIOPS.h"
 
 #include <QCheckBox>
@@ -104,6 +105,7 @@ TFrmFonteSTN::TFrmFonteSTN(QWidget *parent)
     editcodigo->setMaximumWidth(120);
     Editnome = new QLineEdit(localizar);
     Editnome->setObjectName(QStringLiteral("Editnome"));
+    Editnome->setMaxLength(TdmFonteSTN::MaxDescricao);
     Editnome->setToolTip(
         QStringLiteral("Para pesquisar a palavra em qualquer lugar do texto \n"
                        "digite  a tecla \";\" (ponto e virgula) antes da palavra a ser "
@@ -244,6 +246,12 @@ bool TFrmFonteSTN::eventFilter(QObject *obj, QEvent *event)
 
 void TFrmFonteSTN::BtnlocalizaClick()
 {
+    const QString problema = TdmFonteSTN::ProblemaDescricao(Editnome->text());
+    if (!problema.isEmpty()) {
+        plat::showMessage(QStringLiteral("Atenção"), problema, plat::MsgIcon::Warning);
+        Editnome->setFocus();
+        return;
+    }
     // The box as shown: blanks where no digit was typed.
     dados.Localiza(editcodigo->displayText(), Editnome->text(), ckValido->isChecked());
 }

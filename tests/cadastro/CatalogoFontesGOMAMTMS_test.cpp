@@ -104,14 +104,15 @@ const std::vector<Passo> &passos()
         {"MT", 2023, G::GravaFonro, lista(kMT2023, 7), 30, "0000000", "3220000", nullptr},
         {"MT", 2024, G::GravaFonro, lista(kMT2024, 7), 32, "0000000", "3220000", nullptr},
         {"MT", 2030, G::GravaFonro, lista(kMT2024, 7), 32, "0000000", "3220000", nullptr},
-        // Sub-part c every exercise, then d (2020) and e (2021), whose rows
-        // the catalogue lists itself.
+        // Sub-part c every exercise, after b (2022) and before d (2020) and
+        // e (2021), which list their rows themselves.
         {"MS", 2019, G::GravaFoncodigo, msCodigos, 56, "00", "94", "54"},
         {"MS", 2020, G::GravaFoncodigo, msCodigos + QStringList{"07", "65", "75", "76", "88", "68"},
          62, "00", "68", "54"},
         {"MS", 2021, G::GravaFoncodigo, msCodigos + QStringList{"18", "19", "47", "48", "52", "53"},
          62, "00", "53", "18"},
-        {"MS", 2022, G::GravaFoncodigo, msCodigos, 56, "00", "94", "54"},
+        {"MS", 2022, G::GravaFoncodigo, QStringList{"59", "62", "63", "64", "66"} + msCodigos, 61,
+         "59", "94", "54"},
         // Sub-part h.
         {"MS", 2021, G::GravaVinculo, gruposMS2021(), 65, "002", "000", "036"},
         {"MS", 2022, G::GravaVinculo, gruposMS2021(), 65, "002", "000", "036"},
@@ -214,20 +215,31 @@ TEST(CatalogoFontesGOMAMTMS, TextosEMarcasDosPassos)
             EXPECT_EQ(c.simplesEm(1), c.a != "0000000") << c.a.toStdString();
     }
 
-    // MS: TIPO "P"; VINCULADO "S" for "18" and "19" only; the marker of c in
-    // the capitals its probe looks for; in 2021 e's "18" comes after c's.
+    // MS: TIPO "P"; VINCULADO "S" for "18", "19", "59" and "62" only; the
+    // marker of c in the capitals its probe looks for; in 2021 e's "18"
+    // comes after c's. Every code is one the MS code rule accepts.
     for (int ano : {2019, 2020, 2021, 2022}) {
         SCOPED_TRACE(ano);
         const auto ms = grava("MS", ano, Gravador::GravaFoncodigo);
+        const regras::Conjunto *aceitos = regras::listaCodigo("MS", ano);
+        ASSERT_NE(aceitos, nullptr);
         for (const auto &c : ms) {
             EXPECT_EQ(c.b, "P");
-            EXPECT_EQ(c.d, c.a == "18" || c.a == "19" ? "S" : "") << c.a.toStdString();
+            const bool vinculado = c.a == "18" || c.a == "19" || c.a == "59" || c.a == "62";
+            EXPECT_EQ(c.d, vinculado ? "S" : "") << c.a.toStdString();
+            EXPECT_TRUE(aceitos->contem(c.a.toInt())) << c.a.toStdString();
         }
         EXPECT_EQ(de(ms, "00").c, "Recursos Ordinários");
         EXPECT_EQ(de(ms, "54").c,
                   "TRANSFERÊNCIAS FUNDO A FUNDO DE RECURSOS DO SUS PROVENIENTES DOS "
                   "GOVERNOS MUNICIPAIS");
         EXPECT_EQ(ms.back().a == "53", ano == 2021);
+    }
+    // b (2022): plain texts, which never hold the "AGS" its probe looks for.
+    const auto b2022 = grava("MS", 2022, Gravador::GravaFoncodigo);
+    for (const char *codigo : {"59", "62", "63", "64", "66"}) {
+        EXPECT_TRUE(de(b2022, codigo).simplesEm(2)) << codigo;
+        EXPECT_EQ(de(b2022, codigo).c, QString("Código de Fonte ") + codigo);
     }
     const auto e2021 = grava("MS", 2021, Gravador::GravaFoncodigo);
     EXPECT_EQ(e2021[56].a, "18");
@@ -315,6 +327,36 @@ TEST(CatalogoFontesGOMAMTMS, NumaBaseRealOSegundoAchaOsMarcadores)
         EXPECT_EQ(b.coluna(QString::fromLatin1(c.chaves)), c.esperadas);
         EXPECT_EQ(b.conta(tabela, QString::fromLatin1(c.rasurados)), c.reescreve ? 0 : rasurados);
     }
+}
+
+TEST(CatalogoFontesGOMAMTMS, MS2022GravaOsCincoCodigosEGuardaOTextoDoUsuario)
+{
+    // Sub-part b on an empty table, then again after the user named two of
+    // its codes: its probe finds no "AGS" in a plain text, so it runs again,
+    // and the names stay.
+    const char *const select = "SELECT FONCODIGO, TIPO, FONCODIGODESC, VINCULADO FROM FONCODIGO "
+                               "WHERE FONCODIGO IN ('59', '62', '63', '64', '66') ORDER BY 1";
+    const std::vector<QStringList> escritas = {
+        {"59", "P", "Código de Fonte 59", "S"}, {"62", "P", "Código de Fonte 62", "S"},
+        {"63", "P", "Código de Fonte 63", ""},  {"64", "P", "Código de Fonte 64", ""},
+        {"66", "P", "Código de Fonte 66", ""},
+    };
+    CatalogoBase b("MS", 2022);
+    ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+    EXPECT_EQ(b.linhas(QString::fromLatin1(select)), escritas);
+    EXPECT_EQ(b.conta("FONCODIGO"), 61);
+
+    b.sql("UPDATE FONCODIGO SET FONCODIGODESC = 'Fonte do Municipio' WHERE FONCODIGO = '59';"
+          "UPDATE FONCODIGO SET FONCODIGODESC = 'Convenio Estadual' WHERE FONCODIGO = '64';");
+    std::vector<QStringList> guardadas = escritas;
+    guardadas[0][2] = "Fonte do Municipio";
+    guardadas[3][2] = "Convenio Estadual";
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_TRUE(b.atualiza()) << b.erros.toStdString();
+        EXPECT_EQ(b.linhas(QString::fromLatin1(select)), guardadas);
+        EXPECT_EQ(b.conta("FONCODIGO"), 61);
+    }
+    EXPECT_TRUE(b.mensagens.shown.empty());
 }
 
 TEST(CatalogoFontesGOMAMTMS, BlocoQueFalhaAMeioNaoDeixaNada)

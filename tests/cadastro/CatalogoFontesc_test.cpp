@@ -83,6 +83,8 @@ const char *const kMT720 = "SELECT * FROM FONCODIGO WHERE FONCODIGO = '720' ";
 const char *const kMS605 = "SELECT fongrupo FROM fonGrupo WHERE fonGrupo = '605'";
 const char *const kMS720 = "SELECT fongrupo FROM fonGrupo WHERE fonGrupo = '720'";
 const char *const kMSa = "SELECT 1 FROM FONGRUPO WHERE FONGRUPO IN (1, 2)";
+const char *const kMSb = "SELECT 1 FROM FONCODIGO WHERE (FONCODIGO = '59') and "
+                         "upper(FONCODIGODESC) LIKE '%AGS%' ";
 const char *const kMSc =
     "SELECT 1 FROM FONCODIGO WHERE  FONCODIGO = '54' AND  UPPER(FONCODIGODESC) = 'TRANSFERÊNCIAS "
     "FUNDO A FUNDO DE RECURSOS DO SUS PROVENIENTES DOS GOVERNOS MUNICIPAIS'";
@@ -180,8 +182,8 @@ const Caso kCasos[] = {
       {Gravador::GravaFoncodigo, 88, "500", "899"}, {Gravador::GravaFonro, 32, "0000000", "3220000"}}},
     // MS
     {"MS", 2018, 0, {}, 0, {}, {}},
-    // MS 2019-2022: sub-part c every year; "88" of d and "18" to "48" of e
-    // replace rows of c.
+    // MS 2019-2022: sub-part c every year, after b in 2022; "88" of d and
+    // "18" to "48" of e replace rows of c.
     {"MS", 2019, 1, {kMSa, kMSc}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
      {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 56, "00", "94"}}},
@@ -193,9 +195,9 @@ const Caso kCasos[] = {
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
      {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 62, "00", "53", 4},
       {Gravador::GravaVinculo, 65, "002", "000"}}},
-    {"MS", 2022, 1, {kMSa, kMSc, kMSh}, 0,
+    {"MS", 2022, 1, {kMSa, kMSb, kMSc, kMSh}, 0,
      {"SELECT * FROM FONGRUPO", "SELECT * FROM FONCODIGO", "SELECT * FROM VINGRUPO"},
-     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 56, "00", "94"},
+     {{Gravador::GravaFongrupo, 2, "1", "2"}, {Gravador::GravaFoncodigo, 61, "59", "94"},
       {Gravador::GravaVinculo, 65, "002", "000"}}},
     {"MS", 2023, 1, {kMS605}, 0,
      {"select * from foninduso ", "select * from fongrupo ", "select * from foncodigo "},
@@ -300,7 +302,7 @@ TEST(CatalogoFontesc, AFoundMarkerWritesNothing)
         textos({kRO2024, kRO2023, kRO2022, kRS0502, kRS0605, kRS0720, kMA2023, kMA2024, kMT502,
                 kMT501,  kMT720,  kMS605,  kMS720,  kMSa,    kMSd,    kMSe,    kMSg,    kMG2020,
                 kMG2021, kMG2022, kMG23,   kMG1001, kMG605,  kMG502,  kMG030,  kMG051,  kPA2018,
-                kPA2020, kPA2022, kPA2023, kMA2022, kMSc,    kMSh});
+                kPA2020, kPA2022, kPA2023, kMA2022, kMSb,    kMSc,    kMSh});
     for (const Caso &c : kCasos) {
         if (c.sondas.empty())
             continue;

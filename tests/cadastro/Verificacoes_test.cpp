@@ -90,6 +90,66 @@ TEST(FontesSTN, ListSizesByExercise)
     EXPECT_THROW(FontesSTN::chave("99999999999"), plat::EConvertError);
 }
 
+// A record has no source of the exercise when its code is missing, only white
+// space, or not one of the exercise's codes written in full; blanks after a
+// code do not count. The condition the checks run in the database and the
+// test the funding-source window makes of a value read back agree.
+TEST(FontesSTN, WithoutASourceOfTheExerciseInTheDatabaseAndInTheProgram)
+{
+    struct Caso
+    {
+        const char *valor; // SQL expression of the stored code
+        bool sem2025, sem2021, sem2018;
+    } casos[] = {
+        {"NULL", true, true, true},
+        {"''", true, true, true},
+        {"'   '", true, true, true},
+        {"ASCII_CHAR(9)", true, true, true},
+        {"ASCII_CHAR(13) || ASCII_CHAR(10) || ' '", true, true, true},
+        {"ASCII_CHAR(11) || ASCII_CHAR(12)", true, true, true},
+        {"ASCII_CHAR(160)", true, true, true},
+        {"'9.999'", true, true, false},
+        {"'1600'", true, true, false},
+        {"' 1.600'", true, true, false},
+        {"'1.600' || ASCII_CHAR(9)", true, true, false},
+        {"'x'", true, true, false},
+        {"'1.600'", false, true, false},
+        {"'1.600   '", false, true, false},
+        {"'9.500'", false, true, false},
+        {"'1.214.0000'", true, false, false},
+        {"'2.129.0060'", true, false, false},
+    };
+    Banco b(umaEntidade("2025"));
+    QString insercoes;
+    int ficha = 0;
+    for (const Caso &c : casos)
+        insercoes += QStringLiteral("INSERT INTO DESDIS (FICHA, FONTE_STN) VALUES (%1, %2);")
+                         .arg(++ficha)
+                         .arg(QLatin1String(c.valor));
+    exec(b.db, insercoes);
+    const QStringList lidos = rows(b.db, "SELECT FONTE_STN FROM DESDIS ORDER BY FICHA");
+    ASSERT_EQ(lidos.size(), qsizetype(std::size(casos)));
+
+    for (int ano : {2025, 2021, 2018}) {
+        QStringList esperadas, doPrograma;
+        for (int i = 0; i < int(std::size(casos)); ++i) {
+            const Caso &c = casos[i];
+            const bool sem = ano == 2025 ? c.sem2025 : ano == 2021 ? c.sem2021 : c.sem2018;
+            if (sem)
+                esperadas << QString::number(i + 1);
+            const QString valor = lidos[i] == "null" ? QString() : lidos[i];
+            if (FontesSTN::SemFonteDoExercicio(valor, ano))
+                doPrograma << QString::number(i + 1);
+        }
+        EXPECT_EQ(rows(b.db, "SELECT FICHA FROM DESDIS D WHERE " +
+                                 FontesSTN::CondicaoSemFonteDoExercicio("D", ano) +
+                                 " ORDER BY FICHA"),
+                  esperadas)
+            << ano;
+        EXPECT_EQ(doPrograma, esperadas) << ano;
+    }
+}
+
 TEST(VerificacoesCadastro, ValidaFonteStnByExercise)
 {
     struct Caso

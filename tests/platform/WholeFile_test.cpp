@@ -489,3 +489,81 @@ TEST(WholeFile, SettingsAndPacketsOnAFullDiskKeepTheOldFile)
     EXPECT_EQ(filesIn(disco.path()),
               (QStringList{QStringLiteral("RELACIONAMENTO.XML"), QStringLiteral("ZELT.INI")}));
 }
+
+// Asked before a run writes its first file: whether a folder takes new files
+// (tried, as permission bits do not tell: root passes them all, and /proc
+// takes nothing they allow), and whether a name fits, in the bytes it takes
+// on disk. What the answers allow, a write does.
+TEST(WholeFile, AFolderThatTakesNoFileAndANameTooLongAreToldBeforehand)
+{
+    TempDir dir;
+    for (bool named : {false, true}) {
+        NamedOnly modo(named);
+        EXPECT_EQ(plat::folderWriteProblem(dir.path()), "") << named;
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << "the trial leaves nothing";
+    }
+    EXPECT_EQ(
+        plat::folderWriteProblem(QStringLiteral("/proc/")),
+        QStringLiteral("A pasta não aceita arquivos novos. (código %1 do sistema)").arg(ENOENT));
+    const QString fechada = dir.file(QStringLiteral("fechada"));
+    ASSERT_TRUE(QDir().mkpath(fechada));
+    ::chmod(QFile::encodeName(fechada).constData(), 0555);
+    {
+        OrdinaryUser user;
+        EXPECT_EQ(plat::folderWriteProblem(fechada),
+                  QStringLiteral("Permissão negada. (código %1 do sistema)").arg(EACCES));
+    }
+    ::chmod(QFile::encodeName(fechada).constData(), 0755);
+    DiscoPequeno disco;
+    if (disco.somenteLeitura()) {
+        EXPECT_EQ(plat::folderWriteProblem(disco.path()),
+                  QStringLiteral("O disco só permite leitura. (código %1 do sistema)").arg(EROFS));
+    }
+
+    // A name: 255 bytes at most, "é" taking two.
+    const QString muitoLongo =
+        QStringLiteral("O nome do arquivo tem 256 bytes; a pasta aceita nomes de até 255 bytes.");
+    struct Caso
+    {
+        QString nome;
+        QString problema;
+    } casos[] = {
+        {QString(255, QLatin1Char('a')), QString()},
+        {QString(256, QLatin1Char('a')), muitoLongo},
+        {QString(127, QChar(0xE9)) + QLatin1Char('a'), QString()},
+        {QString(128, QChar(0xE9)), muitoLongo},
+    };
+    for (const Caso &c : casos) {
+        const QString alvo = dir.file(c.nome);
+        EXPECT_EQ(plat::fileNameProblem(alvo), c.problema) << c.nome.size();
+        if (c.problema.isEmpty()) {
+            EXPECT_NO_THROW(plat::writeWholeFile(alvo, "x")) << c.nome.size();
+            QFile::remove(alvo);
+        } else {
+            EXPECT_THROW(plat::writeWholeFile(alvo, "x"), plat::EFileWriteError);
+        }
+    }
+
+    // A whole path: the system's 4096 bytes with the closing null, and the
+    // temporary file's name beside the target, 12 bytes longer than "x.IMPT".
+    QString pasta = dir.path() + QStringLiteral("p");
+    while (QFile::encodeName(pasta).size() < 4083 - 7 - 250)
+        pasta += QLatin1Char('/') + QString(250, QLatin1Char('d'));
+    const qsizetype resta = 4083 - 7 - QFile::encodeName(pasta).size();
+    ASSERT_GT(resta, 1);
+    pasta += QLatin1Char('/') + QString(resta - 1, QLatin1Char('e'));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString cabe = pasta + QStringLiteral("/x.IMPT");
+    ASSERT_EQ(QFile::encodeName(cabe).size(), 4083);
+    for (bool named : {false, true}) {
+        NamedOnly modo(named);
+        EXPECT_EQ(plat::fileNameProblem(cabe), "");
+        EXPECT_NO_THROW(plat::writeWholeFile(cabe, "x")) << named;
+        QFile::remove(cabe);
+        const QString passa = pasta + QStringLiteral("/xy.IMPT");
+        EXPECT_EQ(plat::fileNameProblem(passa),
+                  "O caminho do arquivo tem 4084 bytes; o sistema aceita caminhos de até 4083 "
+                  "bytes.");
+        EXPECT_THROW(plat::writeWholeFile(passa, "x"), plat::EFileWriteError) << named;
+    }
+}

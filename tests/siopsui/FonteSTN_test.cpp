@@ -311,16 +311,27 @@ TEST_F(FonteSTN, TheCheckOpensTheWindowAndGenerationRunsOnceEverySourceIsGiven)
     EXPECT_FALSE(arquivosDe(saida.path()).empty());
 }
 
-// A source of blanks is no source: its figures would fall out of every
-// source line. The checks before a report and before a generation count such
-// records with the null ones, and the window lists them for correction.
-TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
+// A code that is no source of the exercise is no source: the figures of a
+// record with only white space, "9.999" or a code not written in full fall
+// out of every expense file. The checks before a report and before a
+// generation count such records with the null ones, and the window lists
+// them for correction and gives them a source as it does a missing one; a
+// valid code with blanks after it is a source.
+TEST_F(FonteSTN, ABlankOrForeignCodeIsAMissingSource)
 {
     prepara("MG", false);
-    sql(QString::fromUtf8(kFontes2025) + "UPDATE DESDIS SET FONTE_STN = '' WHERE FICHA = 205;"
-                                         "UPDATE DESDIS SET FONTE_STN = '   ' WHERE FICHA = 212;"
-                                         "UPDATE PARAMSIOPS SET USA_FUNDO = 'N'");
-    EXPECT_EQ(TdmPrincipalSIOPS::TOT_FONT(), 2);
+    sql(QString::fromUtf8(kFontes2025) +
+        "UPDATE DESDIS SET FONTE_STN = '1.500   ' WHERE FICHA = 202;"
+        "UPDATE DESDIS SET FONTE_STN = ASCII_CHAR(9) WHERE FICHA = 203;"
+        "UPDATE DESDIS SET FONTE_STN = '9.999' WHERE FICHA = 204;"
+        "UPDATE DESDIS SET FONTE_STN = '' WHERE FICHA = 205;"
+        "UPDATE DESDIS SET FONTE_STN = ASCII_CHAR(160) || ASCII_CHAR(13) || ASCII_CHAR(10) "
+        "WHERE FICHA = 206;"
+        "UPDATE DESDIS SET FONTE_STN = '1604' WHERE FICHA = 207;"
+        "UPDATE DESDIS SET FONTE_STN = '   ' WHERE FICHA = 212;"
+        "UPDATE PARAMSIOPS SET USA_FUNDO = 'N'");
+    const QStringList semFonte{"203", "204", "205", "206", "207", "212"};
+    EXPECT_EQ(TdmPrincipalSIOPS::TOT_FONT(), 6);
     int relatorios = 0;
     servicos.abreRelatorio = [&](QWidget *) { ++relatorios; };
     {
@@ -332,8 +343,8 @@ TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
         EXPECT_EQ(msgs.texts(), QStringList{semFonteRelatorio});
         auto *w = qobject_cast<TfrmRelacionarFONTESTN *>(principal.filhaAtiva());
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(fichas(*w), (QStringList{"205", "212"}));
-        EXPECT_EQ(w->StatusBar1->text(), "2 Registros Encontrados...");
+        EXPECT_EQ(fichas(*w), semFonte);
+        EXPECT_EQ(w->StatusBar1->text(), "6 Registros Encontrados...");
         // The program itself may close with the records still without one.
         msgs.clear();
         EXPECT_TRUE(principal.close());
@@ -349,16 +360,30 @@ TEST_F(FonteSTN, ABlankSourceIsAMissingSource)
     EXPECT_EQ(principal.frmGerarBimestral.data(), nullptr);
     auto *w = qobject_cast<TfrmRelacionarFONTESTN *>(principal.filhaAtiva());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(fichas(*w), (QStringList{"205", "212"}));
+    EXPECT_EQ(fichas(*w), semFonte);
 
-    // Each may be given its source; the window keeps the user until both are.
+    // "9.999" is given a source like a record without one; a code of the
+    // table that the exercise does not take is refused.
+    msgs.clear();
+    responde<TFrmFonteSTN>([](TFrmFonteSTN &b) {
+        b.ckValido->click();
+        escolhe(b, "1.999");
+    });
+    f2(*w, 1);
+    EXPECT_EQ(msgs.texts(),
+              QStringList{"A Fonte STN 1.999 não é uma fonte do exercício 2025. Escolha outra."});
+    EXPECT_EQ(fonteDaLinha(*w, 1), "9.999");
+    msgs.clear();
     responde<TFrmFonteSTN>([](TFrmFonteSTN &b) { escolhe(b, "1.600"); });
-    f2(*w, 0);
-    EXPECT_EQ(fonteDaLinha(*w, 0), "1.600");
+    f2(*w, 1);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+    EXPECT_EQ(fonteDaLinha(*w, 1), "1.600");
+
+    // The window keeps the user until each has a source of the exercise.
     msgs.clear();
     w->btncancelar->click();
     EXPECT_EQ(msgs.texts(), QStringList{obrigatorio2025});
-    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 0);
 }
 
 // From the menu every health record of the budget is listed and the window
@@ -683,6 +708,33 @@ TEST_F(FonteSTN, TheDescriptionIsMatchedAsTyped)
         w.Btnlocaliza->click();
         EXPECT_EQ(codigos(w), c.esperado) << c.descricao;
     }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+}
+
+// A description longer than the engine can search for: the box takes no
+// more than it can, pattern characters and all, and a text that upper case
+// makes longer still is told in Portuguese, not in the engine's words.
+TEST_F(FonteSTN, ADescriptionTooLongForTheEngine)
+{
+    prepara("MG", false);
+    sql(QString::fromUtf8(kFontes2025));
+    TFrmFonteSTN w;
+    w.show();
+    for (QChar c : {QLatin1Char('a'), QLatin1Char('%')}) {
+        w.Editnome->setText(QString(8192, c));
+        w.Btnlocaliza->click();
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+        EXPECT_EQ(codigos(w), QStringList{});
+    }
+    w.Editnome->setText(QString(8192, QChar(0xFB03))); // "ﬃ", "FFI" in upper case
+    w.Btnlocaliza->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"A descrição digitada é longa demais para a pesquisa. "
+                                        "Digite no máximo 4094 caracteres."});
+    EXPECT_EQ(msgs.shown[0].caption, "Atenção");
+    msgs.clear();
+    w.Editnome->setText(";enfermagem");
+    w.Btnlocaliza->click();
+    EXPECT_EQ(codigos(w), QStringList{"1.604"});
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }
 

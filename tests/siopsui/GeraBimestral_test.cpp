@@ -1,6 +1,7 @@
 // The generation window: its checks and messages, its settings file, the
 // entity search, and a whole run from its button.
 
+#include "DiscoPequeno.h"
 #include "JanelasFixture.h"
 #include "ServidorCalado.h"
 
@@ -37,6 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::arquivosDe;
 
@@ -498,6 +502,85 @@ TEST_F(Gera, AFolderTypedWithoutItsClosingSlash)
             EXPECT_TRUE(nome.startsWith(c.prefixo)) << nome.toStdString();
         EXPECT_TRUE(arquivosDe(saida.path()).empty()) << c.digitado.toStdString();
     }
+}
+
+// A folder that is there but takes no new file is told as such before the
+// figures are loaded: not as a folder that does not exist, nor by the first
+// file of the run. Permission bits do not stop root, so as root the folder is
+// a disk that only reads.
+TEST_F(Gera, AFolderThatTakesNoFileIsToldBeforeTheRun)
+{
+    prepara("MG", false);
+    struct Caso
+    {
+        QString pasta;
+        QString motivo;
+    };
+    std::vector<Caso> casos{
+        {"/proc/",
+         QStringLiteral("A pasta não aceita arquivos novos. (código %1 do sistema)").arg(ENOENT)}};
+    testsupport::DiscoPequeno disco;
+    const QString fechada = saida.path() + "fechada/";
+    ASSERT_TRUE(QDir().mkpath(fechada));
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(fechada).constData(), 0555);
+        casos.push_back(
+            {fechada, QStringLiteral("Permissão negada. (código %1 do sistema)").arg(EACCES)});
+    } else if (disco.somenteLeitura()) {
+        casos.push_back(
+            {disco.path(),
+             QStringLiteral("O disco só permite leitura. (código %1 do sistema)").arg(EROFS)});
+    }
+    TfrmGerarBimestral w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(1);
+    for (const Caso &c : casos) {
+        msgs.clear();
+        w.edCaminho->setText(c.pasta);
+        w.btnGeraArq->click();
+        EXPECT_EQ(msgs.texts(),
+                  QStringList{"Não é possível gravar arquivos na pasta \"" + c.pasta + "\". " +
+                              c.motivo + "\rEscolha outra pasta para salvar os arquivos."});
+        EXPECT_EQ(w.lstStatus->topLevelItemCount(), 0) << "nothing loaded";
+        EXPECT_EQ(ini("CAMINHO"), c.pasta);
+        EXPECT_TRUE(w.btnGeraArq->isEnabled());
+    }
+    ::chmod(QFile::encodeName(fechada).constData(), 0755);
+}
+
+// A path prefix long enough that one file's name passes the 255 bytes a
+// folder takes is told, naming that file, before any file is written: not
+// after the files that fit. The longest name of a run, by the rules, is that
+// of SUS Federal table III, subfunction 302, whether or not it has figures.
+TEST_F(Gera, ANameTooLongForTheFolderIsToldBeforeAnyFileIsWritten)
+{
+    prepara("MG", false);
+    const QString maisLongo = QStringLiteral(
+        "2º_Bimestre_Previsão e Execução das Despesas Orçamentárias_Total_III_Fonte - SUS "
+        "Federal_Subfunção - 302 Assistência Hospitalar Ambulatorial.IMPT");
+    const int livre = 255 - int(maisLongo.toUtf8().size());
+    TfrmGerarBimestral w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(1);
+
+    const QString prefixo(livre + 1, QLatin1Char('P'));
+    w.edCaminho->setText(saida.path() + prefixo);
+    w.btnGeraArq->click();
+    EXPECT_EQ(msgs.texts(),
+              QStringList{"Não é possível gravar o arquivo \"" + prefixo + maisLongo +
+                          "\": O nome do arquivo tem 256 bytes; a pasta aceita nomes de até 255 "
+                          "bytes.\rNenhum arquivo foi gravado. Escolha uma pasta de caminho mais "
+                          "curto ou encurte o início dos nomes dos arquivos."});
+    EXPECT_TRUE(arquivosDe(saida.path()).empty());
+    EXPECT_EQ(w.lstStatus->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.btnGeraArq->isEnabled());
+
+    // A byte less, every name fits and every file is written.
+    msgs.clear();
+    w.edCaminho->setText(saida.path() + QString(livre, QLatin1Char('P')));
+    w.btnGeraArq->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+    EXPECT_GE(arquivosDe(saida.path()).size(), 9u);
 }
 
 TEST_F(Gera, AWholeRunFromTheMainWindow)

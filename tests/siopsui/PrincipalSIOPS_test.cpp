@@ -7,6 +7,7 @@
 #include "UGeraBimestral.h"
 #include "UJanelaFilha.h"
 #include "UPrincipalSIOPS.h"
+#include "UdmPrincipalSIOPS.h"
 
 #include <QAction>
 #include <QFile>
@@ -145,7 +146,7 @@ TEST_F(Principal, GenerationOpensOnlyAfterItsChecks)
     janela->spGeraBim->click();
     ASSERT_EQ(msgs.texts(), QStringList{semFonteGeracao});
     EXPECT_EQ(msgs.shown[0].caption, "Warning");
-    EXPECT_EQ(dm->FILTRO_TELA_STN, "and (TRIM(D.FONTE_STN) = '' OR D.FONTE_STN IS NULL) ");
+    EXPECT_EQ(dm->FILTRO_TELA_STN, TdmPrincipalSIOPS::FILTRO_SEM_FONTE());
     EXPECT_EQ(janela->filhaAtiva(), nullptr);
 
     // Once that window exists it opens, listing the records without source.
@@ -213,7 +214,7 @@ TEST_F(Principal, ReportMenuChecksTheSourcesFirst)
     janela->Relatrios1->trigger();
     EXPECT_EQ(relatorios, 1);
     EXPECT_EQ(msgs.texts(), QStringList{semFonteRelatorio});
-    EXPECT_EQ(dm->FILTRO_TELA_STN, "and (TRIM(D.FONTE_STN) = '' OR D.FONTE_STN IS NULL) ");
+    EXPECT_EQ(dm->FILTRO_TELA_STN, TdmPrincipalSIOPS::FILTRO_SEM_FONTE());
 }
 
 TEST_F(Principal, OneTaskWindowAtATimeAndNoEditIsLostWhenItGoes)

@@ -1,9 +1,11 @@
 #include "RelacionarFixture.h"
 
+#include "../siops/ElementosSaudeReferencia.h"
 #include "Clique.h"
 #include "JanelasSIOPS.h"
 #include "OutputFiles.h"
 #include "ReportFiles.h"
+#include "UAguardeVista.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,6 +85,53 @@ TEST_F(Relacionar, WithoutTheNextExerciseOnlyTheCurrentTabsShow)
                            "339039 3390390000", "449052 4490520000"}));
     EXPECT_EQ(j.dados.cdsDESPESA.fieldByName("NOME")->asString(), "MATERIAL DE CONSUMO")
         << "element names are shown in upper case";
+}
+
+// The expense tabs over a chart of elements with title lines, an element no
+// record uses and one only a commitment uses (its record keeps modality 91):
+// the rows the elements tested one by one gave, in their order, read while
+// the wait window is up, at opening and when the next exercise's tab is
+// entered.
+TEST_F(Relacionar, TheExpenseTabsListTheUsedElementsWhileTheWaitWindowIsUp)
+{
+    preparaBases();
+    sql(QStringLiteral(
+        "INSERT INTO TABCATEC (CATEC, NOME) VALUES ('3', 'Despesas Correntes');"
+        "INSERT INTO TABCATEC (CATEC, NOME) VALUES ('3390', 'Aplicacoes Diretas');"
+        "INSERT INTO TABCATEC (CATEC, NOME) VALUES ('339014', 'Diarias');"
+        "INSERT INTO TABCATEC (CATEC, NOME) VALUES ('339093', 'Indenizacoes');"
+        "INSERT INTO DESDIS (FICHA, CATEC, FONTE_STN, FUNCAO, SUBFUNCAO, MODALIDADE, EXTRA) "
+        "VALUES (308, '339014', '1.500', '10', '301', 91, 'N');"
+        "INSERT INTO DESPES (PKEMP, FICHA, VADEM, DATAE) VALUES (1, 308, 100, '2025-03-01');"));
+    // Whether the wait window is up as each expense tab's rows come in.
+    std::vector<bool> aguardeNaLeitura;
+    const auto observa = [&](plat::DataSet &) {
+        bool visivel = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            visivel = visivel || (qobject_cast<TfrmAguardeVista *>(w) && w->isVisible());
+        aguardeNaLeitura.push_back(visivel);
+    };
+    janela = std::make_unique<TFRelacionar>();
+    janela->dados.cdsDESPESA.afterOpen = observa;
+    janela->dados.cdsDESPESA_S.afterOpen = observa;
+    janela->Prepara(QStringLiteral("Relacionamento"), Pagina::Despesa, true);
+    janela->show();
+    TFRelacionar &j = *janela;
+
+    EXPECT_EQ(linhasDe(j.dados.cdsDESPESA, kDespesa),
+              (QStringList{"339014 null", "339030 null", "33903001 null", "33903002 3390390000",
+                           "339039 3390390000", "449052 4490520000"}));
+    EXPECT_EQ(j.StatusBar1->text(), "6 Registro Encontrados...");
+    const QStringList vistas = linhasDe(j.dados.cdsDESPESA, {"CONTA_SIOPS_2016", "CATEC", "NOME"});
+    QStringList elementoAElemento = linhas(referencia::DespesaPorElemento());
+    elementoAElemento.replaceInStrings(QStringLiteral("|"), QStringLiteral(" "));
+    EXPECT_EQ(vistas, elementoAElemento);
+
+    j.RzPageControlD->setCurrentIndex(1);
+    EXPECT_EQ(linhasDe(j.dados.cdsDESPESA_S, kDespesa),
+              (QStringList{"339030 null", "449052 4490520000"}));
+    EXPECT_EQ(aguardeNaLeitura, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }
 
 // A missing catalogue is told at opening; the rows are there, unchecked.

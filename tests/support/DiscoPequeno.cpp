@@ -68,4 +68,10 @@ void DiscoPequeno::esvazia()
     QFile::remove(enchimento(path()));
 }
 
+bool DiscoPequeno::somenteLeitura()
+{
+    return m_montado && ::mount(nullptr, QFile::encodeName(path()).constData(), nullptr,
+                                MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 } // namespace testsupport

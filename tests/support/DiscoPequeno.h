@@ -27,6 +27,9 @@ public:
     void enche(qint64 livres = 0);
     // Frees what enche took.
     void esvazia();
+    // From now on the disk only reads: no one, root included, makes a file
+    // on it. False when it cannot be remounted so.
+    bool somenteLeitura();
 
 private:
     TempDir m_base;

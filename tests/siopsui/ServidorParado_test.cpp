@@ -27,12 +27,17 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -302,4 +307,49 @@ TEST_F(RelacionarParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
               QStringList{"Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]"});
     EXPECT_EQ(noServidor("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 105"),
               QStringList{"11180111"});
+}
+
+// The program itself, ended (as the system ends it) while its server is
+// stopped: it does not hang on the links it cannot close.
+TEST_F(ServidorParado, TheProgramEndsWhileItsServerIsStopped)
+{
+    prepara("MG", false);
+    passaAoServidor();
+    mod->ConexaoPCASP.close();
+    // The program finds ZELT.INI beside itself.
+    const QString programa = QCoreApplication::applicationDirPath() + "/../src/app/siops";
+    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << programa.toStdString();
+    const QString copia = inst.pastaExe() + "siops";
+    if (::link(QFile::encodeName(programa).constData(), QFile::encodeName(copia).constData()) !=
+        0) {
+        ASSERT_TRUE(QFile::copy(programa, copia));
+    }
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const int antes = proxy->conexoes();
+    p.start(copia, {});
+    ASSERT_TRUE(p.waitForStarted());
+    // Up once it reached both of its databases, and a moment later.
+    QElapsedTimer espera;
+    espera.start();
+    while (proxy->conexoes() < antes + 2 && espera.elapsed() < 60000 &&
+           p.state() == QProcess::Running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    proxy->congela();
+    QElapsedTimer fim;
+    fim.start();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool terminou = p.waitForFinished(30000);
+    const qint64 levou = fim.elapsed();
+    if (!terminou)
+        p.kill();
+    EXPECT_TRUE(terminou) << p.readAll().toStdString();
+    EXPECT_LT(levou, 10000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
 }

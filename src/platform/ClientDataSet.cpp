@@ -356,7 +356,7 @@ ClientDataSet::Row *ClientDataSet::currentRow() const
     return s.cur >= 0 ? s.view[size_t(s.cur)] : nullptr;
 }
 
-Variant ClientDataSet::valueOf(Row *r, int fieldIndex) const
+const Variant &ClientDataSet::valueOf(Row *r, int fieldIndex) const
 {
     if (!r->calcValid && field(fieldIndex)->calculated())
         computeCalc(r);
@@ -1184,6 +1184,27 @@ void ClientDataSet::setFiltered(bool on)
     m_filtered = on;
     if (active())
         refilter();
+}
+
+std::vector<int> ClientDataSet::rowsMatching(const QString &expression) const
+{
+    checkActive();
+    const Store &s = *m_store;
+    std::vector<int> rows;
+    if (expression.trimmed().isEmpty()) {
+        rows.resize(s.view.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = int(i);
+        return rows;
+    }
+    const std::unique_ptr<FilterExpression> e = FilterExpression::parse(expression);
+    e->bind(*this);
+    for (size_t i = 0; i < s.view.size(); ++i) {
+        Row *r = s.view[i];
+        if (e->matches([this, r](int f) { return valueOf(r, f); }))
+            rows.push_back(int(i));
+    }
+    return rows;
 }
 
 void ClientDataSet::refilter()

@@ -161,6 +161,11 @@ public:
     void setFilterPredicate(std::function<bool(const ClientDataSet &)> pred);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
+    // The visible rows, by position in the current order, that an expression
+    // of the filter language passes; the dataset's own filter and cursor stay
+    // as they are. An empty expression passes every row. A bad expression
+    // raises EDatabaseError.
+    std::vector<int> rowsMatching(const QString &expression) const;
 
     // --- indexes and search ----------------------------------------------
     void setIndexFieldNames(const QString &fields); // "A;B", ascending
@@ -210,7 +215,7 @@ private:
     struct Contents;
     struct Kept;
     Row *currentRow() const;
-    Variant valueOf(Row *r, int fieldIndex) const;
+    const Variant &valueOf(Row *r, int fieldIndex) const;
     void computeCalc(Row *r) const;
     bool passesFilter(Row *r) const;
     bool rowLess(const Row *a, const Row *b) const;

@@ -526,6 +526,12 @@ int Variant::compare(const Variant &other, bool caseInsensitive) const
 {
     if (isNull() || other.isNull())
         return isNull() == other.isNull() ? 0 : (isNull() ? -1 : 1);
+    // Two texts, the usual index key: compared in place, without copies.
+    if (type() == Type::String && other.type() == Type::String) {
+        const int c = QString::compare(std::get<QString>(m_v), std::get<QString>(other.m_v),
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     if ((isNumeric() || type() == Type::Bool) && (other.isNumeric() || other.type() == Type::Bool))
         return cmpNumbers(*this, other);
     if (isTemporal(type()) && isTemporal(other.type())) {

@@ -250,7 +250,9 @@ std::vector<TdmGeraBimestral::GrupoDespesa>
 TdmGeraBimestral::gruposDespesa(const PedidoGeracao &p) const
 {
     // '#' stands for the first digit of the source code (any, or "1" where
-    // the entity reports the current exercise's sources only).
+    // the entity reports the current exercise's sources only). Each
+    // condition is whole in parentheses or a conjunction: a row is in a
+    // subfunction group of the table when it passes this and the group's.
     struct Grupo
     {
         int tipo;
@@ -330,8 +332,9 @@ void TdmGeraBimestral::GERA_ARQUIVOS(const PedidoGeracao &p)
     ATUALIZA_ESTATUS(p, tituloReceita, QStringLiteral("1"));
 
     ATUALIZA_GAUGE(M::Parte, 0, 8, false);
+    const EntradasDespesa entradas = ordenaDespesas(p);
     for (const GrupoDespesa &g : gruposDespesa(p)) {
-        GERA_DESPESA_SUBFUNCOES(p, g.tipo, g.filtro, g.titulo);
+        GERA_DESPESA_SUBFUNCOES(p, entradas, g.tipo, g.filtro, g.titulo);
         ATUALIZA_GAUGE(M::Parte, -99, -99, true);
     }
 

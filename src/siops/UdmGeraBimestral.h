@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -150,6 +152,8 @@ public:
         QString filtro;
     };
     std::vector<GrupoDespesa> gruposDespesa(const PedidoGeracao &p) const;
+    // Each expense table is written in this many subfunction groups.
+    static constexpr int kGruposSubfuncao = 8;
 
     // Every file a run of the request may write, in the order written (an
     // expense group's file is written only when the group has rows).
@@ -238,10 +242,36 @@ private:
     // Writes a file whole and notes it on the status row being written.
     void grava(const ArquivoIMPT::Arquivo &arquivo);
     void GERA_ARQUIVO_RECEITA(const PedidoGeracao &p);
-    void GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, int tipo, const QString &condicao,
-                                 const QString &titulo);
+    // The expense rows every expense table reads: the exercise's, and in the
+    // 6th bimester the payables to inscribe and the next exercise's budget
+    // (when its database is there). Each input is sorted by CODIGO;SUBFUNCAO
+    // once for all the tables, and each of its rows carries the subfunction
+    // groups it falls in (bit k: group k, 11 + k in the files).
+    struct EntradaDespesa
+    {
+        plat::ClientDataSet *cds = nullptr; // none: the input is not read
+        std::vector<std::uint8_t> grupos;   // by position in the sorted rows
+    };
+    struct EntradasDespesa
+    {
+        EntradaDespesa despesa, restos, seguinte;
+    };
+    // One subfunction group of an expense table: the positions of its rows
+    // in each sorted input, in order.
+    struct LinhasGrupo
+    {
+        std::vector<int> despesa, restos, seguinte;
+    };
+    EntradasDespesa ordenaDespesas(const PedidoGeracao &p);
+    // The rows of every subfunction group of the table whose source
+    // condition is given, in the order the group's file reads them.
+    static std::array<LinhasGrupo, kGruposSubfuncao> linhasDosGrupos(const EntradasDespesa &e,
+                                                                     const QString &condicao);
+    void GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, const EntradasDespesa &entradas, int tipo,
+                                 const QString &condicao, const QString &titulo);
     // tipo: "<expense group>_<subfunction group>", the first field of every record.
-    void GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const QString &tipo, const QString &titulo,
+    void GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const EntradasDespesa &entradas,
+                              const LinhasGrupo &linhas, const QString &tipo, const QString &titulo,
                               const QString &grupo);
     void GERA_ARQUIVO_RAP_CANCELADOS(const PedidoGeracao &p);
     void GERA_ARQUIVO_RAP_NAO_CUMPRIDO(const PedidoGeracao &p);

@@ -13,6 +13,7 @@
 #include "funcoes.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 using ArquivoIMPT::Arquivo;
 using ArquivoIMPT::Registro;
@@ -64,22 +65,23 @@ const char16_t *const kTituloDispCaixa = u"Disponibilidade de Caixa";
 const char16_t *const kTituloConsorcio =
     u"Despesa por Fonte de Recursos - Executadas em Consórcios Públicos";
 
-// The subfunction groups of every expense table: the end of each file's
-// title and the condition added to the table's.
-struct Subfuncao
+// The subfunction groups of every expense table, numbered from 11 in the
+// order written: the end of each file's title, and the condition that,
+// with the table's source condition, selects the group's rows.
+struct GrupoSubfuncao
 {
     const char16_t *nome;
     const char *condicao;
 };
-const Subfuncao kSubfuncoes[] = {
-    {u"Administrativas", " AND SUBFUNCAO LIKE '12%' "},
-    {u"301 Atenção Básica", " AND SUBFUNCAO = '301' "},
-    {u"302 Assistência Hospitalar Ambulatorial", " AND SUBFUNCAO = '302' "},
-    {u"303 Suporte Profilático Terapêutico", " AND SUBFUNCAO = '303' "},
-    {u"304 Vigilância sanitária", " AND SUBFUNCAO = '304' "},
-    {u"305 Vigilância Epidemiológica", " AND SUBFUNCAO = '305' "},
-    {u"306 Alimentação Nutrição", " AND SUBFUNCAO = '306' "},
-    {u"Informações complementares", " AND NOT(SUBFUNCAO LIKE '12%') AND NOT(SUBFUNCAO LIKE '3%') "},
+const GrupoSubfuncao kGrupos[TdmGeraBimestral::kGruposSubfuncao] = {
+    {u"Administrativas", "SUBFUNCAO LIKE '12%'"},
+    {u"301 Atenção Básica", "SUBFUNCAO = '301'"},
+    {u"302 Assistência Hospitalar Ambulatorial", "SUBFUNCAO = '302'"},
+    {u"303 Suporte Profilático Terapêutico", "SUBFUNCAO = '303'"},
+    {u"304 Vigilância sanitária", "SUBFUNCAO = '304'"},
+    {u"305 Vigilância Epidemiológica", "SUBFUNCAO = '305'"},
+    {u"306 Alimentação Nutrição", "SUBFUNCAO = '306'"},
+    {u"Informações complementares", "NOT(SUBFUNCAO LIKE '12%') AND NOT(SUBFUNCAO LIKE '3%')"},
 };
 
 } // namespace
@@ -125,7 +127,7 @@ std::vector<QString> TdmGeraBimestral::ArquivosDaGeracao(const PedidoGeracao &p)
 {
     std::vector<QString> nomes{nomeArquivo(p, QString::fromUtf16(kTituloReceita))};
     for (const GrupoDespesa &g : gruposDespesa(p))
-        for (const Subfuncao &s : kSubfuncoes)
+        for (const GrupoSubfuncao &s : kGrupos)
             nomes.push_back(nomeArquivo(p, g.titulo + QString::fromUtf16(s.nome)));
     for (const char16_t *titulo :
          {kTituloRapCancelados, kTituloLimiteNaoCumprido, kTituloDispCaixa, kTituloConsorcio})
@@ -246,33 +248,88 @@ void TdmGeraBimestral::GERA_ARQUIVO_RECEITA(const PedidoGeracao &p)
 
 // ----------------------------------------------------------------- expense
 
-void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p, int tipo,
-                                               const QString &condicao, const QString &titulo)
+namespace {
+
+int indiceDe(const ClientDataSet &cds, const QString &campo)
 {
-    auto posiciona = [&](ClientDataSet &cds, const QString &filtro) {
-        cds.setFilter(filtro);
-        cds.setFiltered(true);
-        cds.setIndexFieldNames(QStringLiteral("CODIGO;SUBFUNCAO"));
-        cds.first();
-    };
-    // The subfunction groups are numbered from 11 in the order written.
-    int complemento = 11;
-    for (const Subfuncao &g : kSubfuncoes) {
-        const QString filtro = condicao + QLatin1String(g.condicao);
-        posiciona(cdsDespesa, filtro);
-        if (p.bimestre.sexto()) {
-            if (p.exercicio.existeBaseSeguinte)
-                posiciona(cdsDespesaSEG, filtro);
-            posiciona(cdsRestos, filtro);
-        }
-        GERA_ARQUIVO_DESPESA(p, QStringLiteral("%1_%2").arg(tipo).arg(complemento), titulo,
-                             QString::fromUtf16(g.nome));
-        ++complemento;
-        cdsDespesa.setFiltered(false);
-    }
+    return cds.fieldByName(campo)->index();
 }
 
-void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const QString &tipo,
+double numero(const Variant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// One part of the key an output row is found by: its text as locating
+// compares it, told apart from a null and from the parts around it.
+QString parteChave(const Variant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("-");
+    const QString t = v.toString();
+    return QString::number(t.size()) + QLatin1Char(':') + t;
+}
+
+} // namespace
+
+TdmGeraBimestral::EntradasDespesa TdmGeraBimestral::ordenaDespesas(const PedidoGeracao &p)
+{
+    // One sort of each input serves every table and group: a group's rows,
+    // picked from the sorted rows in their order, are in the order that
+    // filtering the input to them and sorting would give, ties included.
+    auto ordena = [](ClientDataSet &cds) {
+        EntradaDespesa e;
+        e.cds = &cds;
+        cds.setFiltered(false);
+        cds.setIndexFieldNames(QStringLiteral("CODIGO;SUBFUNCAO"));
+        e.grupos.assign(size_t(cds.recordCount()), 0);
+        for (int k = 0; k < kGruposSubfuncao; ++k)
+            for (int linha : cds.rowsMatching(QLatin1String(kGrupos[k].condicao)))
+                e.grupos[size_t(linha)] |= std::uint8_t(1u << k);
+        return e;
+    };
+    EntradasDespesa e;
+    e.despesa = ordena(cdsDespesa);
+    if (p.bimestre.sexto()) {
+        e.restos = ordena(cdsRestos);
+        if (p.exercicio.existeBaseSeguinte)
+            e.seguinte = ordena(cdsDespesaSEG);
+    }
+    return e;
+}
+
+std::array<TdmGeraBimestral::LinhasGrupo, TdmGeraBimestral::kGruposSubfuncao>
+TdmGeraBimestral::linhasDosGrupos(const EntradasDespesa &e, const QString &condicao)
+{
+    // A row is in a table's group when it passes both conditions.
+    std::array<LinhasGrupo, kGruposSubfuncao> grupos;
+    auto reparte = [&](const EntradaDespesa &entrada, std::vector<int> LinhasGrupo::*lista) {
+        if (!entrada.cds)
+            return;
+        for (int linha : entrada.cds->rowsMatching(condicao))
+            for (int k = 0; k < kGruposSubfuncao; ++k)
+                if (entrada.grupos[size_t(linha)] & (1u << k))
+                    (grupos[size_t(k)].*lista).push_back(linha);
+    };
+    reparte(e.despesa, &LinhasGrupo::despesa);
+    reparte(e.restos, &LinhasGrupo::restos);
+    reparte(e.seguinte, &LinhasGrupo::seguinte);
+    return grupos;
+}
+
+void TdmGeraBimestral::GERA_DESPESA_SUBFUNCOES(const PedidoGeracao &p,
+                                               const EntradasDespesa &entradas, int tipo,
+                                               const QString &condicao, const QString &titulo)
+{
+    const auto grupos = linhasDosGrupos(entradas, condicao);
+    for (int k = 0; k < kGruposSubfuncao; ++k)
+        GERA_ARQUIVO_DESPESA(p, entradas, grupos[size_t(k)],
+                             QStringLiteral("%1_%2").arg(tipo).arg(11 + k), titulo,
+                             QString::fromUtf16(kGrupos[k].nome));
+}
+
+void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const EntradasDespesa &entradas,
+                                            const LinhasGrupo &linhas, const QString &tipo,
                                             const QString &titulo, const QString &grupo)
 {
     static const Coluna colunas[] = {
@@ -298,91 +355,123 @@ void TdmGeraBimestral::GERA_ARQUIVO_DESPESA(const PedidoGeracao &p, const QStrin
             ->setValue(cdsXMLDespesa.fieldByName(QStringLiteral("TAG"))->value());
         out.fieldByName(QStringLiteral("CODIGO"))->setAsString(codigo);
     };
-    auto codigoDe = [&](ClientDataSet &cds) {
-        return TdmSIOPS::RETORNA_DESPESA(cds.fieldByName(QStringLiteral("CODIGO"))->asString());
+    // A row of an input, read by its position in the sorted rows.
+    struct Linha
+    {
+        const ClientDataSet &cds;
+        int posicao;
+        Variant operator[](int campo) const { return cds.valueAt(posicao, campo); }
     };
-    const QStringList origem{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
-                             QStringLiteral("EMPENHADO"), QStringLiteral("LIQUIDADO"),
-                             QStringLiteral("PAGO")};
+    // The output rows by the keys rows merge under: the code alone, or the
+    // code, source and subfunction. A key names the first row appended with
+    // it, the one locating it would find, without a scan of the output for
+    // every input row.
+    QHash<QString, int> porCodigo, porChave;
+    auto chaveDe = [](const Variant &codigo, const Variant &fonte, const Variant &subfuncao) {
+        return parteChave(codigo) + parteChave(fonte) + parteChave(subfuncao);
+    };
+    auto vaiPara = [&](const QHash<QString, int> &linhas, const QString &chave) {
+        const auto it = linhas.constFind(chave);
+        if (it == linhas.cend())
+            return false;
+        out.setRecNo(*it);
+        return true;
+    };
+    // Posts the row being appended and files it under its keys as stored.
+    auto gravaNova = [&] {
+        out.post();
+        const Variant codigo = out.fieldByName(QStringLiteral("CODIGO"))->value();
+        const QString porCod = parteChave(codigo);
+        if (!porCodigo.contains(porCod))
+            porCodigo.insert(porCod, out.recNo());
+        if (!sexto)
+            return; // no source nor subfunction to merge by
+        const QString chave =
+            chaveDe(codigo, out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value(),
+                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->value());
+        if (!porChave.contains(chave))
+            porChave.insert(chave, out.recNo());
+    };
 
-    if (cdsDespesa.recordCount() > 0) {
+    if (!linhas.despesa.empty()) {
         temLinhas = true;
-        for (; !cdsDespesa.eof(); cdsDespesa.next()) {
-            if (!localizaCatalogo(cdsXMLDespesa,
-                                  cdsDespesa.fieldByName(QStringLiteral("CODIGO"))->value()))
+        const ClientDataSet &cds = *entradas.despesa.cds;
+        const int cCodigo = indiceDe(cds, QStringLiteral("CODIGO"));
+        const int cFonte = indiceDe(cds, QStringLiteral("FONTE_RECURSO_STN"));
+        const int cSubfuncao = indiceDe(cds, QStringLiteral("SUBFUNCAO"));
+        int origem[5];
+        const char *nomes[5] = {"PREV_INICIAL", "PREV_ATUAL", "EMPENHADO", "LIQUIDADO", "PAGO"};
+        for (int k = 0; k < 5; ++k)
+            origem[k] = indiceDe(cds, QLatin1String(nomes[k]));
+        for (int posicao : linhas.despesa) {
+            const Linha l{cds, posicao};
+            if (!localizaCatalogo(cdsXMLDespesa, l[cCodigo]))
                 continue;
-            const QString codigo = codigoDe(cdsDespesa);
-            if (out.locate(QStringLiteral("CODIGO"), {Variant(codigo)})) {
+            const QString codigo = TdmSIOPS::RETORNA_DESPESA(l[cCodigo].toString());
+            if (vaiPara(porCodigo, parteChave(Variant(codigo)))) {
                 out.edit();
                 for (int k = 0; k < 5; ++k)
-                    soma(out, v(k), valorDe(cdsDespesa, origem[k]));
+                    soma(out, v(k), numero(l[origem[k]]));
+                out.post();
             } else {
                 novaLinha(codigo);
                 for (int k = 0; k < 5; ++k)
-                    define(out, v(k), valorDe(cdsDespesa, origem[k]));
+                    define(out, v(k), numero(l[origem[k]]));
                 if (sexto) {
-                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))
-                        ->setValue(
-                            cdsDespesa.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value());
-                    out.fieldByName(QStringLiteral("SUBFUNCAO"))
-                        ->setValue(cdsDespesa.fieldByName(QStringLiteral("SUBFUNCAO"))->value());
+                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->setValue(l[cFonte]);
+                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->setValue(l[cSubfuncao]);
                 }
+                gravaNova();
             }
-            out.post();
         }
     }
 
     if (sexto) {
-        const QString chave = QStringLiteral("CODIGO;FONTE_RECURSO_STN;SUBFUNCAO");
-        if (cdsRestos.recordCount() > 0) {
+        // Rows of the payables and of the next exercise merge by code, source
+        // and subfunction; `valor` is what the row adds to `campoSaida`, and
+        // `fonteChave` the source it is merged under.
+        auto funde = [&](const EntradaDespesa &entrada, const std::vector<int> &posicoes,
+                         const QString &campoValor, const QString &campoSaida,
+                         const std::function<QString(const Variant &)> &fonteChave) {
+            const ClientDataSet &cds = *entrada.cds;
+            const int cCodigo = indiceDe(cds, QStringLiteral("CODIGO"));
+            const int cFonte = indiceDe(cds, QStringLiteral("FONTE_RECURSO_STN"));
+            const int cSubfuncao = indiceDe(cds, QStringLiteral("SUBFUNCAO"));
+            const int cValor = indiceDe(cds, campoValor);
+            for (int posicao : posicoes) {
+                const Linha l{cds, posicao};
+                if (!localizaCatalogo(cdsXMLDespesa, l[cCodigo]))
+                    continue;
+                const QString codigo = TdmSIOPS::RETORNA_DESPESA(l[cCodigo].toString());
+                const Variant fonte = l[cFonte];
+                const Variant subfuncao = l[cSubfuncao];
+                const Variant chaveFonte = fonteChave ? Variant(fonteChave(fonte)) : fonte;
+                const double valor = numero(l[cValor]);
+                if (vaiPara(porChave, chaveDe(Variant(codigo), chaveFonte, subfuncao))) {
+                    out.edit();
+                    soma(out, campoSaida, valor);
+                    out.post();
+                } else {
+                    novaLinha(codigo);
+                    define(out, campoSaida, valor);
+                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->setValue(fonte);
+                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->setValue(subfuncao);
+                    gravaNova();
+                }
+            }
+        };
+        if (!linhas.restos.empty()) {
             temLinhas = true;
-            for (cdsRestos.first(); !cdsRestos.eof(); cdsRestos.next()) {
-                if (!localizaCatalogo(cdsXMLDespesa,
-                                      cdsRestos.fieldByName(QStringLiteral("CODIGO"))->value()))
-                    continue;
-                const QString codigo = codigoDe(cdsRestos);
-                const Variant fonte =
-                    cdsRestos.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
-                const Variant subfuncao =
-                    cdsRestos.fieldByName(QStringLiteral("SUBFUNCAO"))->value();
-                const double np = valorDe(cdsRestos, QStringLiteral("NPROCESSADO"));
-                if (out.locate(chave, {Variant(codigo), fonte, subfuncao})) {
-                    out.edit();
-                    soma(out, QStringLiteral("V5"), np);
-                } else {
-                    novaLinha(codigo);
-                    define(out, QStringLiteral("V5"), np);
-                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->setValue(fonte);
-                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->setValue(subfuncao);
-                }
-                out.post();
-            }
+            funde(entradas.restos, linhas.restos, QStringLiteral("NPROCESSADO"),
+                  QStringLiteral("V5"), {});
         }
-        if (p.exercicio.existeBaseSeguinte && cdsDespesaSEG.recordCount() > 0) {
-            for (cdsDespesaSEG.first(); !cdsDespesaSEG.eof(); cdsDespesaSEG.next()) {
-                if (!localizaCatalogo(cdsXMLDespesa,
-                                      cdsDespesaSEG.fieldByName(QStringLiteral("CODIGO"))->value()))
-                    continue;
-                const QString codigo = codigoDe(cdsDespesaSEG);
-                const Variant fonte =
-                    cdsDespesaSEG.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
-                const QString anterior = TdmSIOPS::RETORNA_FONTE_STN_ANTERIOR(
-                    fonte.toString().trimmed(), p.ano(), p.exercicio.existeBaseSeguinte);
-                const Variant subfuncao =
-                    cdsDespesaSEG.fieldByName(QStringLiteral("SUBFUNCAO"))->value();
-                const double orcado = valorDe(cdsDespesaSEG, QStringLiteral("PREV_INICIAL"));
-                if (out.locate(chave, {Variant(codigo), Variant(anterior), subfuncao})) {
-                    out.edit();
-                    soma(out, QStringLiteral("V6"), orcado);
-                } else {
-                    novaLinha(codigo);
-                    define(out, QStringLiteral("V6"), orcado);
-                    out.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->setValue(fonte);
-                    out.fieldByName(QStringLiteral("SUBFUNCAO"))->setValue(subfuncao);
-                }
-                out.post();
-            }
-        }
+        // The next exercise's sources are merged as the codes they replaced.
+        if (p.exercicio.existeBaseSeguinte && !linhas.seguinte.empty())
+            funde(entradas.seguinte, linhas.seguinte, QStringLiteral("PREV_INICIAL"),
+                  QStringLiteral("V6"), [&](const Variant &fonte) {
+                      return TdmSIOPS::RETORNA_FONTE_STN_ANTERIOR(
+                          fonte.toString().trimmed(), p.ano(), p.exercicio.existeBaseSeguinte);
+                  });
     }
 
     // Rows that all miss the catalogue leave no file at all.

@@ -649,6 +649,37 @@ TEST_F(CdsFilter, PredicateAndExpressionBothApplyAndEditsAreRefiltered)
     EXPECT_EQ(ids(), (std::vector<int>{6, 8}));
 }
 
+// Picking rows by an expression reads the visible rows in the index's order,
+// as a filter of both conditions would show them, and moves nothing.
+TEST_F(CdsFilter, RowsMatchingPicksFromTheVisibleRowsInTheirOrder)
+{
+    ds.setIndexFieldNames("VALOR;NOME");
+    ds.setFilter("DATA IS NOT NULL");
+    ds.setFiltered(true);
+    ds.setRecNo(3);
+    ASSERT_EQ(ids(), (std::vector<int>{3, 1, 6, 2, 5}));
+    const struct
+    {
+        QString expr;
+        std::vector<int> linhas;
+    } cases[] = {
+        {"VALOR >= 20", {2, 3, 4}},
+        {"NOME LIKE '%a'", {1, 2, 3}},
+        {"NOT (NOME LIKE 'A%')", {0, 2, 3, 4}},
+        {"ID = 4", {}},
+        {"  ", {0, 1, 2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr.toStdString());
+        EXPECT_EQ(ds.rowsMatching(c.expr), c.linhas);
+    }
+    expectDbError([&] { ds.rowsMatching("FOO = 1"); }, DbErrorKind::FieldNotFound,
+                  "cdsTeste: Field 'FOO' not found");
+    EXPECT_EQ(ds.filter(), "DATA IS NOT NULL");
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(currentId(), 6);
+}
+
 // ------------------------------------------------------------------ indexes and search
 
 struct CdsIndex : Cds

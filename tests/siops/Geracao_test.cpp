@@ -1,5 +1,6 @@
 #include "GeracaoFixture.h"
 
+#include "Campos.h"
 #include "DiscoPequeno.h"
 #include "Exceptions.h"
 #include "SqlQuery.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <utility>
 
 using testsupport::GeracaoFixture;
@@ -33,6 +36,13 @@ struct TdmGeraBimestralTeste
     static QString sqlConsorcio(TdmGeraBimestral &g, P p, int l)
     {
         return g.SQL_FONTE_CONSORCIO(p, l);
+    }
+    using LinhasGrupo = TdmGeraBimestral::LinhasGrupo;
+    static auto entradasDespesa(TdmGeraBimestral &g, P p) { return g.ordenaDespesas(p); }
+    template <typename Entradas>
+    static auto linhasDosGrupos(const Entradas &e, const QString &condicao)
+    {
+        return TdmGeraBimestral::linhasDosGrupos(e, condicao);
     }
 };
 
@@ -335,6 +345,114 @@ TEST(FiltrosDespesa, SelectTheirSourcesInMemory)
             EXPECT_EQ(cds.recordCount(), c.esperado) << c.ano << " " << c.tipo;
         }
     }
+}
+
+// Each expense table's subfunction groups, taken from the expense inputs
+// sorted once, hold the rows, in the order, that filtering each input by the
+// table's condition followed by the group's and sorting it by
+// CODIGO;SUBFUNCAO gives: in every year band and with either source
+// parameter, with equal keys, null and unlisted subfunctions and sources.
+TEST(FiltrosDespesa, GroupsOfTheRowsSortedOnceAreWhatFilterAndSortGive)
+{
+    using plat::FieldType;
+    using testsupport::fd;
+    static const char *const grupos[] = {
+        " AND SUBFUNCAO LIKE '12%' ",
+        " AND SUBFUNCAO = '301' ",
+        " AND SUBFUNCAO = '302' ",
+        " AND SUBFUNCAO = '303' ",
+        " AND SUBFUNCAO = '304' ",
+        " AND SUBFUNCAO = '305' ",
+        " AND SUBFUNCAO = '306' ",
+        " AND NOT(SUBFUNCAO LIKE '12%') AND NOT(SUBFUNCAO LIKE '3%') ",
+    };
+    static const char *const codigos[] = {"3390300000", "3190110000", nullptr, "4490520000", ""};
+    static const char *const fontes[] = {
+        "1.001", "2.001", "1.211",      "1.501",      "1.755",      "1.761",  "1.500",
+        "1.502", "1.600", "1.214.0000", "1.214.2100", "2.604",      "1.605",  "1.213",
+        "1.621", "1.220", "1.632",      "1.215.2100", "1.230",      "1.634",  "1.240",
+        "1.635", "1.290", "1.622",      "1.659",      "1.706",      "1.710",  "1.749",
+        "1.754", "1.707", "1.660",      nullptr,      "1.215.0000", "1.500 ", "1.603"};
+    static const char *const subfuncoes[] = {"122", "128",  "12",   "1",    "301", "302", "303",
+                                             "304", "305",  "306",  "307",  "3",   "421", nullptr,
+                                             "",    "301 ", "3011", " 301", "301", "122"};
+    static const char *const tipos[] = {"N", "SD", "X"};
+    auto texto = [](const char *t) {
+        return t ? plat::Variant(QString::fromLatin1(t)) : plat::Variant();
+    };
+    TdmGeraBimestral g;
+    auto enche = [&](plat::ClientDataSet &cds, int linhas, int passo) {
+        cds.close();
+        cds.fieldDefs() = {fd("ID", FieldType::Integer),
+                           fd("CODIGO", FieldType::String, 30),
+                           fd("FONTE_RECURSO_STN", FieldType::String, 20),
+                           fd("COMPFR_STN", FieldType::Integer),
+                           fd("TIPO_MSC", FieldType::String, 2),
+                           fd("SUBFUNCAO", FieldType::String, 10)};
+        cds.createDataSet();
+        for (int i = 0; i < linhas; ++i) {
+            cds.append();
+            cds.fieldByName("ID")->setAsInteger(i);
+            cds.fieldByName("CODIGO")->setValue(texto(codigos[(i * passo) % std::size(codigos)]));
+            cds.fieldByName("FONTE_RECURSO_STN")->setValue(texto(fontes[i % std::size(fontes)]));
+            cds.fieldByName("COMPFR_STN")->setAsInteger(i % 4 == 0 ? 1002 : 0);
+            cds.fieldByName("TIPO_MSC")->setValue(texto(tipos[(i / 5) % std::size(tipos)]));
+            cds.fieldByName("SUBFUNCAO")
+                ->setValue(texto(subfuncoes[(i * 3 + i / 7) % std::size(subfuncoes)]));
+            cds.post();
+        }
+    };
+    enche(g.cdsDespesa, 900, 1);
+    enche(g.cdsRestos, 500, 3);
+    enche(g.cdsDespesaSEG, 300, 2);
+    using Linhas = std::vector<int> TdmGeraBimestralTeste::LinhasGrupo::*;
+    const std::pair<plat::ClientDataSet *, Linhas> entradas[] = {
+        {&g.cdsDespesa, &TdmGeraBimestralTeste::LinhasGrupo::despesa},
+        {&g.cdsRestos, &TdmGeraBimestralTeste::LinhasGrupo::restos},
+        {&g.cdsDespesaSEG, &TdmGeraBimestralTeste::LinhasGrupo::seguinte}};
+    auto ids = [](plat::ClientDataSet &cds, const std::vector<int> &linhas) {
+        std::vector<int> r;
+        for (int l : linhas)
+            r.push_back(cds.valueAt(l, 0).toInt());
+        return r;
+    };
+    size_t comparadas = 0;
+    for (int ano : {2021, 2025}) {
+        for (const char *parametro : {"_", "1"}) {
+            PedidoGeracao p;
+            p.bimestre = Bimestre(6, ano);
+            p.exercicio.existeBaseSeguinte = true;
+            g.PARAMETRO_FONTE = QLatin1String(parametro);
+            const auto ordenadas = TdmGeraBimestralTeste::entradasDespesa(g, p);
+            for (const auto &tabela : g.gruposDespesa(p)) {
+                const auto linhas =
+                    TdmGeraBimestralTeste::linhasDosGrupos(ordenadas, tabela.filtro);
+                for (const auto &[cds, lista] : entradas) {
+                    std::vector<int> obtidos[std::size(grupos)];
+                    for (size_t k = 0; k < std::size(grupos); ++k)
+                        obtidos[k] = ids(*cds, linhas[k].*lista);
+                    for (size_t k = 0; k < std::size(grupos); ++k) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 grupo %5")
+                                         .arg(ano)
+                                         .arg(QLatin1String(parametro))
+                                         .arg(cds->name())
+                                         .arg(tabela.tipo)
+                                         .arg(11 + k)
+                                         .toStdString());
+                        cds->setFilter(tabela.filtro + QLatin1String(grupos[k]));
+                        cds->setFiltered(true);
+                        cds->setIndexFieldNames(QStringLiteral("CODIGO;SUBFUNCAO"));
+                        std::vector<int> todas(size_t(cds->recordCount()));
+                        std::iota(todas.begin(), todas.end(), 0);
+                        EXPECT_EQ(obtidos[k], ids(*cds, todas));
+                        comparadas += obtidos[k].size();
+                    }
+                    cds->setFiltered(false);
+                }
+            }
+        }
+    }
+    EXPECT_GT(comparadas, 2000u);
 }
 
 // ------------------------------------------------------------------ whole runs

@@ -313,6 +313,7 @@ TEST_F(RelacionarParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
 // stopped: it does not hang on the links it cannot close.
 TEST_F(ServidorParado, TheProgramEndsWhileItsServerIsStopped)
 {
+    inst.criaPcasp();
     prepara("MG", false);
     passaAoServidor();
     mod->ConexaoPCASP.close();

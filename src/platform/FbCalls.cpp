@@ -184,13 +184,27 @@ void CallThread::abandon()
 
 // ---------------------------------------------------------------- Impl
 
+SqlConnection::Impl *&SqlConnection::Impl::openingOnThisThread()
+{
+    thread_local Impl *opening = nullptr;
+    return opening;
+}
+
 void SqlConnection::Impl::run(std::function<void()> work)
 {
     if (dead)
         throw EAbort();
+    const Impl *openingFor = openingOnThisThread();
     const bool onMain = !Application::offMainThread();
     if (onMain ? g_mainWaiter == nullptr : !remote) {
-        work();
+        try {
+            work();
+        } catch (...) {
+            // Whatever the cut link made the call raise, it was given up.
+            if (givenUp(openingFor))
+                throw EAbort();
+            throw;
+        }
         return;
     }
     if (!callThread)
@@ -210,18 +224,23 @@ void SqlConnection::Impl::run(std::function<void()> work)
         }
     } clear{this};
     callThread->post(job);
-    if (!waitForJob(job, onMain))
+    if (!waitForJob(job, onMain, openingFor))
         giveUp(job);
-    if (job->error)
+    if (job->error) {
+        if (givenUp(openingFor))
+            throw EAbort();
         std::rethrow_exception(job->error);
+    }
 }
 
-bool SqlConnection::Impl::waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain)
+bool SqlConnection::Impl::waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain,
+                                     const Impl *openingFor)
 {
     if (!onMain) {
-        // Until it ends, or a cancel() from another thread gives it up.
+        // Until it ends, or a cancel() from another thread gives it up (or
+        // gives up the connection this one is opened for).
         for (;;) {
-            if (cancelled)
+            if (givenUp(openingFor))
                 return job->isDone();
             if (job->waitFor(milliseconds(200)))
                 return true;

@@ -218,8 +218,17 @@ struct SqlConnection::Impl
     std::shared_ptr<fb::CallThread> callThread;
     std::shared_ptr<fb::Job> current; // the job a caller waits for (under cancelLock)
 
+    // The connection whose before-connect handler runs on this thread: what
+    // the handler attaches (a test of the database) is given up with it.
+    static Impl *&openingOnThisThread();
+    // This connection, or the one it is opened for, was cancelled.
+    bool givenUp(const Impl *openingFor) const
+    {
+        return cancelled || (openingFor && openingFor != this && openingFor->cancelled);
+    }
+
 private:
-    bool waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain);
+    bool waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain, const Impl *openingFor);
     void giveUp(const std::shared_ptr<fb::Job> &job);
 };
 

@@ -327,8 +327,17 @@ void SqlConnection::open()
         d->forgetDeadLink();
     if (d->cancelled)
         throw EAbort();
-    if (beforeConnect)
+    if (beforeConnect) {
+        // What the handler attaches meanwhile is given up with this one.
+        struct Opening
+        {
+            Impl *&slot;
+            Impl *before;
+            ~Opening() { slot = before; }
+        } opening{Impl::openingOnThisThread(), Impl::openingOnThisThread()};
+        opening.slot = d.get();
         beforeConnect(*this); // may throw EAbort: nothing is attached then
+    }
     const QString db = databaseName();
     if (db.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Database name is missing"), DbErrorKind::Connection);

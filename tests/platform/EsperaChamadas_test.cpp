@@ -364,3 +364,34 @@ TEST_F(ServidorCongelavel, AtTheEndACallOnAFrozenServerIsGivenUpUnasked)
     EXPECT_EQ(espera.esperas, 0);
     EXPECT_FALSE(c->connected());
 }
+
+// What a connection's before-connect handler attaches on a worker (a test of
+// the database) is given up with the connection it is opened for.
+TEST_F(ServidorCongelavel, WhatABeforeConnectHandlerAttachesIsGivenUpWithIt)
+{
+    proxy->congela();
+    auto c = pelaPonte(60);
+    std::unique_ptr<SqlConnection> teste;
+    c->beforeConnect = [&](SqlConnection &) {
+        teste = pelaPonte(60);
+        teste->open();
+    };
+    QString erro;
+    QElapsedTimer t;
+    std::thread trabalho([&] {
+        try {
+            c->open();
+            erro = "opened";
+        } catch (const EAbort &) {
+            erro = "EAbort";
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(Ms(500));
+    t.start();
+    c->cancel();
+    trabalho.join();
+    EXPECT_EQ(erro, "EAbort");
+    EXPECT_LT(t.elapsed(), 3000);
+}

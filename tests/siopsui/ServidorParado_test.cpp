@@ -170,15 +170,19 @@ TEST_F(ServidorParado, GivingUpAlwaysHandsTheWindowBackAtOnce)
                 para.start(atraso);
             w.btnGeraArq->click();
             const qint64 depois = desiste.depois();
-            if (desiste.em < 0) {
-                // Over before the server stopped.
-                EXPECT_EQ(msgs.texts().join('\n').count("Arquivos Gerados Com Sucesso!"), 1);
+            if (desiste.em >= 0) {
+                EXPECT_LT(depois, 3000) << desiste.onde.toStdString() << " at " << desiste.em;
+            }
+            if (atraso < 0 && bimestre == 6) {
+                EXPECT_EQ(desiste.onde, "caixa") << "the checks wait as the run does";
+            }
+            if (msgs.texts().contains("Arquivos Gerados Com Sucesso!")) {
+                // Over, every file written, before the server stopped (or
+                // just as it was given up).
+                EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
             } else {
                 ++desistencias;
-                EXPECT_LT(depois, 3000) << desiste.onde.toStdString();
-                if (atraso < 0 && bimestre == 6) {
-                    EXPECT_EQ(desiste.onde, "caixa") << "the checks wait as the run does";
-                }
+                EXPECT_GE(desiste.em, 0);
                 EXPECT_EQ(w.lblStatus->text(), interrompida);
                 EXPECT_EQ(conteudo(antigo), "antigo");
                 EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('\n').toStdString();

@@ -7,6 +7,7 @@
 #include "JanelasSIOPS.h"
 #include "QtMessageService.h"
 #include "RegistroErros.h"
+#include "SqlConnection.h"
 #include "UPrincipalSIOPS.h"
 #include "URelatorio.h"
 #include "UdmRelatorios.h"
@@ -16,10 +17,30 @@
 #include "uIPCASP.h"
 #include "uTPCASPComplementos.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    // A database call that never came back after the user gave it up keeps
+    // its thread, and the client library's clean-up at the very end would
+    // wait for it: then the program ends right after its own clean-up.
+    // Everything it writes is on the disk by then (each file is forced to
+    // the disk as it is written).
+    int codigo = 1;
+    struct FimSemChamadasPresas
+    {
+        const int &codigo;
+        ~FimSemChamadasPresas()
+        {
+            if (plat::stuckDbThreads() == 0)
+                return;
+            std::fflush(nullptr);
+            std::_Exit(codigo);
+        }
+    } fimSemChamadasPresas{codigo};
+
     // Before any thread exists, so that all of them inherit the block.
     ui::AplicacaoSiops::bloqueiaSinaisDeFim();
     ui::AplicacaoSiops app(argc, argv);
@@ -50,8 +71,10 @@ int main(int argc, char **argv)
     auto modulo = std::make_unique<Tdm>(std::move(servicosDados));
     // After the first connection: the Firebird client has set its handlers.
     app.encerraPorSinal();
-    if (plat::Application::terminated())
+    if (plat::Application::terminated()) {
+        plat::setDbShuttingDown(true);
         return 1;
+    }
     // The program-wide exercise context; the file writers, the reports and
     // the relationship editor format codes through it.
     auto moduloSIOPS = std::make_unique<TdmSIOPS>();
@@ -78,10 +101,15 @@ int main(int argc, char **argv)
     TfrmPrincipalSIOPS2022 principal(std::move(servicos));
     frmPrincipalSIOPS2022 = &principal;
     principal.showMaximized();
-    if (plat::Application::terminated())
+    if (plat::Application::terminated()) {
+        plat::setDbShuttingDown(true);
         return 1;
+    }
     plat::Application::endStartup();
-    const int rc = app.exec();
+    codigo = app.exec();
+    // The windows are gone: what closes the databases now waits a little at
+    // most on a server that does not answer.
+    plat::setDbShuttingDown(true);
     plat::setMessageService(nullptr);
-    return rc;
+    return codigo;
 }

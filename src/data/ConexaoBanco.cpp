@@ -50,6 +50,8 @@ FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString 
         f.caminho = ResolveCaminhoLocal(RetornaCaminho(tipoBanco) + arquivoBanco);
         AbreConexaoAvulsa(f.caminho)->close();
         return f;
+    } catch (const plat::EAbort &) {
+        throw; // the user gave the attempt up: there is nothing to tell
     } catch (const plat::EFirebirdError &e) {
         f.causa = CausaDaFalha(e);
         f.detalhe = e.message();

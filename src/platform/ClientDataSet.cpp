@@ -1099,6 +1099,8 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
             applied.push_back(r);
             m_conn->executeDirect(QStringLiteral("RELEASE SAVEPOINT ") + changePoint +
                                   QStringLiteral(" ONLY"));
+        } catch (const EAbort &) {
+            throw; // given up: no fault of this row's, and the rest is not tried
         } catch (const Exception &e) {
             m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + changePoint);
             ++errorCount;

@@ -11,6 +11,11 @@
 #include <firebird/Interface.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -111,6 +116,55 @@ void buildInput(InputMessage &msg, Firebird::IStatement *stmt, Firebird::IAttach
                 Firebird::ITransaction *tra, const QStringList &markerNames, const Params &params,
                 unsigned textCharSet);
 
+// A piece of work on the Firebird client: a few calls that belong together
+// (prepare, execute and commit a statement; fetch a batch of rows). It runs
+// on the thread that asks for it, or on a thread of the connection's own
+// while the caller waits (SqlConnection::Impl::run). It owns everything it
+// touches (values, shared pointers, handles): a call the caller gave up on
+// may come back long after the caller went its way.
+struct Job
+{
+    explicit Job(std::function<void()> w)
+        : work(std::move(w))
+    {}
+    std::function<void()> work;
+    std::exception_ptr error;
+    // The caller waits in a waiter (DbWaiter) that wants to hear of the end.
+    std::atomic<bool> wakeWaiter{false};
+
+    void finished();
+    bool isDone();
+    // Until the job is done or the time runs out; true when done.
+    bool waitFor(std::chrono::milliseconds limit);
+    // Wakes a waitFor() under way without the job being done (a cancel).
+    void nudge();
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    bool m_nudged = false;
+};
+
+// The thread a connection's jobs run on, one after the other. Given up
+// (abandon()), it is left to its stuck call: it holds only what its jobs own,
+// and ends when the call comes back.
+class CallThread
+{
+public:
+    CallThread();
+    ~CallThread(); // ends the thread once its jobs are done
+    CallThread(const CallThread &) = delete;
+    CallThread &operator=(const CallThread &) = delete;
+    void post(std::shared_ptr<Job> job);
+    void abandon();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
 } // namespace fb
 
 struct SqlConnection::Impl
@@ -126,16 +180,56 @@ struct SqlConnection::Impl
     // another is a fault of the program, stopped before it reaches the engine.
     std::thread::id owner;
     QString name;
-    // cancel() comes from another thread: it reads `att` under the lock, and
-    // close() keeps the attachment alive until `att` no longer names it.
+    // cancel() comes from another thread: it reads `att` and `current` under
+    // the lock, and close() keeps the attachment alive until `att` no longer
+    // names it.
     std::mutex cancelLock;
     std::atomic<bool> cancelled{false};
     // The owner thread may go on (and a cancel() has not stopped it).
     void checkThread() const;
 
-    // A transaction for one statement: the explicit one, or a fresh one the
-    // caller must end (owned = true).
-    Firebird::ITransaction *beginStatement(bool readOnly, bool &owned);
+    // The database names a server (a link that can stop answering).
+    bool remote = false;
+    QString database;
+    QString server;
+    // Each attachment is a new link. A link given up (`dead`) is never
+    // touched again: its handles are forgotten, not released, since a call
+    // stuck on it may hold the client library's locks.
+    unsigned link = 0;
+    std::atomic<bool> dead{false};
+    bool usable(unsigned ofLink) const { return att && ofLink == link && !dead; }
+
+    // Runs the Firebird calls of `work` as this connection's calls run:
+    // inline, or on its call thread while the caller waits through the
+    // waiter of its thread (DbWaiter) and may give the call up. Throws what
+    // the work threw; EAbort when the call was given up before it ended.
+    void run(std::function<void()> work);
+    // A release of handles of link `ofLink`, as run() but never raising; a
+    // link given up is left alone. False when the link was (or is now) given
+    // up: its handles are then forgotten.
+    bool quietly(unsigned ofLink, std::function<void()> work) noexcept;
+    // The link is cut from this side (any thread): a call waiting on a
+    // server that no longer answers returns. Bounded: the abort runs on a
+    // thread of its own.
+    void abortLink();
+    // Forgets a link given up: its handles, transaction and cursors.
+    void forgetDeadLink();
+
+    std::shared_ptr<fb::CallThread> callThread;
+    std::shared_ptr<fb::Job> current; // the job a caller waits for (under cancelLock)
+
+    // The connection whose before-connect handler runs on this thread: what
+    // the handler attaches (a test of the database) is given up with it.
+    static Impl *&openingOnThisThread();
+    // This connection, or the one it is opened for, was cancelled.
+    bool givenUp(const Impl *openingFor) const
+    {
+        return cancelled || (openingFor && openingFor != this && openingFor->cancelled);
+    }
+
+private:
+    bool waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain, const Impl *openingFor);
+    void giveUp(const std::shared_ptr<fb::Job> &job);
 };
 
 } // namespace plat

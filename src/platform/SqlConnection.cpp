@@ -10,6 +10,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 using namespace Firebird;
@@ -73,6 +74,33 @@ DbErrorKind kindOf(const std::vector<long> &codes)
     return DbErrorKind::General;
 }
 
+// A server reports the system's error of a file it could not open as the
+// text its own system gives it (a Windows server may send the code of its
+// own system): the errors that tell a file is not there read here as the
+// local engine reports them.
+int systemErrorOfWindows(long code)
+{
+    // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
+    return code == 2 || code == 3 ? ENOENT : 0;
+}
+
+int systemErrorOfText(const char *text)
+{
+    static const char *const missing[] = {
+        "No such file or directory",                            // Linux, Unix
+        "Arquivo ou diretório inexistente",                     // Linux in Portuguese
+        "The system cannot find the file specified.",           // Windows
+        "The system cannot find the path specified.",           // Windows
+        "O sistema não pode encontrar o arquivo especificado.", // Windows in Portuguese
+        "O sistema não pode encontrar o caminho especificado.",
+    };
+    const QString t = decodeMessage(text ? text : "").trimmed();
+    for (const char *m : missing)
+        if (t.compare(QString::fromUtf8(m), Qt::CaseInsensitive) == 0)
+            return ENOENT;
+    return 0;
+}
+
 } // namespace
 
 void raise(const FbException &e)
@@ -93,6 +121,10 @@ void raise(const FbException &e)
             codes.push_back(long(*p));
         else if (arg == isc_arg_unix && systemError == 0)
             systemError = int(*p);
+        else if (arg == isc_arg_win32 && systemError == 0)
+            systemError = systemErrorOfWindows(long(*p));
+        else if (arg == isc_arg_interpreted && systemError == 0)
+            systemError = systemErrorOfText(reinterpret_cast<const char *>(*p));
         ++p;
     }
     const int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(v)));
@@ -194,20 +226,6 @@ void SqlConnection::Impl::checkThread() const
         throw EAbort();
 }
 
-ITransaction *SqlConnection::Impl::beginStatement(bool readOnly, bool &owned)
-{
-    checkThread();
-    if (explicitTra) {
-        owned = false;
-        return explicitTra;
-    }
-    owned = true;
-    const auto tpb = fb::transactionParams(readOnly, wait, lockTimeout);
-    return fb::call([&](ThrowStatusWrapper *st) {
-        return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
-    });
-}
-
 // ---------------------------------------------------------------- connection
 
 namespace {
@@ -279,14 +297,47 @@ bool SqlConnection::connected() const
     return d->att != nullptr;
 }
 
+namespace {
+
+// The server of a database name ("host:path", "host/port:path"); empty for
+// a local file (a drive letter is no host).
+QString serverOf(const QString &db)
+{
+    const qsizetype colon = db.indexOf(QLatin1Char(':'));
+    if (colon <= 1 || db.startsWith(QLatin1Char('/')))
+        return {};
+    return db.left(colon).section(QLatin1Char('/'), 0, 0);
+}
+
+// An attachment being made, as its job owns it: one that comes back after
+// its caller gave up is detached by the job itself.
+struct Attaching
+{
+    IAttachment *att = nullptr;
+    std::atomic<bool> forsaken{false};
+};
+
+} // namespace
+
 void SqlConnection::open()
 {
-    if (d->att)
+    if (d->att && !d->dead)
         return;
+    if (d->dead)
+        d->forgetDeadLink();
     if (d->cancelled)
         throw EAbort();
-    if (beforeConnect)
+    if (beforeConnect) {
+        // What the handler attaches meanwhile is given up with this one.
+        struct Opening
+        {
+            Impl *&slot;
+            Impl *before;
+            ~Opening() { slot = before; }
+        } opening{Impl::openingOnThisThread(), Impl::openingOnThisThread()};
+        opening.slot = d.get();
         beforeConnect(*this); // may throw EAbort: nothing is attached then
+    }
     const QString db = databaseName();
     if (db.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Database name is missing"), DbErrorKind::Connection);
@@ -299,7 +350,14 @@ void SqlConnection::open()
     const QString w = param(QStringLiteral("WaitOnLocks"));
     d->wait = w.isEmpty() || truthy(w);
     const int connectTimeout = param(QStringLiteral("ConnectTimeout")).toInt();
+    d->database = db;
+    d->server = serverOf(db);
+    d->remote = !d->server.isEmpty();
 
+    // The parameters are put together here; only the attachment itself may
+    // wait on a server.
+    QByteArray path;
+    std::vector<unsigned char> dpbBytes;
     IXpbBuilder *dpb = nullptr;
     try {
         fb::call([&](ThrowStatusWrapper *st) {
@@ -320,20 +378,10 @@ void SqlConnection::open()
             dpb->insertInt(st, isc_dpb_sql_dialect, dialect.isEmpty() ? 3 : dialect.toInt());
             if (connectTimeout > 0)
                 dpb->insertInt(st, isc_dpb_connect_timeout, connectTimeout);
-            IProvider *prov = fb::master()->getDispatcher();
-            struct P
-            {
-                IProvider *p;
-                ~P() { p->release(); }
-            } pg{prov};
             fb::directProviders(st, dpb);
-            const QByteArray path = fb::databasePath(db, st, dpb);
-            IAttachment *att = prov->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
-                                                    dpb->getBuffer(st));
-            const std::lock_guard<std::mutex> guarda(d->cancelLock);
-            d->att = att;
-            d->owner = std::this_thread::get_id();
-            d->name = m_name;
+            path = fb::databasePath(db, st, dpb);
+            const unsigned char *b = dpb->getBuffer(st);
+            dpbBytes.assign(b, b + dpb->getBufferLength(st));
             return 0;
         });
     } catch (...) {
@@ -342,6 +390,44 @@ void SqlConnection::open()
         throw;
     }
     dpb->dispose();
+
+    auto attaching = std::make_shared<Attaching>();
+    try {
+        d->run([attaching, path, dpbBytes] {
+            fb::call([&](ThrowStatusWrapper *st) {
+                IProvider *prov = fb::master()->getDispatcher();
+                struct P
+                {
+                    IProvider *p;
+                    ~P() { p->release(); }
+                } pg{prov};
+                attaching->att = prov->attachDatabase(st, path.constData(),
+                                                      unsigned(dpbBytes.size()), dpbBytes.data());
+                return 0;
+            });
+            if (attaching->forsaken && attaching->att) {
+                CheckStatusWrapper st(fb::master()->getStatus());
+                attaching->att->detach(&st);
+                if (st.getState() & IStatus::STATE_ERRORS)
+                    attaching->att->release();
+                st.dispose();
+                attaching->att = nullptr;
+            }
+        });
+    } catch (const EAbort &) {
+        attaching->forsaken = true;
+        // Nothing was attached: the link given up was never this one's.
+        d->dead = false;
+        throw;
+    }
+    {
+        const std::lock_guard<std::mutex> guarda(d->cancelLock);
+        d->att = attaching->att;
+        d->owner = std::this_thread::get_id();
+        d->name = m_name;
+    }
+    ++d->link;
+    d->dead = false;
     // Given up while the server was being reached.
     if (d->cancelled) {
         close();
@@ -362,6 +448,12 @@ void SqlConnection::close()
 {
     if (!d->att) {
         d->cancelled = false;
+        d->dead = false;
+        return;
+    }
+    if (d->dead) {
+        d->forgetDeadLink();
+        d->cancelled = false;
         return;
     }
     // Queries on this connection lose their cursors with it.
@@ -369,16 +461,28 @@ void SqlConnection::close()
     for (SqlQuery *q : queries)
         q->close();
     d->openQueries.clear();
-    fb::rollbackQuietly(d->explicitTra);
+    const unsigned link = d->link;
+    if (ITransaction *t = d->explicitTra) {
+        d->explicitTra = nullptr;
+        d->quietly(link, [t]() mutable { fb::rollbackQuietly(t); });
+    }
     // A reference of our own keeps the attachment for a cancel() that read
     // it just before it goes.
     IAttachment *att = d->att;
     att->addRef();
-    CheckStatusWrapper st(fb::master()->getStatus());
-    att->detach(&st);
-    if (st.getState() & IStatus::STATE_ERRORS)
-        att->release();
-    st.dispose();
+    const bool ended = d->quietly(link, [att] {
+        CheckStatusWrapper st(fb::master()->getStatus());
+        att->detach(&st);
+        if (st.getState() & IStatus::STATE_ERRORS)
+            att->release();
+        st.dispose();
+    });
+    if (!ended && d->dead) {
+        // Given up: whatever the stuck call holds stays with it.
+        d->forgetDeadLink();
+        d->cancelled = false;
+        return;
+    }
     {
         const std::lock_guard<std::mutex> guarda(d->cancelLock);
         d->att = nullptr;
@@ -390,23 +494,15 @@ void SqlConnection::close()
 void SqlConnection::cancel()
 {
     d->cancelled = true;
-    IAttachment *att = nullptr;
+    std::shared_ptr<fb::Job> waiting;
     {
         const std::lock_guard<std::mutex> guarda(d->cancelLock);
-        att = d->att;
-        if (att)
-            att->addRef();
+        waiting = d->current;
     }
-    if (!att)
-        return;
-    // An abort, not a cancel request: the request travels to the server,
-    // which a frozen one never reads, while an abort closes this side of the
-    // link (or, on a local database, ends the attachment) and the call
-    // waiting on it returns at once.
-    CheckStatusWrapper st(fb::master()->getStatus());
-    att->cancelOperation(&st, fb_cancel_abort);
-    st.dispose();
-    att->release();
+    d->abortLink();
+    // A caller waiting for a call on the call thread gives it up now.
+    if (waiting)
+        waiting->nudge();
 }
 
 bool SqlConnection::inTransaction() const
@@ -421,19 +517,38 @@ void SqlConnection::startTransaction()
     if (d->explicitTra)
         throw EDatabaseError(QStringLiteral("Transaction is already active"));
     const auto tpb = fb::transactionParams(false, d->wait, d->lockTimeout);
-    d->explicitTra = fb::call([&](ThrowStatusWrapper *st) {
-        return d->att->startTransaction(st, unsigned(tpb.size()), tpb.data());
+    auto started = std::make_shared<ITransaction *>(nullptr);
+    IAttachment *att = d->att;
+    d->run([started, att, tpb] {
+        *started = fb::call([&](ThrowStatusWrapper *st) {
+            return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
+        });
     });
+    d->explicitTra = *started;
 }
 
 void SqlConnection::commit()
 {
     if (!d->explicitTra)
         throw EDatabaseError(QStringLiteral("No transaction is active"));
-    fb::call([&](ThrowStatusWrapper *st) {
-        d->explicitTra->commit(st);
-        return 0;
-    });
+    if (!d->usable(d->link)) {
+        // The link was given up before the commit was sent: the server
+        // undoes the transaction with the link.
+        d->explicitTra = nullptr;
+        throw EAbort();
+    }
+    ITransaction *t = d->explicitTra;
+    try {
+        d->run([t] {
+            fb::call([&](ThrowStatusWrapper *st) {
+                t->commit(st);
+                return 0;
+            });
+        });
+    } catch (const EAbort &) {
+        d->explicitTra = nullptr;
+        throw ECommitInDoubt();
+    }
     d->explicitTra = nullptr;
 }
 
@@ -443,16 +558,21 @@ void SqlConnection::rollback()
         return;
     ITransaction *t = d->explicitTra;
     d->explicitTra = nullptr;
-    try {
-        fb::call([&](ThrowStatusWrapper *st) {
-            t->rollback(st);
-            return 0;
-        });
-    } catch (...) {
-        // The engine keeps the handle after a failed rollback; it is ours to let go.
-        t->release();
-        throw;
-    }
+    // A link given up takes its transaction with it on the server.
+    if (!d->usable(d->link))
+        return;
+    d->run([t] {
+        try {
+            fb::call([&](ThrowStatusWrapper *st) {
+                t->rollback(st);
+                return 0;
+            });
+        } catch (...) {
+            // The engine keeps the handle after a failed rollback; it is ours to let go.
+            t->release();
+            throw;
+        }
+    });
 }
 
 int SqlConnection::executeDirect(const QString &sql)
@@ -472,43 +592,56 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
 {
     open();
     trace(sql);
-    bool owned = false;
-    ITransaction *tra = d->beginStatement(false, owned);
-    IStatement *stmt = nullptr;
-    try {
-        const QByteArray text = fb::encodeText(sql, d->textCharSet);
-        stmt = fb::call([&](ThrowStatusWrapper *st) {
-            return d->att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
-        });
-        if (fb::writes(fb::call([&](ThrowStatusWrapper *st) { return stmt->getType(st); })))
-            fb::checkStorable(sql, d->textCharSet);
-        fb::InputMessage in;
-        fb::buildInput(in, stmt, d->att, tra, markers, params, d->textCharSet);
-        const int affected = fb::call([&](ThrowStatusWrapper *st) {
-            IMessageMetadata *out = stmt->getOutputMetadata(st);
-            struct Release
-            {
-                IMessageMetadata *m;
-                ~Release() { m->release(); }
-            } guard{out};
-            std::vector<unsigned char> outBuf(out->getMessageLength(st));
-            stmt->execute(st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), out,
-                          outBuf.data());
-            return int(stmt->getAffectedRecords(st));
-        });
-        fb::freeQuietly(stmt);
+    d->checkThread();
+    IAttachment *att = d->att;
+    ITransaction *explicitTra = d->explicitTra;
+    const auto tpb = fb::transactionParams(false, d->wait, d->lockTimeout);
+    const unsigned charSet = d->textCharSet;
+    const QByteArray text = fb::encodeText(sql, charSet);
+    auto affected = std::make_shared<int>(0);
+    // Prepared, executed and committed in one go: one wait for the caller.
+    d->run([=] {
+        ITransaction *tra = explicitTra;
+        const bool owned = !tra;
         if (owned)
-            fb::call([&](ThrowStatusWrapper *st) {
-                tra->commit(st);
-                return 0;
+            tra = fb::call([&](ThrowStatusWrapper *st) {
+                return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
             });
-        return affected;
-    } catch (...) {
-        fb::freeQuietly(stmt);
-        if (owned)
-            fb::rollbackQuietly(tra);
-        throw;
-    }
+        IStatement *stmt = nullptr;
+        try {
+            stmt = fb::call([&](ThrowStatusWrapper *st) {
+                return att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
+            });
+            if (fb::writes(fb::call([&](ThrowStatusWrapper *st) { return stmt->getType(st); })))
+                fb::checkStorable(sql, charSet);
+            fb::InputMessage in;
+            fb::buildInput(in, stmt, att, tra, markers, params, charSet);
+            *affected = fb::call([&](ThrowStatusWrapper *st) {
+                IMessageMetadata *out = stmt->getOutputMetadata(st);
+                struct Release
+                {
+                    IMessageMetadata *m;
+                    ~Release() { m->release(); }
+                } guard{out};
+                std::vector<unsigned char> outBuf(out->getMessageLength(st));
+                stmt->execute(st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), out,
+                              outBuf.data());
+                return int(stmt->getAffectedRecords(st));
+            });
+            fb::freeQuietly(stmt);
+            if (owned)
+                fb::call([&](ThrowStatusWrapper *st) {
+                    tra->commit(st);
+                    return 0;
+                });
+        } catch (...) {
+            fb::freeQuietly(stmt);
+            if (owned)
+                fb::rollbackQuietly(tra);
+            throw;
+        }
+    });
+    return *affected;
 }
 
 QStringList SqlConnection::primaryKeyColumns(const QString &table)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exceptions.h"
 #include "Params.h"
 
 #include <QString>
@@ -10,6 +11,52 @@
 #include <memory>
 
 namespace plat {
+
+// What a waiter is told of the database call it waits for.
+struct DbWait
+{
+    std::function<bool()> done; // the call ended (any thread may ask)
+    QString database;           // the connection's database name
+    QString server;             // its server; empty for a local file
+};
+
+// How a thread waits for a database call that runs on a thread of the
+// connection's own. The main thread's waiter (set by the application) keeps
+// the windows painting while a call takes long, shows that the program is
+// waiting and lets the user give the call up.
+class DbWaiter
+{
+public:
+    virtual ~DbWaiter() = default;
+    // On the thread that made the call, once the call has taken a moment:
+    // returns true when wait.done() holds, false when the user gives the
+    // call up. It may be entered again from within itself, when what it
+    // lets run makes a call of its own.
+    virtual bool wait(const DbWait &wait) = 0;
+    // From the call's thread when a call a waiter waits for ends.
+    virtual void wake() = 0;
+};
+
+// The main thread's waiter. Without one the main thread makes its calls
+// itself, and waits for them as long as they take.
+void setMainThreadDbWaiter(DbWaiter *waiter);
+DbWaiter *mainThreadDbWaiter();
+
+// The program is ending: a call still waiting gets a couple of seconds, then
+// is given up without asking, so that nothing keeps the program from ending.
+void setDbShuttingDown(bool on);
+
+// Threads left to a call that never came back after it was given up, or to
+// the abort of one (they end when it comes back). A program with any cannot
+// end normally: the client library's own clean-up would wait on them.
+int stuckDbThreads();
+
+// Giving up a commit leaves its outcome to the server: when it answers
+// again, it may or may not still apply the commit it was sent. Raised
+// instead of EAbort so that the caller can say so.
+class ECommitInDoubt : public EAbort
+{
+};
 
 // A connection to one Firebird database through the client library's own
 // interface. A database name without a host ("/data/ZELT2024.FDB") opens the
@@ -71,12 +118,12 @@ public:
     void setConnected(bool on) { on ? open() : close(); }
 
     // From any thread: gives up what this connection is doing. A statement
-    // under way fails at once, even one waiting on a server that no longer
-    // answers (the link is cut on this side: such a server would never hear
-    // a polite request), and so does an attachment made after this call;
-    // every later statement or attachment fails with EAbort until close().
-    // An attachment still being made ends when the server answers or its
-    // ConnectTimeout runs out.
+    // or an attachment under way fails at once, even one waiting on a server
+    // that no longer answers (the link is cut on this side: such a server
+    // would never hear a polite request; a call that does not come back
+    // even so is left to its thread after a moment, and its link is never
+    // used again); every later statement or attachment fails with EAbort
+    // until close().
     void cancel();
 
     // Explicit transaction (one at a time). Prefer the RAII Transaction.

@@ -6,26 +6,37 @@
 
 #include <ibase.h>
 
+#include <deque>
+#include <memory>
+
 using namespace Firebird;
 
 namespace plat {
 
-struct SqlQuery::Cursor
+namespace {
+
+// Rows read ahead at a time, where reading ahead cannot change what a
+// statement does: a select in a read-only transaction of its own. One wait
+// on the connection's call thread then serves that many rows.
+constexpr size_t kReadAhead = 256;
+
+// What the Firebird calls of a cursor touch, shared with a call under way.
+struct CursorCore
 {
-    SqlConnection::Impl *conn = nullptr;
+    IAttachment *att = nullptr;
     IStatement *stmt = nullptr;
     IResultSet *rs = nullptr;
     ITransaction *tra = nullptr;
     bool ownedTra = false;
+    bool trimChar = false;
     IMessageMetadata *outMeta = nullptr;
     std::vector<unsigned char> buffer;
     std::vector<fb::Column> columns;
-    std::vector<Variant> row;
-    bool atEof = true;
-    bool moved = false;
-    int fetched = 0;
+    // Rows read and not yet taken, and whether the last one has been read.
+    std::deque<std::vector<Variant>> ahead;
+    bool exhausted = false;
 
-    // Ends the statement and the transaction of its own. Rows already read stay.
+    // Ends the statement and the transaction of its own.
     void finish(bool commit)
     {
         fb::closeQuietly(rs);
@@ -49,32 +60,69 @@ struct SqlQuery::Cursor
         ownedTra = false;
     }
 
-    ~Cursor() { finish(false); }
-
     void readRow()
     {
-        row.resize(columns.size());
+        std::vector<Variant> row(columns.size());
         for (size_t i = 0; i < columns.size(); ++i)
-            row[i] = fb::readColumn(conn->att, tra, columns[i], buffer.data(), conn->trimChar);
+            row[i] = fb::readColumn(att, tra, columns[i], buffer.data(), trimChar);
+        ahead.push_back(std::move(row));
     }
 
+    // Up to `count` more rows; at the end, the statement and its own
+    // transaction go at once.
+    void fetch(size_t count)
+    {
+        for (size_t i = 0; i < count && rs; ++i) {
+            const int rc =
+                fb::call([&](ThrowStatusWrapper *st) { return rs->fetchNext(st, buffer.data()); });
+            if (rc != IStatus::RESULT_OK) {
+                exhausted = true;
+                finish(true);
+                return;
+            }
+            readRow();
+        }
+        if (!rs)
+            exhausted = true;
+    }
+};
+
+} // namespace
+
+struct SqlQuery::Cursor
+{
+    SqlConnection::Impl *conn = nullptr;
+    unsigned link = 0;
+    std::shared_ptr<CursorCore> core;
+    size_t batch = 1;
+    std::vector<Variant> row;
+    bool atEof = true;
+    bool moved = false;
+    int fetched = 0;
+
+    ~Cursor()
+    {
+        if (core && (core->rs || core->stmt || core->tra))
+            conn->quietly(link, [c = core] { c->finish(false); });
+    }
+
+    // Moves to the next row, reading more when none is left.
     void fetch()
     {
-        if (!rs) {
-            atEof = true;
-            return;
+        if (core->ahead.empty() && !core->exhausted) {
+            if (!conn->usable(link))
+                throw EAbort();
+            conn->run([c = core, n = batch] { c->fetch(n); });
         }
-        const int rc =
-            fb::call([&](ThrowStatusWrapper *st) { return rs->fetchNext(st, buffer.data()); });
-        if (rc == IStatus::RESULT_OK) {
-            readRow();
+        if (!core->ahead.empty()) {
+            row = std::move(core->ahead.front());
+            core->ahead.pop_front();
             atEof = false;
             ++fetched;
-        } else {
-            atEof = true;
-            row.assign(columns.size(), Variant());
-            finish(true); // every row read: let the transaction go at once
+            return;
         }
+        atEof = true;
+        row.assign(core->columns.size(), Variant());
     }
 };
 
@@ -120,57 +168,77 @@ void SqlQuery::doOpen()
         throw EDatabaseError(QStringLiteral("%1: Missing SQLConnection property").arg(name()));
     m_conn->open();
     SqlConnection::Impl *impl = m_conn->impl();
+    impl->checkThread();
     auto cur = std::make_unique<Cursor>();
     cur->conn = impl;
+    cur->link = impl->link;
+    auto core = std::make_shared<CursorCore>();
+    core->att = impl->att;
+    core->tra = impl->explicitTra;
+    core->trimChar = impl->trimChar;
+    // Rows are read ahead only where nothing else can see the difference.
+    cur->batch = core->tra ? 1 : kReadAhead;
     const ParsedSql parsed = parseSqlParams(m_sql);
-    cur->tra = impl->beginStatement(true, cur->ownedTra);
     const QByteArray text = fb::encodeText(parsed.sql, impl->textCharSet);
-    cur->stmt = fb::call([&](ThrowStatusWrapper *st) {
-        return impl->att->prepare(st, cur->tra, 0, text.constData(), SQL_DIALECT_V6,
-                                  IStatement::PREPARE_PREFETCH_METADATA);
+    const auto tpb = fb::transactionParams(true, impl->wait, impl->lockTimeout);
+    const unsigned charSet = impl->textCharSet;
+    const Params params = m_params;
+    const size_t firstBatch = cur->batch;
+    // Prepared, opened and its first rows read in one go.
+    cur->core = core;
+    impl->run([core, text, tpb, charSet, params, markers = parsed.markerNames, firstBatch] {
+        if (!core->tra) {
+            core->tra = fb::call([&](ThrowStatusWrapper *st) {
+                return core->att->startTransaction(st, unsigned(tpb.size()), tpb.data());
+            });
+            core->ownedTra = true;
+        }
+        try {
+            core->stmt = fb::call([&](ThrowStatusWrapper *st) {
+                return core->att->prepare(st, core->tra, 0, text.constData(), SQL_DIALECT_V6,
+                                          IStatement::PREPARE_PREFETCH_METADATA);
+            });
+            fb::InputMessage in;
+            fb::buildInput(in, core->stmt, core->att, core->tra, markers, params, charSet);
+            const unsigned type = fb::call([&](ThrowStatusWrapper *st) {
+                core->outMeta = core->stmt->getOutputMetadata(st);
+                core->buffer.assign(core->outMeta->getMessageLength(st), 0);
+                return core->stmt->getType(st);
+            });
+            core->columns = fb::describe(core->outMeta, core->trimChar);
+            void *inBuf = in.buffer.empty() ? nullptr : in.buffer.data();
+            if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+                core->rs = fb::call([&](ThrowStatusWrapper *st) {
+                    return core->stmt->openCursor(st, core->tra, in.meta, inBuf, core->outMeta, 0);
+                });
+                core->fetch(firstBatch);
+            } else if (type == isc_info_sql_stmt_exec_procedure && !core->columns.empty()) {
+                // A procedure that returns one row of outputs reads like a one-row select.
+                fb::call([&](ThrowStatusWrapper *st) {
+                    core->stmt->execute(st, core->tra, in.meta, inBuf, core->outMeta,
+                                        core->buffer.data());
+                    return 0;
+                });
+                core->readRow();
+                core->exhausted = true;
+                core->finish(true);
+            } else {
+                throw EDatabaseError(QStringLiteral("Cursor not returned from Query"));
+            }
+        } catch (...) {
+            core->finish(false);
+            throw;
+        }
     });
-    fb::InputMessage in;
-    fb::buildInput(in, cur->stmt, impl->att, cur->tra, parsed.markerNames, m_params,
-                   impl->textCharSet);
-    const unsigned type = fb::call([&](ThrowStatusWrapper *st) {
-        cur->outMeta = cur->stmt->getOutputMetadata(st);
-        cur->buffer.assign(cur->outMeta->getMessageLength(st), 0);
-        return cur->stmt->getType(st);
-    });
-    cur->columns = fb::describe(cur->outMeta, impl->trimChar);
-    void *inBuf = in.buffer.empty() ? nullptr : in.buffer.data();
-    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-        cur->rs = fb::call([&](ThrowStatusWrapper *st) {
-            return cur->stmt->openCursor(st, cur->tra, in.meta, inBuf, cur->outMeta, 0);
-        });
-        std::vector<FieldDef> defs;
-        for (const auto &c : cur->columns)
-            defs.push_back(c.def);
-        // The first row is read before the connection learns of the cursor:
-        // a select that fails there leaves nothing behind to close.
-        cur->fetch();
-        bindFields(defs);
-        m_cursor = std::move(cur);
-        m_conn->impl()->openQueries.insert(this);
-    } else if (type == isc_info_sql_stmt_exec_procedure && !cur->columns.empty()) {
-        // A procedure that returns one row of outputs reads like a one-row select.
-        fb::call([&](ThrowStatusWrapper *st) {
-            cur->stmt->execute(st, cur->tra, in.meta, inBuf, cur->outMeta, cur->buffer.data());
-            return 0;
-        });
-        cur->readRow();
-        cur->fetched = 1;
-        cur->atEof = false;
-        std::vector<FieldDef> defs;
-        for (const auto &c : cur->columns)
-            defs.push_back(c.def);
-        bindFields(defs);
-        cur->finish(true);
-        m_cursor = std::move(cur);
-        m_conn->impl()->openQueries.insert(this);
-    } else {
-        throw EDatabaseError(QStringLiteral("Cursor not returned from Query"));
-    }
+    std::vector<FieldDef> defs;
+    for (const auto &c : core->columns)
+        defs.push_back(c.def);
+    // The first row is read before the connection learns of the cursor:
+    // a select that fails there leaves nothing behind to close.
+    cur->fetch();
+    bindFields(defs);
+    m_cursor = std::move(cur);
+    m_conn->impl()->openQueries.insert(this);
 }
 
 void SqlQuery::doClose()
@@ -206,12 +274,7 @@ void SqlQuery::next()
     if (m_cursor->atEof)
         return;
     m_cursor->moved = true;
-    if (m_cursor->rs) {
-        m_cursor->fetch();
-    } else {
-        m_cursor->atEof = true;
-        m_cursor->row.assign(m_cursor->columns.size(), Variant());
-    }
+    m_cursor->fetch();
     fire(afterScroll);
 }
 
@@ -241,12 +304,9 @@ std::vector<std::vector<Variant>> SqlQuery::fetchRemaining()
     checkActive();
     std::vector<std::vector<Variant>> rows;
     while (!m_cursor->atEof) {
-        rows.push_back(m_cursor->row);
+        rows.push_back(std::move(m_cursor->row));
         m_cursor->moved = true;
-        if (m_cursor->rs)
-            m_cursor->fetch();
-        else
-            m_cursor->atEof = true;
+        m_cursor->fetch();
     }
     return rows;
 }

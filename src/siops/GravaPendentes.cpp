@@ -1,6 +1,7 @@
 #include "GravaPendentes.h"
 
 #include "ClientDataSet.h"
+#include "SqlConnection.h"
 #include "funcoes.h"
 
 std::vector<FalhaGravacao> GravaPendentes(plat::ClientDataSet &cds, const QString &campoChave,
@@ -32,4 +33,17 @@ QString MensagemFalhas(const std::vector<FalhaGravacao> &falhas, const QString &
         texto += QuebraLinha() + rotuloChave + QLatin1Char(' ') + f.chave + QStringLiteral(": ") +
                  f.mensagem;
     return texto;
+}
+
+QString MensagemGravacaoInterrompida(const plat::EAbort &e)
+{
+    if (dynamic_cast<const plat::ECommitInDoubt *>(&e))
+        return QStringLiteral(
+            "A gravação foi interrompida quando o banco de dados já recebia a confirmação: "
+            "quando ele voltar a responder, as alterações estarão gravadas por inteiro ou não "
+            "estarão gravadas, nunca pela metade. Elas continuam pendentes na tela: confira os "
+            "dados antes de gravar de novo.");
+    return QStringLiteral("A gravação foi interrompida porque o banco de dados não respondeu: "
+                          "nada foi gravado, e as alterações continuam pendentes. Grave de novo "
+                          "quando ele voltar a responder.");
 }

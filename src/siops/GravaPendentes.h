@@ -7,7 +7,8 @@
 
 namespace plat {
 class ClientDataSet;
-}
+class EAbort;
+} // namespace plat
 
 // One row of a save that failed: its key as the user knows it and the
 // database's text.
@@ -28,3 +29,9 @@ std::vector<FalhaGravacao> GravaPendentes(plat::ClientDataSet &cds, const QStrin
 // The message of a failed save: nothing written, the edits still pending,
 // then one line per failed row ("<rotulo> <chave>: <texto>").
 QString MensagemFalhas(const std::vector<FalhaGravacao> &falhas, const QString &rotuloChave);
+
+// The message of a save the user gave up while the database did not answer
+// (the save raised plat::EAbort, or plat::ECommitInDoubt when the commit had
+// already been sent): nothing was written by halves, and the edits are still
+// pending on the screen.
+QString MensagemGravacaoInterrompida(const plat::EAbort &e);

@@ -414,12 +414,44 @@ void TfrmGerarBimestral::GeraArquivos()
         edCaminho->setFocus();
         return;
     }
-    const Bimestre bimestre = Bimestre::DaLista(cboReferencia->currentIndex(), AnoExercicio());
-    if (!PastaAceitaArquivos(pasta, bimestre, CaminhoArquivos(caminho))) {
-        edCaminho->setFocus();
+
+    // The checks read the databases on this thread: a server that stops
+    // answering here gets the same notice and "Desistir" as during the run
+    // (the program's waiter), and giving up ends the click as a run given up.
+    try {
+        if (!VerificaAntesDeGerar(pasta))
+            return;
+    } catch (const plat::EAbort &) {
+        MostraFalha({FalhaGeracao::Interrompida, {}});
+        return;
+    } catch (const std::exception &e) {
+        MostraFalha(_dmGera->falhaDe(e));
         return;
     }
 
+    m_executando = true;
+    btnGeraArq->setEnabled(false);
+    struct Fim
+    {
+        TfrmGerarBimestral *w;
+        ~Fim()
+        {
+            w->m_executando = false;
+            w->btnGeraArq->setEnabled(true);
+        }
+    } fimExecucao{this};
+    m_resultado = _dmGera->CALCULA_ARQUIVO(m_pedido);
+    MostraResultado();
+}
+
+bool TfrmGerarBimestral::VerificaAntesDeGerar(const QString &pasta)
+{
+    const QString caminho = edCaminho->text();
+    const Bimestre bimestre = Bimestre::DaLista(cboReferencia->currentIndex(), AnoExercicio());
+    if (!PastaAceitaArquivos(pasta, bimestre, CaminhoArquivos(caminho))) {
+        edCaminho->setFocus();
+        return false;
+    }
     if (bimestre.sexto()) {
         const QString seguinte = QString::number(bimestre.ano() + 1);
         // Only a database that is not there means a file without the
@@ -437,37 +469,18 @@ void TfrmGerarBimestral::GeraArquivos()
                                                 QStringLiteral("Base de Dados de ") + seguinte,
                                                 QString(), false),
                               plat::MsgIcon::Warning);
-            return;
+            return false;
         }
         EXISTE_BASE_SEGUINTE = falha.causa == FalhaConexao::Nenhuma;
         if (FDmSIOPS->VERIFICA_RELACIONAMENTOS(seguinte))
-            return;
+            return false;
     }
 
-    TdmGeraBimestral &g = *_dmGera;
-    g.tela = this;
+    _dmGera->tela = this;
     // Everything the run needs of the program, copied now: the run reads
     // nothing else.
-    try {
-        m_pedido = PedidoGeracao::DoPrograma(bimestre, CaminhoArquivos(caminho));
-    } catch (const std::exception &e) {
-        MostraFalha(g.falhaDe(e));
-        return;
-    }
-
-    m_executando = true;
-    btnGeraArq->setEnabled(false);
-    struct Fim
-    {
-        TfrmGerarBimestral *w;
-        ~Fim()
-        {
-            w->m_executando = false;
-            w->btnGeraArq->setEnabled(true);
-        }
-    } fimExecucao{this};
-    m_resultado = g.CALCULA_ARQUIVO(m_pedido);
-    MostraResultado();
+    m_pedido = PedidoGeracao::DoPrograma(bimestre, CaminhoArquivos(caminho));
+    return true;
 }
 
 bool TfrmGerarBimestral::PastaAceitaArquivos(const QString &pasta, const Bimestre &bimestre,

@@ -129,6 +129,10 @@ private:
     void MostraFalha(const FalhaGeracao &falha);
     // How the last run ended: the box of success and the reports asked
     // for, or the failure.
+    // The checks before a run, after the folder's name: the folder and the
+    // files' names, then what reads the databases; false when one refused
+    // the run (and told the user why). Raises what a read raised.
+    bool VerificaAntesDeGerar(const QString &pasta);
     void MostraResultado();
     void abreAguarde();
     TQxGauge *medidor(Medidor m) const;

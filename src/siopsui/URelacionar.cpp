@@ -411,7 +411,13 @@ bool TFRelacionar::Grava(Pagina pagina, Aba aba, bool avisa)
             bool &flag;
             ~Limpa() { flag = false; }
         } limpa{RegPendenteSalvar};
-        falhas = dados.Grava(pagina, aba);
+        try {
+            falhas = dados.Grava(pagina, aba);
+        } catch (const plat::EAbort &e) {
+            Mensagem(MensagemGravacaoInterrompida(e), plat::MsgDlgType::Warning,
+                     plat::MsgButtons::Ok);
+            return false;
+        }
     }
     MostraLinha(pagina, aba);
     if (!falhas.empty()) {

@@ -257,7 +257,13 @@ bool TfrmRelacionarFONTESTN::btnOKClick()
     std::vector<FalhaGravacao> falhas;
     {
         const auto espera = MostraAguarde();
-        falhas = GravaPendentes(cds, QStringLiteral("FICHA"));
+        try {
+            falhas = GravaPendentes(cds, QStringLiteral("FICHA"));
+        } catch (const plat::EAbort &e) {
+            Mensagem(MensagemGravacaoInterrompida(e), plat::MsgDlgType::Warning,
+                     plat::MsgButtons::Ok);
+            return false;
+        }
         cds.first();
     }
     vaiParaLinha(falhas.empty() ? 0 : linha);

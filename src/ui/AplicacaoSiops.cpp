@@ -2,6 +2,8 @@
 
 #include "AjusteTela.h"
 #include "Application.h"
+#include "Configuracao.h"
+#include "EsperaBanco.h"
 
 #include <QLibraryInfo>
 #include <QSocketNotifier>
@@ -44,6 +46,13 @@ AplicacaoSiops::AplicacaoSiops(int &argc, char **argv)
     instalaTraducoesDoQt(*this);
     // Small and scaled screens: no window opens larger than the screen.
     AjustaJanelasNaTela(*this);
+    m_esperaBanco = std::make_unique<EsperaBanco>(&Configuracao::AvisoServidorSemResposta);
+    plat::setMainThreadDbWaiter(m_esperaBanco.get());
+}
+
+AplicacaoSiops::~AplicacaoSiops()
+{
+    plat::setMainThreadDbWaiter(nullptr);
 }
 
 bool AplicacaoSiops::instalaTraducoesDoQt(QCoreApplication &app)

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+#include <memory>
+
+class EsperaBanco;
+
 namespace ui {
 
 // The program's application object: no exception may unwind through Qt's
@@ -11,6 +15,7 @@ class AplicacaoSiops : public QApplication
 {
 public:
     AplicacaoSiops(int &argc, char **argv);
+    ~AplicacaoSiops() override;
     bool notify(QObject *receiver, QEvent *event) override;
 
     // SIGTERM and SIGINT end the event loop normally, so the windows close
@@ -31,6 +36,10 @@ public:
     // the machine's locale. False when the translation files are not
     // installed: those dialogs then stay in English.
     static bool instalaTraducoesDoQt(QCoreApplication &app);
+
+private:
+    // How the windows wait for a database call that takes long.
+    std::unique_ptr<EsperaBanco> m_esperaBanco;
 };
 
 } // namespace ui

@@ -131,3 +131,26 @@ TEST_F(ServidorFixture, AWrongPasswordIsRefused)
     EXPECT_FALSE(abriu);
     EXPECT_TRUE(TestaConexaoBanco("ZELT2025.FDB", "D"));
 }
+
+// A server tells a file that is not there by its own system's text, where
+// the local engine gives the system's error code: either way the database
+// is missing, not damaged. A file that is there and no database is damaged.
+TEST_F(ServidorFixture, ADatabaseMissingOnTheServerIsNotFoundNotDamaged)
+{
+    criaRemoto(servidor, raiz + "ZELT_8/TABDEF/TCE_PCASP.FDB", {"pcasp.sql"});
+    EXPECT_EQ(DiagnosticaConexaoBanco("ZELT2026.FDB", "DS").causa, FalhaConexao::BaseAusente);
+    QFile lixo(raiz + "ZELT_8/DADOS/ARQ2025/ZELT2025.FDB");
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(100, 'x'));
+    lixo.close();
+    EXPECT_EQ(DiagnosticaConexaoBanco("ZELT2025.FDB", "D").causa, FalhaConexao::BaseDanificada);
+    QFile::remove(lixo.fileName());
+
+    // At start-up the exercise's database is not found, and said so.
+    Tdm modulo;
+    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join('\n').toStdString();
+    EXPECT_TRUE(msgs.shown[0].text.startsWith("Base de Dados do sistema não encontrada"))
+        << msgs.shown[0].text.toStdString();
+    EXPECT_FALSE(msgs.shown[0].text.contains("danificada"));
+    EXPECT_TRUE(plat::Application::terminated());
+}

@@ -355,25 +355,6 @@ void configura(const testsupport::Instalacao &inst, const QByteArray &linhas)
     conf.write("[Configuracao]\r\n" + linhas);
 }
 
-// A file of an earlier run, which a run that fails must leave as it is.
-QString arquivoAntigo(const testsupport::TempDir &saida, const char *bimestre)
-{
-    const QString nome =
-        saida.file(QString::fromUtf8(bimestre) +
-                   "º_Bimestre_Previsão e Execução das Receitas Orçamentárias.IMPT");
-    QFile f(nome);
-    f.open(QIODevice::WriteOnly);
-    f.write("antigo");
-    return nome;
-}
-
-QByteArray conteudo(const QString &arquivo)
-{
-    QFile f(arquivo);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 // The server is gone and the user clicks "Gerar Arquivos", again and again:

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 
 #include <functional>
@@ -68,6 +69,26 @@ struct JanelasFixture : testsupport::GeracaoFixture
             }
             f(*j);
         });
+    }
+
+    // A file of an earlier run of the bimester, which a run that fails must
+    // leave as it is.
+    static QString arquivoAntigo(const testsupport::TempDir &saida, const QString &bimestre)
+    {
+        const QString nome = saida.file(
+            bimestre +
+            QStringLiteral("º_Bimestre_Previsão e Execução das Receitas Orçamentárias.IMPT"));
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        f.write("antigo");
+        return nome;
+    }
+
+    static QByteArray conteudo(const QString &arquivo)
+    {
+        QFile f(arquivo);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
     }
 
     // Lets closed windows go (they are freed by the event loop).

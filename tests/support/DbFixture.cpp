@@ -71,6 +71,18 @@ QStringList rows(const QString &path, const QString &query)
     return l;
 }
 
+QString procedimentoSemFim()
+{
+    return QStringLiteral("SET TERM ^ ;\n"
+                          "CREATE PROCEDURE SEM_FIM RETURNS (X BIGINT) AS\n"
+                          "BEGIN\n"
+                          "  X = 0;\n"
+                          "  WHILE (1 = 1) DO X = X + 1;\n"
+                          "  SUSPEND;\n"
+                          "END^\n"
+                          "SET TERM ; ^\n");
+}
+
 TempDir::TempDir()
     : m_dir(QDir::tempPath() + QStringLiteral("/siops-test-XXXXXX"))
 {

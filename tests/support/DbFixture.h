@@ -32,6 +32,10 @@ void exec(const QString &path, const QString &sql);
 // "null" for a null.
 QStringList rows(const QString &path, const QString &query);
 
+// A selectable procedure SEM_FIM (X BIGINT) that never returns a row: a
+// call that goes on until it is given up.
+QString procedimentoSemFim();
+
 // A scratch folder for one test.
 class TempDir
 {

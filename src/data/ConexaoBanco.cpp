@@ -56,7 +56,7 @@ FalhaConexao DiagnosticaConexaoBanco(const QString &arquivoBanco, const QString 
         f.causa = CausaDaFalha(e);
         f.detalhe = e.message();
         if (f.causa == FalhaConexao::ServidorMudo)
-            f.servidor = ServidorDaBase(f.caminho);
+            f.servidor = plat::databaseServer(f.caminho);
     } catch (const plat::EConvertError &e) {
         // No year (or a bad one): there is no database to look for.
         f.causa = FalhaConexao::BaseAusente;

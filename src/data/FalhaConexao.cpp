@@ -62,14 +62,6 @@ FalhaServidor FalhaDeServidor(const std::exception &e)
     return FalhaServidor::Nenhuma;
 }
 
-QString ServidorDaBase(const QString &database)
-{
-    const qsizetype dois = database.indexOf(QLatin1Char(':'));
-    if (dois <= 0)
-        return {};
-    return database.left(dois).section(QLatin1Char('/'), 0, 0);
-}
-
 EFalhaConexao::EFalhaConexao(FalhaConexao falha, const QString &texto)
     : plat::EDatabaseError(texto, plat::DbErrorKind::Connection)
     , m_falha(std::move(falha))

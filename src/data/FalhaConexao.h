@@ -61,7 +61,3 @@ enum class FalhaServidor {
                  // failed, or the session was ended under the program
 };
 FalhaServidor FalhaDeServidor(const std::exception &e);
-
-// The server of a database name ("host:path" or "host/port:path"); empty
-// for a local file.
-QString ServidorDaBase(const QString &database);

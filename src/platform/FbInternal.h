@@ -83,6 +83,9 @@ bool writes(unsigned statementType);
 // The TPB of the family: read committed, record versions, wait on locks
 // with a bounded timeout.
 std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockTimeoutSeconds);
+// A transaction of those parameters on the attachment.
+Firebird::ITransaction *startTransaction(Firebird::IAttachment *att,
+                                         const std::vector<unsigned char> &tpb);
 
 // Column description of a result and conversion of a raw message.
 struct Column

@@ -211,6 +211,13 @@ std::vector<unsigned char> transactionParams(bool readOnly, bool wait, int lockT
     return tpb;
 }
 
+ITransaction *startTransaction(IAttachment *att, const std::vector<unsigned char> &tpb)
+{
+    return call([&](ThrowStatusWrapper *st) {
+        return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
+    });
+}
+
 } // namespace fb
 
 // ---------------------------------------------------------------- Impl
@@ -297,17 +304,15 @@ bool SqlConnection::connected() const
     return d->att != nullptr;
 }
 
-namespace {
-
-// The server of a database name ("host:path", "host/port:path"); empty for
-// a local file (a drive letter is no host).
-QString serverOf(const QString &db)
+QString databaseServer(const QString &database)
 {
-    const qsizetype colon = db.indexOf(QLatin1Char(':'));
-    if (colon <= 1 || db.startsWith(QLatin1Char('/')))
+    const qsizetype colon = database.indexOf(QLatin1Char(':'));
+    if (colon <= 1 || database.startsWith(QLatin1Char('/')))
         return {};
-    return db.left(colon).section(QLatin1Char('/'), 0, 0);
+    return database.left(colon).section(QLatin1Char('/'), 0, 0);
 }
+
+namespace {
 
 // An attachment being made, as its job owns it: one that comes back after
 // its caller gave up is detached by the job itself.
@@ -351,7 +356,7 @@ void SqlConnection::open()
     d->wait = w.isEmpty() || truthy(w);
     const int connectTimeout = param(QStringLiteral("ConnectTimeout")).toInt();
     d->database = db;
-    d->server = serverOf(db);
+    d->server = databaseServer(db);
     d->remote = !d->server.isEmpty();
 
     // The parameters are put together here; only the attachment itself may
@@ -519,11 +524,7 @@ void SqlConnection::startTransaction()
     const auto tpb = fb::transactionParams(false, d->wait, d->lockTimeout);
     auto started = std::make_shared<ITransaction *>(nullptr);
     IAttachment *att = d->att;
-    d->run([started, att, tpb] {
-        *started = fb::call([&](ThrowStatusWrapper *st) {
-            return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
-        });
-    });
+    d->run([started, att, tpb] { *started = fb::startTransaction(att, tpb); });
     d->explicitTra = *started;
 }
 
@@ -604,9 +605,7 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
         ITransaction *tra = explicitTra;
         const bool owned = !tra;
         if (owned)
-            tra = fb::call([&](ThrowStatusWrapper *st) {
-                return att->startTransaction(st, unsigned(tpb.size()), tpb.data());
-            });
+            tra = fb::startTransaction(att, tpb);
         IStatement *stmt = nullptr;
         try {
             stmt = fb::call([&](ThrowStatusWrapper *st) {

@@ -172,6 +172,10 @@ private:
     bool m_done = false;
 };
 
+// The server of a database name ("host:path", "host/port:path"); empty for
+// a local file (a drive letter is no host).
+QString databaseServer(const QString &database);
+
 // Creates a new database file (embedded or on a server) with the given
 // default character set and page size, then closes it.
 void createDatabase(const QString &databaseName, const QString &user, const QString &password,

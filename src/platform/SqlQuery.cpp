@@ -188,9 +188,7 @@ void SqlQuery::doOpen()
     cur->core = core;
     impl->run([core, text, tpb, charSet, params, markers = parsed.markerNames, firstBatch] {
         if (!core->tra) {
-            core->tra = fb::call([&](ThrowStatusWrapper *st) {
-                return core->att->startTransaction(st, unsigned(tpb.size()), tpb.data());
-            });
+            core->tra = fb::startTransaction(core->att, tpb);
             core->ownedTra = true;
         }
         try {

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
+#include "SqlConnection.h"
 #include "SqlQuery.h"
 #include "TrataErros.h"
 #include "UArquivoIMPT.h"
@@ -104,7 +105,7 @@ FalhaGeracao TdmGeraBimestral::falhaDe(const std::exception &e)
             }
         }
     }
-    const QString nome = ServidorDaBase(con().databaseName());
+    const QString nome = plat::databaseServer(con().databaseName());
     const QString oQue =
         servidor == FalhaServidor::Perdida
             ? QStringLiteral("A conexão com o banco de dados foi perdida durante a geração dos "

@@ -75,6 +75,19 @@ struct EsperaFixture : ::testing::Test
     }
 };
 
+// How a call ends: "ended", "EAbort", or the text of what it raised.
+QString comoTermina(const std::function<void()> &chamada)
+{
+    try {
+        chamada();
+        return QStringLiteral("ended");
+    } catch (const EAbort &) {
+        return QStringLiteral("EAbort");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 QStringList linhas(SqlConnection &c, const QString &sql)
 {
     SqlQuery q(&c);
@@ -319,18 +332,13 @@ TEST_F(ServidorCongelavel, AWorkerCancelledOnAFrozenServerReturns)
     QString erro;
     QElapsedTimer t;
     std::thread trabalho([&] {
-        try {
+        erro = comoTermina([&] {
             c->open();
             pronto = true;
             while (!proxy->congelado())
                 std::this_thread::sleep_for(Ms(5));
             linhas(*c, "SELECT ID, NOME FROM T");
-            erro = "ended";
-        } catch (const EAbort &) {
-            erro = "EAbort";
-        } catch (const std::exception &e) {
-            erro = QString::fromUtf8(e.what());
-        }
+        });
         voltouEm = t.elapsed();
         try {
             c->close();
@@ -378,16 +386,7 @@ TEST_F(ServidorCongelavel, WhatABeforeConnectHandlerAttachesIsGivenUpWithIt)
     };
     QString erro;
     QElapsedTimer t;
-    std::thread trabalho([&] {
-        try {
-            c->open();
-            erro = "opened";
-        } catch (const EAbort &) {
-            erro = "EAbort";
-        } catch (const std::exception &e) {
-            erro = QString::fromUtf8(e.what());
-        }
-    });
+    std::thread trabalho([&] { erro = comoTermina([&] { c->open(); }); });
     std::this_thread::sleep_for(Ms(500));
     t.start();
     c->cancel();

@@ -20,6 +20,7 @@
 #include "UnitDMPCASP.h"
 #include "Verificacoes_Cadastro.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -132,6 +133,26 @@ template <class Base> struct NoServidorParado : Base
         }
         qint64 depois() const { return relogio.elapsed() - em; }
     };
+
+    // Saves with the server stopped and gives the save up as soon as the
+    // program offers it: it had waited, hands the window back at once and
+    // says the save was interrupted (one message). The server answers again
+    // afterwards.
+    void gravaComOServidorParado(QAbstractButton &gravar)
+    {
+        auto &msgs = this->msgs;
+        proxy->congela();
+        msgs.clear();
+        Desistencia desiste(*espera);
+        gravar.click();
+        const qint64 depois = desiste.depois();
+        proxy->descongela();
+        ASSERT_GE(desiste.em, 1000);
+        EXPECT_LT(depois, 3000);
+        ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join('\n').toStdString();
+        EXPECT_TRUE(msgs.shown[0].text.startsWith("A gravação foi interrompida"))
+            << msgs.shown[0].text.toStdString();
+    }
 };
 
 using ServidorParado = NoServidorParado<JanelasFixture>;
@@ -227,19 +248,8 @@ TEST_F(ServidorParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
     cds.fieldByName("FONTE_STN")->setAsString(QStringLiteral("1.500"));
     cds.post();
 
-    proxy->congela();
-    msgs.clear();
-    Desistencia desiste(*espera);
-    w->btnOK->click();
-    const qint64 depois = desiste.depois();
-    ASSERT_GE(desiste.em, 1000);
-    EXPECT_LT(depois, 3000);
-    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join('\n').toStdString();
-    EXPECT_TRUE(msgs.shown[0].text.startsWith("A gravação foi interrompida"))
-        << msgs.shown[0].text.toStdString();
+    ASSERT_NO_FATAL_FAILURE(gravaComOServidorParado(*w->btnOK));
     EXPECT_EQ(cds.changeCount(), 1);
-
-    proxy->descongela();
     const QStringList fonte = noServidor("SELECT FONTE_STN FROM DESDIS WHERE FICHA = 202");
     // Given up before the commit nothing is there; given up on the commit,
     // the server applies it whole or not at all.
@@ -288,19 +298,8 @@ TEST_F(RelacionarParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
     const int pendentes = j.dados.cdsRECEITA.changeCount();
     ASSERT_GT(pendentes, 0);
 
-    proxy->congela();
-    msgs.clear();
-    Desistencia desiste(*espera);
-    j.btnOK->click();
-    const qint64 depois = desiste.depois();
-    ASSERT_GE(desiste.em, 1000);
-    EXPECT_LT(depois, 3000);
-    ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join('\n').toStdString();
-    EXPECT_TRUE(msgs.shown[0].text.startsWith("A gravação foi interrompida"))
-        << msgs.shown[0].text.toStdString();
+    ASSERT_NO_FATAL_FAILURE(gravaComOServidorParado(*j.btnOK));
     EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), pendentes);
-
-    proxy->descongela();
     if (!msgs.shown[0].text.contains("confirmação")) {
         EXPECT_EQ(noServidor("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 105"),
                   QStringList{"null"});

@@ -1,4 +1,5 @@
 #include "ProxyCongelavel.h"
+#include "ServidorCalado.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -42,20 +43,11 @@ struct Par
 ProxyCongelavel::ProxyCongelavel(const QString &servidor)
     : m_portaServidor(servidor.section(QLatin1Char('/'), 1).toInt())
 {
-    m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t tamanho = sizeof a;
-    if (m_escuta < 0 || ::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-        ::listen(m_escuta, 64) != 0 ||
-        ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &tamanho) != 0 ||
-        ::pipe(m_acorda) != 0) {
-        if (m_escuta >= 0)
-            ::close(m_escuta);
-        throw std::runtime_error("no port to listen on");
+    m_escuta = escutaEmPortaLivre(m_porta);
+    if (::pipe(m_acorda) != 0) {
+        ::close(m_escuta);
+        throw std::runtime_error("no pipe");
     }
-    m_porta = ntohs(a.sin_port);
     m_trabalho = std::thread([this] { trabalha(); });
 }
 

@@ -9,21 +9,27 @@
 
 namespace testsupport {
 
-ServidorCalado::ServidorCalado()
+int escutaEmPortaLivre(int &porta)
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t tamanho = sizeof a;
-    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-        ::listen(m_fd, 64) != 0 ||
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &tamanho) != 0) {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &tamanho) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error("no port to listen on");
     }
-    m_porta = ntohs(a.sin_port);
+    porta = ntohs(a.sin_port);
+    return fd;
+}
+
+ServidorCalado::ServidorCalado()
+{
+    m_fd = escutaEmPortaLivre(m_porta);
 }
 
 ServidorCalado::~ServidorCalado()

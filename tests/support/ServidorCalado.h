@@ -4,6 +4,10 @@
 
 namespace testsupport {
 
+// A socket listening on a free port of 127.0.0.1; the port goes to `porta`.
+// Throws when there is none.
+int escutaEmPortaLivre(int &porta);
+
 // A port of 127.0.0.1 that takes connections and never answers: a database
 // server that froze. The kernel completes the connections by itself; nothing
 // is ever read or written on them.

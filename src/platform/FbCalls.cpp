@@ -254,7 +254,10 @@ bool SqlConnection::Impl::waitForJob(const std::shared_ptr<fb::Job> &job, bool o
     job->wakeWaiter = true;
     if (job->isDone() || !waiter)
         return waitAtMost(*job, std::chrono::hours(24 * 365));
-    const DbWait wait{[job] { return job->isDone(); }, database, server};
+    DbWait wait;
+    wait.done = [job] { return job->isDone(); };
+    wait.database = database;
+    wait.server = server;
     if (!waiter->wait(wait))
         return job->isDone();
     // The waiter's loop ended without the call (the application is ending

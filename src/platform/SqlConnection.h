@@ -18,6 +18,9 @@ struct DbWait
     std::function<bool()> done; // the call ended (any thread may ask)
     QString database;           // the connection's database name
     QString server;             // its server; empty for a local file
+    // How long what is waited for has gone without a sign of life; unset:
+    // since the wait began.
+    std::function<qint64()> quietMs;
 };
 
 // How a thread waits for a database call that runs on a thread of the

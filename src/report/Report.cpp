@@ -50,6 +50,14 @@ void Report::clearRows()
     m_rows.clear();
 }
 
+QStringList Report::fieldNames() const
+{
+    QStringList nomes(m_fieldIndex.size());
+    for (auto it = m_fieldIndex.constBegin(); it != m_fieldIndex.constEnd(); ++it)
+        nomes[it.value()] = it.key();
+    return nomes;
+}
+
 plat::Variant Report::value(int row, const QString &field) const
 {
     if (row < 0 || row >= rowCount())

@@ -87,6 +87,8 @@ public:
     void addRows(plat::DataSet &dataSet);
     void clearRows();
     int rowCount() const { return int(m_rows.size()); }
+    // The fields the rows carry, upper-cased, in the order first seen.
+    QStringList fieldNames() const;
     plat::Variant value(int row, const QString &field) const;
 
 private:

@@ -1,6 +1,6 @@
 #include "ExecucaoGeracao.h"
 
-#include "BaseDados.h"
+#include "ConexoesTrabalho.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
@@ -94,8 +94,7 @@ private:
 ExecucaoGeracao::ExecucaoGeracao(TdmGeraBimestral &motor, QObject *janela)
     : m_motor(motor)
     , m_janela(janela)
-    , m_conexao(std::make_unique<plat::SqlConnection>(QStringLiteral("ConexaoGeracao")))
-    , m_conexaoSeg(std::make_unique<plat::SqlConnection>(QStringLiteral("ConexaoSegGeracao")))
+    , m_conexoes(std::make_unique<ConexoesTrabalho>(QStringLiteral("ConexaoGeracao")))
 {
     m_motor.executor = [this](const std::function<void()> &parte) { executa(parte); };
 }
@@ -103,37 +102,12 @@ ExecucaoGeracao::ExecucaoGeracao(TdmGeraBimestral &motor, QObject *janela)
 // The engine went first (its datasets may still name these connections).
 ExecucaoGeracao::~ExecucaoGeracao() = default;
 
-void ExecucaoGeracao::preparaConexoes()
-{
-    if (!dm)
-        throw plat::Exception(QStringLiteral("O módulo de dados principal não foi criado."));
-    // The same databases, login and settings as the program's own
-    // connections; the next exercise's is found as the program finds it,
-    // when first used.
-    const auto copia = [](plat::SqlConnection &nova, const plat::SqlConnection &modelo) {
-        ConfiguraConexao(nova, modelo.databaseName(),
-                         modelo.param(QStringLiteral("ServerCharSet")));
-        nova.setParam(QStringLiteral("VendorLib"), modelo.param(QStringLiteral("VendorLib")));
-        nova.beforeConnect = modelo.beforeConnect;
-        nova.afterConnect = modelo.afterConnect;
-    };
-    // The program's connection was made at start-up and knows its database;
-    // whether it still answers is for the run to find out, off this thread.
-    if (dm->Conexao.databaseName().isEmpty())
-        dm->Conexao.open();
-    copia(*m_conexao, dm->Conexao);
-    // Its database is known now: the start-up checks need not run again.
-    m_conexao->beforeConnect = nullptr;
-    copia(*m_conexaoSeg, dm->ConexaoSeg);
-}
-
 void ExecucaoGeracao::desiste()
 {
     if (!m_executando || m_desistiu)
         return;
     m_desistiu = true;
-    m_conexao->cancel();
-    m_conexaoSeg->cancel();
+    m_conexoes->cancela();
 }
 
 void ExecucaoGeracao::vigia(std::chrono::seconds aviso, ITelaGeracao *tela)
@@ -155,11 +129,7 @@ void ExecucaoGeracao::executa(const std::function<void()> &parte)
 {
     if (m_executando || !m_janela)
         throw plat::Exception(QStringLiteral("Já há uma geração de arquivos em andamento."));
-    preparaConexoes();
-    // Both are closed: this only forgets a give-up that came as the last
-    // run was ending.
-    m_conexao->close();
-    m_conexaoSeg->close();
+    m_conexoes->prepara();
 
     ITelaGeracao *const tela = m_motor.tela;
     const auto sinal = [this] {
@@ -169,8 +139,8 @@ void ExecucaoGeracao::executa(const std::function<void()> &parte)
     };
     TelaEncaminhada encaminhada(tela, m_janela, sinal);
     m_motor.tela = &encaminhada;
-    m_motor.conexao = m_conexao.get();
-    m_motor.conexaoSeg = m_conexaoSeg.get();
+    m_motor.conexao = &m_conexoes->conexao();
+    m_motor.conexaoSeg = &m_conexoes->conexaoSeg();
     m_executando = true;
     m_avisado = false;
     m_desistiu = false;
@@ -184,13 +154,7 @@ void ExecucaoGeracao::executa(const std::function<void()> &parte)
         } catch (...) {
             erro = std::current_exception();
         }
-        // The attachments end on the thread that used them.
-        for (plat::SqlConnection *c : {m_conexao.get(), m_conexaoSeg.get()}) {
-            try {
-                c->close();
-            } catch (...) {
-            }
-        }
+        m_conexoes->fecha();
         // Queued after everything the run sent to the window.
         QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
     });

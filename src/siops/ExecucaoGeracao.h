@@ -7,12 +7,10 @@
 #include <functional>
 #include <memory>
 
+class ConexoesTrabalho;
 class ITelaGeracao;
 class QObject;
 class TdmGeraBimestral;
-namespace plat {
-class SqlConnection;
-}
 
 // Runs the long part of a generation (loading the figures, writing the
 // files) on a thread of its own, over attachments of its own to the same
@@ -47,14 +45,12 @@ public:
 
 private:
     void executa(const std::function<void()> &parte);
-    void preparaConexoes();
     // Tells the window whether the run is waiting on the server.
     void vigia(std::chrono::seconds aviso, ITelaGeracao *tela);
 
     TdmGeraBimestral &m_motor;
     QPointer<QObject> m_janela;
-    std::unique_ptr<plat::SqlConnection> m_conexao;
-    std::unique_ptr<plat::SqlConnection> m_conexaoSeg;
+    std::unique_ptr<ConexoesTrabalho> m_conexoes;
     bool m_executando = false;
     bool m_avisado = false;
     std::atomic<bool> m_desistiu{false};

@@ -49,6 +49,9 @@ struct PedidoRelatorio
 {
     QString relatorio; // "Receita" or "Despesa"
     Bimestre bimestre;
+    // Called once the report is filled, before it goes out, or before the
+    // message that nothing is printed.
+    std::function<void()> aoImprimir = {};
 };
 
 // What prints them (the report module implements it; a program without it
@@ -64,9 +67,22 @@ public:
 using FabricaRelatorioGeracao = std::function<std::unique_ptr<IRelatorioGeracao>()>;
 
 // The reports of a bimester after its files: the revenue's, then the
-// expense's.
-inline void ImprimeRelatoriosGeracao(IRelatorioGeracao &relatorios, const Bimestre &bimestre)
+// expense's. `aguarde`, when given, shows a wait window while a report's
+// figures are read, and returns what closes it (once the report is filled,
+// or however its printing ends).
+inline void ImprimeRelatoriosGeracao(IRelatorioGeracao &relatorios, const Bimestre &bimestre,
+                                     const std::function<std::function<void()>()> &aguarde = {})
 {
-    for (const char *nome : {"Receita", "Despesa"})
-        relatorios.IMPRIMIR({QString::fromLatin1(nome), bimestre});
+    for (const char *nome : {"Receita", "Despesa"}) {
+        const std::function<void()> fecha = aguarde ? aguarde() : nullptr;
+        try {
+            relatorios.IMPRIMIR({QString::fromLatin1(nome), bimestre, fecha});
+        } catch (...) {
+            if (fecha)
+                fecha();
+            throw;
+        }
+        if (fecha)
+            fecha();
+    }
 }

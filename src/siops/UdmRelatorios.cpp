@@ -1,6 +1,7 @@
 #include "UdmRelatorios.h"
 
 #include "BaseDados.h"
+#include "ConexoesTrabalho.h"
 #include "ElementosSaude.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
@@ -248,6 +249,12 @@ void TdmRelatorio::IMPRIMIR(const PedidoRelatorio &pedido)
 {
     relatorio = pedido.relatorio;
     bimestre = pedido.bimestre;
+    aoImprimir = pedido.aoImprimir;
+    struct Fim
+    {
+        TdmRelatorio *r;
+        ~Fim() { r->aoImprimir = nullptr; }
+    } fim{this};
     IMPRIMIR();
 }
 
@@ -258,10 +265,72 @@ void TdmRelatorio::IMPRIMIR()
                      QStringLiteral(" não encontrada. As informações de previsão ficarão sem "
                                     "preencher."),
                  plat::MsgDlgType::Information, plat::MsgButtons::Ok);
-    if (relatorio == QLatin1String("Receita"))
-        IMPRIME_RECEITA();
-    else if (relatorio == QLatin1String("Despesa"))
-        IMPRIME_DESPESA();
+    const bool receita = relatorio == QLatin1String("Receita");
+    if (!receita && relatorio != QLatin1String("Despesa"))
+        return;
+    // The entity row and the engine are the main thread's: the source
+    // condition is made before the reading.
+    if (!receita)
+        MONTA_FILTRO_FONTE_TOTAL();
+    m_aviso.clear();
+    plat::ClientDataSet *linhas = nullptr;
+    struct Fim
+    {
+        TdmRelatorio *r;
+        ~Fim() { r->cdsAux.reset(); }
+    } fim{this};
+    le([&] { linhas = receita ? IMPRIME_RECEITA() : IMPRIME_DESPESA(); });
+    if (!linhas) {
+        if (aoImprimir)
+            aoImprimir();
+        if (!m_aviso.isEmpty())
+            Mensagem(m_aviso, plat::MsgDlgType::Information, plat::MsgButtons::Ok);
+        return;
+    }
+    rpt::Report &rel = receita ? (bimestre.sexto() ? RelReceitaSexto : RelReceita)
+                               : (bimestre.sexto() ? RelDespesaSexto : RelDespesa);
+    imprime(rel, *linhas);
+}
+
+void TdmRelatorio::le(const std::function<void()> &leitura)
+{
+    // The datasets keep their rows, not the reading's connections.
+    struct Fim
+    {
+        TdmRelatorio *r;
+        ~Fim()
+        {
+            for (plat::ClientDataSet *cds : {&r->cdsReceita, &r->cdsDespesa, &r->cdsReceitaSEG,
+                                             &r->cdsDespesaSEG, &r->cdsRestos})
+                if (cds->connection() && cds->connection() != &dm->Conexao &&
+                    cds->connection() != &dm->ConexaoSeg)
+                    cds->setConnection(nullptr);
+            r->m_conexao = nullptr;
+            r->m_conexaoSeg = nullptr;
+            r->m_sinal = nullptr;
+        }
+    } fim{this};
+    if (!lerEmSegundoPlano) {
+        leitura();
+        return;
+    }
+    ConexoesTrabalho conexoes(QStringLiteral("ConexaoRelatorio"));
+    ExecutaEmSegundoPlano(conexoes, [&](const std::function<void()> &sinal) {
+        m_conexao = &conexoes.conexao();
+        m_conexaoSeg = &conexoes.conexaoSeg();
+        m_sinal = sinal;
+        leitura();
+    });
+}
+
+plat::SqlConnection &TdmRelatorio::con() const
+{
+    return m_conexao ? *m_conexao : dm->Conexao;
+}
+
+plat::SqlConnection &TdmRelatorio::conSeg() const
+{
+    return m_conexaoSeg ? *m_conexaoSeg : dm->ConexaoSeg;
 }
 
 // ----------------------------------------------------------------- checks
@@ -289,18 +358,18 @@ bool TdmRelatorio::VERIFICA_SEM_RELACIONAMENTO(const QString &tipo)
         descricao = QStringLiteral("Despesa");
     }
     auto falta = [&](plat::SqlConnection &con, int ano) {
+        sinal();
         if (contaLinhas(con, sql, campo) <= 0)
             return false;
-        Mensagem(QStringLiteral("Existem Contas de %1 do Ano %2 sem Relacionamento! Acesse o Menu "
-                                "Relacionamento das Tabelas!")
-                     .arg(descricao)
-                     .arg(ano),
-                 plat::MsgDlgType::Information, plat::MsgButtons::Ok);
+        m_aviso = QStringLiteral("Existem Contas de %1 do Ano %2 sem Relacionamento! Acesse o Menu "
+                                 "Relacionamento das Tabelas!")
+                      .arg(descricao)
+                      .arg(ano);
         return true;
     };
-    if (falta(dm->Conexao, ANO_EXERCICIO))
+    if (falta(con(), ANO_EXERCICIO))
         return false;
-    if (bimestre.sexto() && EXISTE_BASE_SEGUINTE && falta(dm->ConexaoSeg, ANO_EXERCICIO + 1))
+    if (bimestre.sexto() && EXISTE_BASE_SEGUINTE && falta(conSeg(), ANO_EXERCICIO + 1))
         return false;
     return true;
 }
@@ -325,6 +394,7 @@ void TdmRelatorio::MONTA_FILTRO_FONTE_TOTAL()
             siopsFonte = q.fieldByName(QStringLiteral("SIOPS_FONTE"))->asString();
     }
     const bool soDoExercicio = siopsFonte == QLatin1String("S");
+    m_exercicio = exercicio;
 
     if (exercicio <= 2021) {
         QString f = QStringLiteral(
@@ -385,16 +455,6 @@ QString fimReceita()
                           "(SUM(A.MES) <> 0)) ORDER BY 1");
 }
 
-// The year as a number: it enters statements as one.
-int anoDe(const QString &texto)
-{
-    bool ok = false;
-    const int ano = texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw plat::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
-    return ano;
-}
-
 } // namespace
 
 QString TdmRelatorio::SQL_RECEITA() const
@@ -433,6 +493,64 @@ QString TdmRelatorio::SQL_RECEITA_SEG() const
            QStringLiteral(") A ") + fimReceita();
 }
 
+QString TdmRelatorio::SQL_RECEITA_UMA_PASSAGEM() const
+{
+    // The revenue rows and the deduction postings in one stream, grouped
+    // once by SIOPS line: a posting counts for the line of the record it
+    // reduces, in the column its own record's code gives. A line with only
+    // deductions falls to the HAVING, as it has no row in the statement
+    // with sub-selects; a posting whose reduced record has no line counts
+    // nowhere, as there. The budgeted deductions are summed by line once,
+    // apart, each column under its state condition.
+    const QString deducoes =
+        QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE '97%') AND (NOT A.CODRE "
+                       "LIKE '91%'))");
+    const QString renuncia = QStringLiteral("(A.CODRE LIKE '91%')");
+    const QString fundeb = QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))");
+    using D = TdmSIOPS::DeducaoInicial;
+    const auto inicial = [](D tipo, const QString &nome) {
+        return QStringLiteral("SUM(CASE WHEN ") +
+               TdmSIOPS::RETORNA_CONDICAO_DEDUCAO_INICIAL_UF(tipo, UF_ENTIDADE) +
+               QStringLiteral(" THEN B.valor END) AS ") + nome;
+    };
+    return QStringLiteral(
+               "SELECT V.CODRE, V.ORCADA_INICIAL, COALESCE(I.OUTRAS * -1, 0) AS "
+               "OUTRASorCINICIAL, COALESCE(I.RENUNCIA * -1, 0) AS RENUNCIAINICIAL, "
+               "COALESCE(I.FUNDEB * -1, 0) AS FUNDEBINICIAL, V.ORCADA_ATUAL, V.REALIZADO, "
+               "V.DEDUCOES, V.RENUNCIA, V.FUNDEB, ") +
+           (bimestre.sexto() ? QStringLiteral("cast (null as FLOAT) as ORCADA_ANO_SEGUINTE, ")
+                             : QString()) +
+           QStringLiteral(
+               "cast('' as varchar(30)) as CODRE_FORMATADO, cast('' as varchar (250)) as "
+               "NOME_RECEITA FROM (SELECT CHAVE, MAX(LINHA) AS CODRE, SUM(ORCADA_INICIAL) AS "
+               "ORCADA_INICIAL, SUM(ORCADA_ATUAL) AS ORCADA_ATUAL, SUM(REALIZADO) AS REALIZADO, "
+               "SUM(DEDUCAO) * -1 AS DEDUCOES, SUM(RENUNCIA) * -1 AS RENUNCIA, SUM(FUNDEB) * -1 "
+               "AS FUNDEB FROM (SELECT R.conta_siops_2016 AS CHAVE, R.conta_siops_2016 AS LINHA, "
+               "A.ORCADA_INICIAL, A.ORCADA_ATUAL, A.ATUAL AS REALIZADO, A.MES, CAST(NULL AS "
+               "NUMERIC(15,2)) AS DEDUCAO, CAST(NULL AS NUMERIC(15,2)) AS RENUNCIA, CAST(NULL AS "
+               "NUMERIC(15,2)) AS FUNDEB FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A INNER JOIN "
+               "RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND ") +
+           FILTRO_CODRE_UF +
+           QStringLiteral(" UNION ALL SELECT B.conta_siops_2016, NULL, NULL, NULL, NULL, NULL, "
+                          "CASE WHEN ") +
+           deducoes + QStringLiteral(" THEN RECEIT.VAREC END, CASE WHEN ") + renuncia +
+           QStringLiteral(" THEN RECEIT.VAREC END, CASE WHEN ") + fundeb +
+           QStringLiteral(" THEN RECEIT.VAREC END FROM RECEIT INNER JOIN RECDIS B ON B.FICHA = "
+                          "RECEIT.FICHADEDUZ INNER JOIN RECDIS A ON A.FICHA = RECEIT.FICHA LEFT "
+                          "JOIN DESPES ON DESPES.PKEMP = RECEIT.PKEMP WHERE (A.EXTRA = 'N') AND "
+                          "B.conta_siops_2016 IS NOT NULL AND RECEIT.DTLAN >= ") +
+           DataSql(bimestre.inicio()) + QStringLiteral(" AND RECEIT.DTLAN <= ") +
+           DataSql(bimestre.fim()) +
+           QStringLiteral(") GROUP BY CHAVE HAVING (SUM(ORCADA_INICIAL) <> 0 or (SUM(MES) <> "
+                          "0))) V LEFT JOIN (SELECT C.conta_siops_2016 AS CHAVE, ") +
+           inicial(D::Outras, QStringLiteral("OUTRAS")) + QStringLiteral(", ") +
+           inicial(D::Renuncia, QStringLiteral("RENUNCIA")) + QStringLiteral(", ") +
+           inicial(D::Fundeb, QStringLiteral("FUNDEB")) +
+           QStringLiteral(" FROM recorc A INNER JOIN recorc_deducoes B ON B.ficha = A.FICHA INNER "
+                          "JOIN RECDIS C ON C.codre = B.CODRE WHERE C.conta_siops_2016 IS NOT NULL "
+                          "GROUP BY 1) I ON I.CHAVE = V.CHAVE ORDER BY 1");
+}
+
 QString TdmRelatorio::SQL_DESPESA() const
 {
     return QStringLiteral(
@@ -467,11 +585,7 @@ QString TdmRelatorio::SQL_RESTOS() const
 
 QString TdmRelatorio::SQL_DESPESA_SEG() const
 {
-    if (!dm->qrCliente.active())
-        dm->qrCliente.open();
-    dm->qrCliente.first();
-    const int exercicio = anoDe(dm->qrCliente.fieldByName(QStringLiteral("MEXER"))->asString());
-    const QString parte = exercicio <= 2021 ? QStringLiteral("212") : QStringLiteral("622");
+    const QString parte = m_exercicio <= 2021 ? QStringLiteral("212") : QStringLiteral("622");
     const QString seguinte = QString::number(bimestre.ano() + 1);
     return QStringLiteral("SELECT D.EMPRESA, C.CONTA_SIOPS_2016 AS CATEC, ft.nome as "
                           "NOME_FONTE_STN, tbs.nome as NOME_SUBFUNCAO, D.FONTE_STN as "
@@ -488,26 +602,29 @@ QString TdmRelatorio::SQL_DESPESA_SEG() const
 
 // ---------------------------------------------------------------- reports
 
-void TdmRelatorio::IMPRIME_RECEITA()
+plat::ClientDataSet *TdmRelatorio::IMPRIME_RECEITA()
 {
     if (!VERIFICA_SEM_RELACIONAMENTO(QStringLiteral("Receita")))
-        return;
-    abre(cdsReceita, dm->Conexao, SQL_RECEITA(), QStringLiteral("CODRE"),
+        return nullptr;
+    sinal();
+    abre(cdsReceita, con(),
+         carga == Carga::UmaPassagem ? SQL_RECEITA_UMA_PASSAGEM() : SQL_RECEITA(),
+         QStringLiteral("CODRE"),
          {{QStringLiteral("DATAINI"), bimestre.inicio()},
           {QStringLiteral("DATAFIM"), bimestre.fim()}});
-    if (!bimestre.sexto()) {
-        imprime(RelReceita, cdsReceita);
-        return;
-    }
+    if (!bimestre.sexto())
+        return &cdsReceita;
 
     const bool seguinte = EXISTE_BASE_SEGUINTE;
+    sinal();
     if (seguinte)
-        abre(cdsReceitaSEG, dm->ConexaoSeg, SQL_RECEITA_SEG(), QStringLiteral("CODRE"));
+        abre(cdsReceitaSEG, conSeg(), SQL_RECEITA_SEG(), QStringLiteral("CODRE"));
     copiaParaAux(cdsReceita);
     if (seguinte) {
         // One row per code on both sides: the next exercise's forecast is
         // assigned; its codes without a current row are not printed.
         for (cdsReceitaSEG.first(); !cdsReceitaSEG.eof(); cdsReceitaSEG.next()) {
+            sinal();
             const plat::Variant codigo =
                 cdsReceitaSEG.fieldByName(QStringLiteral("CODRE"))->value();
             if (codigo.isNull() || !cdsAux->locate(QStringLiteral("CODRE"), {codigo}))
@@ -520,33 +637,28 @@ void TdmRelatorio::IMPRIME_RECEITA()
     }
     cdsAux->setIndexFieldNames(QStringLiteral("CODRE_FORMATADO"));
     cdsAux->first();
-    try {
-        imprime(RelReceitaSexto, *cdsAux);
-    } catch (...) {
-        cdsAux.reset();
-        throw;
-    }
-    cdsAux.reset();
+    return cdsAux.get();
 }
 
-void TdmRelatorio::IMPRIME_DESPESA()
+plat::ClientDataSet *TdmRelatorio::IMPRIME_DESPESA()
 {
+    // The source condition was made on the main thread, before the reading.
     if (!VERIFICA_SEM_RELACIONAMENTO(QStringLiteral("Despesa")))
-        return;
-    MONTA_FILTRO_FONTE_TOTAL();
+        return nullptr;
+    sinal();
     const QString ordem = QStringLiteral("FONTE_RECURSO_STN;SUBFUNCAO;CATEC");
-    abre(cdsDespesa, dm->Conexao, SQL_DESPESA(), ordem,
+    abre(cdsDespesa, con(), SQL_DESPESA(), ordem,
          {{QStringLiteral("DATAINI"), bimestre.inicio()},
           {QStringLiteral("DATAFIM"), bimestre.fim()}});
-    if (!bimestre.sexto()) {
-        imprime(RelDespesa, cdsDespesa);
-        return;
-    }
+    if (!bimestre.sexto())
+        return &cdsDespesa;
 
-    abre(cdsRestos, dm->Conexao, SQL_RESTOS());
+    sinal();
+    abre(cdsRestos, con(), SQL_RESTOS());
     const bool seguinte = EXISTE_BASE_SEGUINTE;
+    sinal();
     if (seguinte)
-        abre(cdsDespesaSEG, dm->ConexaoSeg, SQL_DESPESA_SEG());
+        abre(cdsDespesaSEG, conSeg(), SQL_DESPESA_SEG());
     copiaParaAux(cdsDespesa);
     plat::ClientDataSet &aux = *cdsAux;
     const QString chave = QStringLiteral("CATEC;FONTE_RECURSO_STN;SUBFUNCAO");
@@ -571,6 +683,7 @@ void TdmRelatorio::IMPRIME_DESPESA()
     };
 
     for (cdsRestos.first(); !cdsRestos.eof(); cdsRestos.next()) {
+        sinal();
         const double restos = numero(cdsRestos.fieldByName(QStringLiteral("NPROCESSADO")));
         const plat::Variant fonte =
             cdsRestos.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
@@ -588,6 +701,7 @@ void TdmRelatorio::IMPRIME_DESPESA()
 
     if (seguinte) {
         for (cdsDespesaSEG.first(); !cdsDespesaSEG.eof(); cdsDespesaSEG.next()) {
+            sinal();
             const double orcada = numero(cdsDespesaSEG.fieldByName(QStringLiteral("PREV_INICIAL")));
             const plat::Variant fonte =
                 cdsDespesaSEG.fieldByName(QStringLiteral("FONTE_RECURSO_STN"))->value();
@@ -609,13 +723,7 @@ void TdmRelatorio::IMPRIME_DESPESA()
     }
     aux.setIndexFieldNames(ordem);
     aux.first();
-    try {
-        imprime(RelDespesaSexto, aux);
-    } catch (...) {
-        cdsAux.reset();
-        throw;
-    }
-    cdsAux.reset();
+    return &aux;
 }
 
 void TdmRelatorio::copiaParaAux(plat::ClientDataSet &origem)
@@ -631,6 +739,7 @@ void TdmRelatorio::copiaParaAux(plat::ClientDataSet &origem)
     cdsAux->setLogChanges(false);
     cdsAux->createDataSet();
     for (origem.first(); !origem.eof(); origem.next()) {
+        sinal();
         cdsAux->append();
         for (int i = 0; i < origem.fieldCount(); ++i)
             cdsAux->field(i)->setValue(origem.field(i)->value());
@@ -642,13 +751,12 @@ void TdmRelatorio::copiaParaAux(plat::ClientDataSet &origem)
 // The SIOPS code and name of every row: the first catalogue line (in the
 // catalogue's order) whose code begins with the row's code. A row without
 // one keeps them empty and is printed all the same.
-namespace {
-
-void preencheNomes(plat::ClientDataSet &linhas, plat::ClientDataSet &catalogo,
-                   const QString &codigo, const QString &formatado, const QString &nome,
-                   const std::function<QString(const QString &)> &mascara)
+void TdmRelatorio::preencheNomes(plat::ClientDataSet &linhas, plat::ClientDataSet &catalogo,
+                                 const QString &codigo, const QString &formatado,
+                                 const QString &nome, QString (*mascara)(const QString &))
 {
     for (linhas.first(); !linhas.eof(); linhas.next()) {
+        sinal();
         const plat::Variant v = linhas.fieldByName(codigo)->value();
         if (v.isNull())
             continue;
@@ -666,20 +774,18 @@ void preencheNomes(plat::ClientDataSet &linhas, plat::ClientDataSet &catalogo,
     linhas.first();
 }
 
-} // namespace
-
 void TdmRelatorio::cdsReceitaAfterOpen()
 {
     preencheNomes(cdsReceita, cdsXMLReceita, QStringLiteral("CODRE"),
                   QStringLiteral("CODRE_FORMATADO"), QStringLiteral("NOME_RECEITA"),
-                  [this](const QString &c) { return FDmSIOPS->RETORNA_RECEITA(c); });
+                  &TdmSIOPS::RETORNA_RECEITA);
 }
 
 void TdmRelatorio::cdsDespesaAfterOpen()
 {
     preencheNomes(cdsDespesa, cdsXMLDespesa, QStringLiteral("CATEC"),
                   QStringLiteral("CATEC_FORMATADO"), QStringLiteral("NOME_DESPESA_SIOPS"),
-                  [this](const QString &c) { return FDmSIOPS->RETORNA_DESPESA(c); });
+                  &TdmSIOPS::RETORNA_DESPESA);
 }
 
 void TdmRelatorio::RelDespesaPreviewFormCreate(rpt::Report &rel)

@@ -11,6 +11,9 @@
 
 class TdmSIOPS;
 class IPCASP;
+namespace plat {
+class SqlConnection;
+}
 
 // The revenue and expense reports of a bimester, mapped onto the SIOPS lines:
 // RelReceita and RelDespesa for bimesters 1 to 5, the landscape
@@ -42,9 +45,21 @@ public:
     // --- set by the caller before IMPRIMIR -----------------------------------
     QString relatorio; // "Receita" or "Despesa"
     Bimestre bimestre; // its period; the 6th has reports of its own
-    // Called when a report is filled, just before it goes out (the report
-    // window closes its wait window there, so the preview is not under it).
+    // Called when a report is filled, just before it goes out, and before
+    // a message that nothing is printed (the caller closes its wait window
+    // there, so that neither is under it).
     std::function<void()> aoImprimir;
+
+    // How the revenue report reads its figures: the postings once for every
+    // line (the program's way), or with the Parts' sub-selects per line and
+    // column (the reference the tests and the benchmark compare it with).
+    enum class Carga { UmaPassagem, SubconsultaPorLinha };
+    Carga carga = Carga::UmaPassagem;
+    // The figures of a report are read on a thread of their own, over
+    // attachments of their own, while the main thread waits as for a long
+    // database call (ExecutaEmSegundoPlano); otherwise on the caller's
+    // thread over the main data module's connections.
+    static inline bool lerEmSegundoPlano = true;
 
     // Prints the report that `relatorio` names for `bimestre`. Database
     // errors propagate to the caller.
@@ -88,17 +103,35 @@ private:
 
     std::shared_ptr<IPCASP> RETORNA_PCASP() const;
 
-    void IMPRIME_RECEITA();
-    void IMPRIME_DESPESA();
+    // The reading of each report (on the reading's thread), and the rows it
+    // leaves to print: cdsReceita, cdsDespesa or cdsAux.
+    plat::ClientDataSet *IMPRIME_RECEITA();
+    plat::ClientDataSet *IMPRIME_DESPESA();
+    // Runs a report's reading where lerEmSegundoPlano says.
+    void le(const std::function<void()> &leitura);
+    // A sign of life of the reading (raises plat::EAbort once given up).
+    void sinal() const
+    {
+        if (m_sinal)
+            m_sinal();
+    }
+    plat::SqlConnection &con() const;
+    plat::SqlConnection &conSeg() const;
+    // False, with the message kept for the main thread to show, when a code
+    // of that kind has no SIOPS line.
     bool VERIFICA_SEM_RELACIONAMENTO(const QString &tipo);
     void MONTA_FILTRO_FONTE_TOTAL();
 
     QString SQL_RECEITA() const;
+    QString SQL_RECEITA_UMA_PASSAGEM() const;
     QString SQL_RECEITA_SEG() const;
     QString SQL_DESPESA() const;
     QString SQL_RESTOS() const;
     QString SQL_DESPESA_SEG() const;
 
+    void preencheNomes(plat::ClientDataSet &linhas, plat::ClientDataSet &catalogo,
+                       const QString &codigo, const QString &formatado, const QString &nome,
+                       QString (*mascara)(const QString &));
     void cdsReceitaAfterOpen();
     void cdsDespesaAfterOpen();
     // The preview's title and the page header of the entity, then out.
@@ -110,6 +143,13 @@ private:
 
     std::unique_ptr<TdmSIOPS> FDmSIOPS;
     QString PARAMETRO_FONTE_TOTAL;
+    int m_exercicio = 0; // MEXER of the entity, read before the reading
+    // What the reading has to tell (a missing relationship).
+    QString m_aviso;
+    // While a reading runs: its connections and its sign of life.
+    plat::SqlConnection *m_conexao = nullptr;
+    plat::SqlConnection *m_conexaoSeg = nullptr;
+    std::function<void()> m_sinal;
     std::unique_ptr<plat::ClientDataSet> cdsAux; // only while a 6th-bimester report is built
 };
 

@@ -95,16 +95,21 @@ const std::vector<LinhaUF> &tabelaOutras()
 
 // "(select COALESCE(SUM(B.valor)*-1, 0) ... ) AS <alias>, " for the
 // initially budgeted deductions whose reference code has one of the prefixes.
-QString itemDeducaoInicial(const QStringList &prefixos, const QString &alias)
+QString condicaoDeducaoInicial(const QStringList &prefixos)
 {
     QStringList termos;
     for (const QString &p : prefixos)
         termos << QStringLiteral("(B.codre_ref like '%1%')").arg(p);
+    return QLatin1Char('(') + termos.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString itemDeducaoInicial(const QStringList &prefixos, const QString &alias)
+{
     return QStringLiteral("(select COALESCE(SUM(B.valor)*-1, 0) from recorc A INNER JOIN "
                           "recorc_deducoes b ON b.ficha = A.FICHA INNER JOIN RECDIS c ON c.codre "
-                          "= b.CODRE where (") +
-           termos.join(QStringLiteral(" or ")) +
-           QStringLiteral(") and c.conta_siops_2016 = R.CONTA_SIOPS_2016) AS ") + alias +
+                          "= b.CODRE where ") +
+           condicaoDeducaoInicial(prefixos) +
+           QStringLiteral(" and c.conta_siops_2016 = R.CONTA_SIOPS_2016) AS ") + alias +
            QStringLiteral(", ");
 }
 
@@ -251,4 +256,17 @@ QString TdmSIOPS::RETORNA_RENUNCIA_INICIAL_UF(const QString &uf)
 QString TdmSIOPS::RETORNA_OUTRAS_ORC_INICIAL_UF(const QString &uf)
 {
     return itemDeducaoInicial(prefixosDe(tabelaOutras(), uf), QStringLiteral("OUTRASorCINICIAL"));
+}
+
+QString TdmSIOPS::RETORNA_CONDICAO_DEDUCAO_INICIAL_UF(DeducaoInicial tipo, const QString &uf)
+{
+    switch (tipo) {
+    case DeducaoInicial::Outras:
+        return condicaoDeducaoInicial(prefixosDe(tabelaOutras(), uf));
+    case DeducaoInicial::Renuncia:
+        return condicaoDeducaoInicial(prefixosDe(tabelaRenuncia(), uf));
+    case DeducaoInicial::Fundeb:
+        break;
+    }
+    return condicaoDeducaoInicial(prefixosDe(tabelaFundeb(), uf));
 }

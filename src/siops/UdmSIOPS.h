@@ -51,6 +51,11 @@ public:
     static QString RETORNA_FUNDEB_INICIAL_UF(const QString &uf);
     static QString RETORNA_RENUNCIA_INICIAL_UF(const QString &uf);
     static QString RETORNA_OUTRAS_ORC_INICIAL_UF(const QString &uf);
+    // The condition on the budgeted deductions (alias B) of each of those
+    // three select items, for a statement that reads the deductions once
+    // for every line.
+    enum class DeducaoInicial { Outras, Renuncia, Fundeb };
+    static QString RETORNA_CONDICAO_DEDUCAO_INICIAL_UF(DeducaoInicial tipo, const QString &uf);
 
 private:
     void DataModuleCreate();

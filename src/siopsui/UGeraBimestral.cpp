@@ -519,9 +519,19 @@ void TfrmGerarBimestral::MostraResultado()
     MensagemOK(QStringLiteral("Arquivos Gerados Com Sucesso!"), plat::MsgDlgType::Information);
     if (!CheckRel->isChecked() || !m_relatorios)
         return;
-    // A report that fails is told as a failed run is.
+    // The wait window while each report's figures are read; the report
+    // closes it before it shows. A report given up is told in the status
+    // line; one that fails is told as a failed run is.
+    const auto aguarde = [this]() -> std::function<void()> {
+        auto janela = std::make_shared<std::unique_ptr<TfrmAguardeVista>>(
+            MostraAguarde(this, QStringLiteral("Lendo os valores do relatório...")));
+        return [janela] { janela->reset(); };
+    };
     try {
-        ImprimeRelatoriosGeracao(*m_relatorios, m_pedido.bimestre);
+        ImprimeRelatoriosGeracao(*m_relatorios, m_pedido.bimestre, aguarde);
+    } catch (const plat::EAbort &) {
+        lblStatus->setText(QStringLiteral("Impressão dos relatórios interrompida."));
+        lblStatus->show();
     } catch (const std::exception &e) {
         MostraFalha(_dmGera->falhaDe(e));
     }

@@ -91,7 +91,7 @@ void EsperaBanco::atualizaCaixa()
     if (m_quadros.empty())
         return;
     Quadro &q = *m_quadros.back();
-    const qint64 segundos = q.relogio.elapsed() / 1000;
+    const qint64 segundos = (q.espera.quietMs ? q.espera.quietMs() : q.relogio.elapsed()) / 1000;
     if (segundos < q.aviso) {
         if (m_caixa)
             m_caixa->hide();

@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "Instalacao.h"
 #include "Messages.h"
+#include "Report.h"
 #include "TelaGravada.h"
 #include "UdmGeraBimestral.h"
 #include "UdmSIOPS.h"
@@ -53,8 +54,22 @@ inline std::map<QString, QByteArray> arquivosDe(const QString &pasta)
     return m;
 }
 
+// A value with its type: a decimal as its exact digits, a double to the
+// last bit.
+inline QString valorExato(const plat::Variant &v)
+{
+    switch (v.type()) {
+    case plat::Variant::Type::Decimal:
+        return QStringLiteral("dec ") + v.exactDecimal().toPlainString();
+    case plat::Variant::Type::Double:
+        return QStringLiteral("dbl ") + QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QStringLiteral("%1 ").arg(int(v.type())) + v.toString();
+    }
+}
+
 // Every value of a dataset, row by row in its current order, each with its
-// type: a decimal as its exact digits, a double to the last bit.
+// type.
 inline std::vector<QStringList> linhasDe(plat::ClientDataSet &cds)
 {
     std::vector<QStringList> linhas;
@@ -62,21 +77,22 @@ inline std::vector<QStringList> linhasDe(plat::ClientDataSet &cds)
         return linhas;
     for (cds.first(); !cds.eof(); cds.next()) {
         QStringList l;
-        for (int i = 0; i < cds.fieldCount(); ++i) {
-            const plat::Variant v = cds.field(i)->value();
-            QString t;
-            switch (v.type()) {
-            case plat::Variant::Type::Decimal:
-                t = QStringLiteral("dec ") + v.exactDecimal().toPlainString();
-                break;
-            case plat::Variant::Type::Double:
-                t = QStringLiteral("dbl ") + QString::number(v.toDouble(), 'g', 17);
-                break;
-            default:
-                t = QStringLiteral("%1 ").arg(int(v.type())) + v.toString();
-            }
-            l << cds.field(i)->fieldName() + QLatin1Char('=') + t;
-        }
+        for (int i = 0; i < cds.fieldCount(); ++i)
+            l << cds.field(i)->fieldName() + QLatin1Char('=') + valorExato(cds.field(i)->value());
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+// Every value of a report's rows, each with its field and type.
+inline std::vector<QStringList> linhasDe(const rpt::Report &r)
+{
+    std::vector<QStringList> linhas;
+    const QStringList campos = r.fieldNames();
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList l;
+        for (const QString &c : campos)
+            l << c + QLatin1Char('=') + valorExato(r.value(i, c));
         linhas.push_back(l);
     }
     return linhas;

@@ -217,6 +217,87 @@ TEST_F(Relatorios, EveryBimesterHasItsPeriodAndTotals)
     EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
 }
 
+// The revenue report reads the postings once for every line; the statement
+// with sub-selects per line and column is the reference. Every value of
+// every row alike, in states whose deduction codes differ, with budgeted
+// deductions of each kind (one under a code two records share, one of a
+// record without a line), a deduction of a line without revenue, one of a
+// record without a line, one outside the period and one of an extra record.
+// The deduction records have lines of their own, so that they are revenue
+// lines where the state does not leave their codes out.
+TEST_F(Relatorios, RevenueReadOnceEqualsTheStatementPerLine)
+{
+    preparaRelatorios(true);
+    exec(inst.caminhoExercicio(2025),
+         QStringLiteral(
+             "INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (110, "
+             "'1118011100', 'IPTU OUTRA FICHA', 'S', '11180111');"
+             "INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (111, "
+             "'1718015100', 'SEM RECEITA', 'N', '17180151');"
+             "INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (112, "
+             "'1999999999', 'SEM LINHA', 'N', NULL);"
+             "INSERT INTO RECDIS (FICHA, CODRE, NOME, EXTRA, CONTA_SIOPS_2016) VALUES (157, "
+             "'9510000001', 'DEDUCAO EXTRA', 'S', NULL);"
+             "UPDATE RECDIS SET CONTA_SIOPS_2016 = '99000001' WHERE FICHA IN (151, 153, 154);"
+             "INSERT INTO RECEIT (PK_RECEIT, FICHA, FICHADEDUZ, DTLAN, VAREC) VALUES (90, 152, "
+             "111, '10.01.2025', -70.00);"
+             "INSERT INTO RECEIT (PK_RECEIT, FICHA, FICHADEDUZ, DTLAN, VAREC) VALUES (91, 154, "
+             "112, '10.01.2025', -8.00);"
+             "INSERT INTO RECEIT (PK_RECEIT, FICHA, FICHADEDUZ, DTLAN, VAREC) VALUES (92, 151, "
+             "102, '10.01.2026', -9.00);"
+             "INSERT INTO RECEIT (PK_RECEIT, FICHA, FICHADEDUZ, DTLAN, VAREC) VALUES (93, 157, "
+             "102, '10.01.2025', -11.00);"
+             "INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR) "
+             "VALUES (1, 101, '1118011100', '9510000000', 10.00);"
+             "INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR) "
+             "VALUES (2, 101, '1118011100', '9110000000', 20.00);"
+             "INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR) "
+             "VALUES (3, 102, '1718012100', '9210000000', 30.00);"
+             "INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR) "
+             "VALUES (4, 104, '1728011100', '9710000000', 40.00);"
+             "INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR) "
+             "VALUES (5, 105, '1999999999', '9310000000', 50.00);"
+             "INSERT INTO RECORC_DEDUCOES (PK_RECORC_DEDUCOES, FICHA, CODRE, CODRE_REF, VALOR) "
+             "VALUES (6, 104, '1728011100', '9910000000', 60.00);"));
+    const auto linhas = [this](int b, TdmRelatorio::Carga carga) {
+        TdmRelatorio r;
+        r.carga = carga;
+        preencha(r, QStringLiteral("Receita"), b);
+        impressos.clear();
+        r.IMPRIMIR();
+        EXPECT_EQ(impressos.size(), 1u) << msgs.texts().join(" | ").toStdString();
+        return impressos.empty() ? std::vector<QStringList>{}
+                                 : testsupport::linhasDe(impressos.front());
+    };
+    for (const char *uf : {"MG", "RS", "BA", "GO", "CE", "AC"}) {
+        exec(inst.caminhoExercicio(2025),
+             QStringLiteral("UPDATE CADCLI SET EST = '%1'").arg(QLatin1String(uf)));
+        const TdmSIOPS contexto; // the state's fragments
+        for (int b : {1, 3, 6}) {
+            const auto referencia = linhas(b, TdmRelatorio::Carga::SubconsultaPorLinha);
+            const auto umaPassagem = linhas(b, TdmRelatorio::Carga::UmaPassagem);
+            ASSERT_GT(referencia.size(), 4u) << uf << b;
+            EXPECT_EQ(umaPassagem, referencia) << uf << " " << b;
+            if (QLatin1String(uf) == QLatin1String("MG") && b == 6) {
+                // The budgeted deductions reach the rows: IPTU's waiver,
+                // twice (two records have its code), and FPM's other
+                // deduction.
+                const QString todas = [&] {
+                    QStringList t;
+                    for (const QStringList &l : umaPassagem)
+                        t << l.join(QLatin1Char(' '));
+                    return t.join(QLatin1Char('\n'));
+                }();
+                EXPECT_TRUE(todas.contains(QLatin1String("RENUNCIAINICIAL=dec -40.00")))
+                    << todas.toStdString();
+                EXPECT_TRUE(todas.contains(QLatin1String("OUTRASORCINICIAL=dec -30.00")))
+                    << todas.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join("\n").toStdString();
+}
+
 // The header of every page: logo, entity, address, CNPJ, exercise; a page
 // a person looks at (written to the build folder as relatorio-despesa-6.png).
 TEST_F(Relatorios, LandscapePagesCarryTheLogoAndTheHeader)

@@ -10,6 +10,7 @@
 #include "EGauge.h"
 #include "IniFile.h"
 #include "LocalizaEmpresa.h"
+#include "UAguardeVista.h"
 #include "UGeraBimestral.h"
 #include "UPrincipalSIOPS.h"
 #include "UdmGeraBimestral.h"
@@ -52,10 +53,31 @@ const QString semBimestre = QStringLiteral("Escolha o Bimestre de Referência !"
 const QString pastaInvalida = QStringLiteral("Escolha um Diretório Válido para Salvar o Arquivo !");
 
 // The reports the engine asks for after the files.
+bool aguardeVisivel()
+{
+    for (QWidget *j : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmAguardeVista *>(j) && j->isVisible())
+            return true;
+    return false;
+}
+
+// The reports after the files, as asked: whether the wait window was up as
+// each was, and the second given up as its figures are read, when asked.
 struct RelatorioGravado : IRelatorioGeracao
 {
     static inline std::vector<PedidoRelatorio> pedidos;
-    void IMPRIMIR(const PedidoRelatorio &p) override { pedidos.push_back(p); }
+    static inline std::vector<bool> comAguarde;
+    static inline bool desisteDoSegundo = false;
+    void IMPRIMIR(const PedidoRelatorio &p) override
+    {
+        pedidos.push_back(p);
+        comAguarde.push_back(aguardeVisivel());
+        if (desisteDoSegundo && pedidos.size() == 2)
+            throw plat::EAbort();
+        if (p.aoImprimir)
+            p.aoImprimir();
+        comAguarde.push_back(aguardeVisivel());
+    }
 };
 
 QString ini(const QString &chave)
@@ -589,6 +611,7 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     sql("UPDATE PARAMSIOPS SET USA_FUNDO = 'S'");
     plat::formatSettings().decimalSeparator = QLatin1Char(',');
     RelatorioGravado::pedidos.clear();
+    RelatorioGravado::comAguarde.clear();
     servicos.fabricaRelatorio = [] { return std::make_unique<RelatorioGravado>(); };
 
     TfrmPrincipalSIOPS2022 principal(servicos);
@@ -681,9 +704,23 @@ TEST_F(Gera, AWholeRunFromTheMainWindow)
     EXPECT_EQ(RelatorioGravado::pedidos[1].relatorio, "Despesa");
     EXPECT_EQ(RelatorioGravado::pedidos[0].bimestre.numero(), 2);
     EXPECT_EQ(RelatorioGravado::pedidos[0].bimestre.fim(), QDate(2025, 4, 30));
+    // Each with the wait window up while its figures are read, gone before
+    // it shows.
+    EXPECT_EQ(RelatorioGravado::comAguarde, (std::vector<bool>{true, false, true, false}));
 
     SalvaImagem(principal, "principal_apos_geracao");
     SalvaImagem(*w, "geracao_apos_execucao");
+
+    // A report given up is told in the status line, and its wait window goes.
+    RelatorioGravado::pedidos.clear();
+    RelatorioGravado::desisteDoSegundo = true;
+    msgs.clear();
+    w->btnGeraArq->click();
+    RelatorioGravado::desisteDoSegundo = false;
+    EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+    EXPECT_EQ(RelatorioGravado::pedidos.size(), 2u);
+    EXPECT_EQ(w->lblStatus->text(), "Impressão dos relatórios interrompida.");
+    EXPECT_FALSE(aguardeVisivel());
 
     // A run refused by its checks leaves no file of the earlier run in the
     // list, as if it had just been written.

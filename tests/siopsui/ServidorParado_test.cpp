@@ -14,9 +14,12 @@
 #include "GravaPendentes.h"
 #include "JanelasSIOPS.h"
 #include "SqlConnection.h"
+#include "UAguardeVista.h"
 #include "UGeraBimestral.h"
 #include "UPrincipalSIOPS.h"
 #include "URelacionarFONTESTN.h"
+#include "URelatorio.h"
+#include "UdmRelatorios.h"
 #include "UnitDMPCASP.h"
 #include "Verificacoes_Cadastro.h"
 
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -221,6 +225,61 @@ TEST_F(ServidorParado, GivingUpAlwaysHandsTheWindowBackAtOnce)
     msgs.clear();
     w.btnGeraArq->click();
     EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+}
+
+// A report reads its figures off the main thread: while the server is
+// stopped the windows go on answering (a timer of the main thread keeps
+// firing, the wait window is up), the program says it waits once the
+// reading has gone a second without a sign of life, and "Desistir" hands
+// the window back at once, with nothing printed. Once the server answers,
+// the same window prints.
+TEST_F(ServidorParado, AReportReadsWhileTheWindowsAnswerAndCanBeGivenUp)
+{
+    prepara("MG", false);
+    testsupport::exec(inst.caminhoExercicio(2025),
+                      testsupport::textoDe(testsupport::pastaTestes() + "data/relatorio_2025.sql"));
+    passaAoServidor();
+    std::vector<rpt::Report> impressos;
+    TdmRelatorio::saida = [&](rpt::Report &r) { impressos.push_back(r); };
+    TfrmRelatorio w;
+    w.show();
+    w.cboReferencia->setCurrentIndex(1);
+    for (const char *relatorio : {"Receita", "Despesa"}) {
+        SCOPED_TRACE(relatorio);
+        (relatorio[0] == 'R' ? w.rbReceita : w.rbDespesa)->setChecked(true);
+        proxy->congela();
+        msgs.clear();
+        int batidas = 0;
+        bool aguardeVisivel = false;
+        QTimer vivo;
+        vivo.setInterval(50);
+        QObject::connect(&vivo, &QTimer::timeout, [&] {
+            ++batidas;
+            for (QWidget *j : QApplication::topLevelWidgets())
+                aguardeVisivel =
+                    aguardeVisivel || (qobject_cast<TfrmAguardeVista *>(j) && j->isVisible());
+        });
+        vivo.start();
+        Desistencia desiste(*espera);
+        w.BtnImprimir->click();
+        const qint64 depois = desiste.depois();
+        vivo.stop();
+        proxy->descongela();
+        ASSERT_GE(desiste.em, 1000);
+        EXPECT_LT(depois, 3000);
+        EXPECT_GE(batidas, int(desiste.em / 50) / 2) << "the main thread kept answering";
+        EXPECT_TRUE(aguardeVisivel);
+        EXPECT_TRUE(impressos.empty());
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('\n').toStdString();
+        EXPECT_TRUE(w.BtnImprimir->isEnabled());
+
+        w.BtnImprimir->click();
+        ASSERT_EQ(impressos.size(), 1u) << msgs.texts().join('\n').toStdString();
+        EXPECT_EQ(impressos[0].title, relatorio[0] == 'R' ? "Receitas de 01/01/2025 a 30/04/2025"
+                                                          : "Despesas de 01/01/2025 a 30/04/2025");
+        impressos.clear();
+    }
+    TdmRelatorio::saida = nullptr;
 }
 
 // Saving the funding sources while the server is stopped: the program says

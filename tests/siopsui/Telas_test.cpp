@@ -11,6 +11,7 @@
 // at scales 1 and 1.5, and 1024 x 700 at scale 1.5).
 
 #include "JanelasFixture.h"
+#include "QuandoAbrir.h"
 
 #include "AjusteTela.h"
 #include "BaseDados.h"
@@ -170,14 +171,12 @@ TEST_F(Telas, EveryWindowOpensInsideTheAvailableArea)
 
     // The preview of a report.
     bool vista = false;
-    QTimer::singleShot(0, [&] {
-        auto *previa = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!previa)
-            return;
-        vista = true;
-        cabeNaTela(*previa, "report preview");
-        previa->reject();
-    });
+    const auto olha =
+        testsupport::quandoAbrir<QPrintPreviewDialog>([&](QPrintPreviewDialog &previa) {
+            vista = true;
+            cabeNaTela(previa, "report preview");
+            previa.reject();
+        });
     relatorio.cboReferencia->setCurrentIndex(1);
     relatorio.BtnImprimir->click();
     EXPECT_TRUE(vista) << msgs.texts().join("\n").toStdString();

@@ -3,6 +3,7 @@
 #include "ConfiguracaoSIOPS.h"
 #include "IniFile.h"
 #include "OutputFiles.h"
+#include "QuandoAbrir.h"
 #include "ReportFiles.h"
 #include "UAguardeVista.h"
 #include "URelatorio.h"
@@ -149,10 +150,8 @@ TEST_F(TelaRelatorio, PreviewPrintsAndSavesTheReport)
     QString titulo;
     int paginas = -1;
     bool sobreAguarde = false;
-    QTimer::singleShot(0, [&] {
-        auto *previa = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!previa)
-            return;
+    const auto olha = testsupport::quandoAbrir<QPrintPreviewDialog>([&](QPrintPreviewDialog &p) {
+        QPrintPreviewDialog *previa = &p;
         for (QWidget *w : QApplication::topLevelWidgets())
             sobreAguarde = sobreAguarde || (qobject_cast<TfrmAguardeVista *>(w) && w->isVisible());
         titulo = previa->windowTitle();
@@ -221,14 +220,11 @@ TEST_F(TelaRelatorio, SaveDialogsStartInTheFolderLastSavedIn)
     const QString pasta = saida.path() + QStringLiteral("relatorios");
     ASSERT_TRUE(QDir().mkpath(pasta));
     const auto imprime = [](bool xlsx) {
-        QTimer::singleShot(0, [xlsx] {
-            auto *previa = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!previa)
-                return;
-            for (QAction *a : previa->findChildren<QAction *>())
+        const auto olha = testsupport::quandoAbrir<QPrintPreviewDialog>([xlsx](auto &previa) {
+            for (QAction *a : previa.template findChildren<QAction *>())
                 if (a->text() == QLatin1String(xlsx ? "Salvar planilha" : "Salvar PDF"))
                     a->trigger();
-            previa->reject();
+            previa.reject();
         });
         TfrmRelatorio janela;
         janela.cboReferencia->setCurrentIndex(1);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace plat {
+class SqlConnection;
+}
+
+// The attachments of a piece of work that runs on a thread of its own: the
+// same databases, login and settings as the main data module's connections
+// (the exercise's and the next one's), attached by the work itself on its
+// thread, so that the main thread's connections and datasets stay the main
+// thread's alone.
+class ConexoesTrabalho
+{
+public:
+    // `nome`: the connections are named after it ("<nome>", "<nome>Seg").
+    explicit ConexoesTrabalho(const QString &nome);
+    ~ConexoesTrabalho();
+    ConexoesTrabalho(const ConexoesTrabalho &) = delete;
+    ConexoesTrabalho &operator=(const ConexoesTrabalho &) = delete;
+
+    // Main thread, before the work starts: takes the program's settings.
+    // The program's connection was made at start-up and knows its database;
+    // whether it still answers is for the work to find out, off this thread.
+    void prepara();
+    // Main thread: cuts both links, so that a call waiting on a server that
+    // no longer answers returns.
+    void cancela();
+    // The work's thread, when it is over: the attachments end on the
+    // thread that used them.
+    void fecha();
+
+    plat::SqlConnection &conexao() { return *m_conexao; }
+    plat::SqlConnection &conexaoSeg() { return *m_conexaoSeg; }
+
+private:
+    std::unique_ptr<plat::SqlConnection> m_conexao;
+    std::unique_ptr<plat::SqlConnection> m_conexaoSeg;
+};
+
+// Runs `trabalho` on a thread of its own while the main thread waits as it
+// waits for a long database call (plat::mainThreadDbWaiter: the windows keep
+// painting, and once the work has gone a while without a sign of life the
+// user is told so and may give it up). Giving up cuts the work's
+// attachments; the work ends at its next call or sign and this raises
+// plat::EAbort. Whatever else the work raises is raised here. Without a
+// waiter (a program without windows) the main thread just waits.
+//
+// `sinal` is handed to the work: a sign of life, which raises plat::EAbort
+// once the work was given up.
+void ExecutaEmSegundoPlano(ConexoesTrabalho &conexoes,
+                           const std::function<void(const std::function<void()> &sinal)> &trabalho);

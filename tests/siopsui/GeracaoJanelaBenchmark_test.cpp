@@ -7,10 +7,18 @@
 // there (SIOPS_BENCH_BASE names its file; else the largest
 // build/tests/bench/ZELT2025_*.FDB that test_siops's DISABLED_GeracaoGrande
 // left), and on the generation fixture otherwise.
+//
+// DISABLED_RelatoriosPelaJanela does the same for the revenue and the expense
+// report of the bimester through the report window, with the program's
+// waiter, on a copy of that exercise with every record related, until each
+// report is filled and would go to the preview.
 #include "JanelasFixture.h"
 
 #include "EGauge.h"
+#include "EsperaBanco.h"
 #include "UGeraBimestral.h"
+#include "URelatorio.h"
+#include "UdmRelatorios.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +26,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -137,4 +146,70 @@ TEST_F(JanelasFixture, DISABLED_GeracaoPelaJanela)
                 "até 100 ms)\n",
                 bimestre, total, t.cargaMs, t.arquivosMs, intervalos.eventos, intervalos.maior);
     EXPECT_LE(intervalos.maior, 100);
+}
+
+TEST_F(JanelasFixture, DISABLED_RelatoriosPelaJanela)
+{
+    const QString grande = baseGrande();
+    if (grande.isEmpty()) {
+        prepara("MG", false);
+        testsupport::exec(inst.caminhoExercicio(2025),
+                          testsupport::textoDe(testsupport::pastaTestes() +
+                                               QStringLiteral("data/relatorio_2025.sql")));
+        std::printf("base: a das provas de relatórios (não há base grande)\n");
+    } else {
+        QDir().mkpath(inst.raizDados() + QStringLiteral("ARQ2025"));
+        ASSERT_TRUE(QFile::copy(grande, inst.caminhoExercicio(2025)));
+        testsupport::exec(inst.caminhoExercicio(2025),
+                          QStringLiteral("UPDATE TABCATEC SET CONTA_SIOPS_2016 = '3390360000' "
+                                         "WHERE CONTA_SIOPS_2016 IS NULL;"
+                                         "UPDATE RECDIS SET CONTA_SIOPS_2016 = '11180141' WHERE "
+                                         "CONTA_SIOPS_2016 IS NULL AND CODRE STARTING WITH '1';"));
+        copiaCatalogos();
+        mod = std::make_unique<Tdm>();
+        std::printf("base: cópia de %s\n", qPrintable(grande));
+    }
+    plat::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    plat::formatSettings().decimalSeparator = QLatin1Char(',');
+    plat::DbWaiter *antes = plat::mainThreadDbWaiter();
+    EsperaBanco espera([] { return 30; });
+    plat::setMainThreadDbWaiter(&espera);
+
+    Intervalos intervalos;
+    int impressos = 0;
+    TdmRelatorio::saida = [&](rpt::Report &) {
+        intervalos.medindo = false;
+        ++impressos;
+    };
+    TfrmRelatorio w;
+    w.show();
+    const int bimestre = qEnvironmentVariableIntValue("SIOPS_BENCH_BIMESTRE") > 0
+                             ? std::min(6, qEnvironmentVariableIntValue("SIOPS_BENCH_BIMESTRE"))
+                             : 6;
+    w.cboReferencia->setCurrentIndex(bimestre - 1);
+    qApp->installEventFilter(&intervalos);
+    QTimer pulso;
+    pulso.setInterval(10);
+    pulso.start();
+    for (const char *relatorio : {"Receita", "Despesa"}) {
+        (relatorio[0] == 'R' ? w.rbReceita : w.rbDespesa)->setChecked(true);
+        intervalos.maior = 0;
+        intervalos.eventos = 0;
+        msgs.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        intervalos.comeca();
+        w.BtnImprimir->click();
+        const qint64 total = relogio.elapsed();
+        intervalos.medindo = false;
+        std::printf("%dº bimestre, %s pela janela: %lld ms até o relatório pronto; %lld eventos na "
+                    "linha principal; maior intervalo sem evento: %lld ms (meta: até 100 ms)\n",
+                    bimestre, relatorio, total, intervalos.eventos, intervalos.maior);
+        std::fflush(stdout);
+        EXPECT_LE(intervalos.maior, 100) << relatorio;
+    }
+    qApp->removeEventFilter(&intervalos);
+    TdmRelatorio::saida = nullptr;
+    plat::setMainThreadDbWaiter(antes);
+    EXPECT_EQ(impressos, 2) << msgs.texts().join("\n").toStdString();
 }

@@ -340,4 +340,15 @@ inline std::pair<QString, QString> exercicios(int n)
         baseGuardada(p, 2026, n, {seguinte(n / 50)})};
 }
 
+// Relates what the exercise leaves without a SIOPS line (one element and a
+// revenue record in thirteen), as the reports require, in the file given.
+inline void relacionaTudo(const QString &base)
+{
+    testsupport::exec(base,
+                      QStringLiteral("UPDATE TABCATEC SET CONTA_SIOPS_2016 = '3390360000' WHERE "
+                                     "CONTA_SIOPS_2016 IS NULL;"
+                                     "UPDATE RECDIS SET CONTA_SIOPS_2016 = '11180141' WHERE "
+                                     "CONTA_SIOPS_2016 IS NULL AND CODRE STARTING WITH '1';"));
+}
+
 } // namespace testsupport::grande

@@ -36,13 +36,7 @@ TEST_F(GeracaoFixture, DISABLED_RelatoriosGrande)
         QDir().mkpath(inst.raizDados() + QStringLiteral("ARQ%1").arg(ano));
     ASSERT_TRUE(QFile::copy(base, inst.caminhoExercicio(2025)));
     ASSERT_TRUE(QFile::link(baseSeguinte, inst.caminhoExercicio(2026)));
-    // The one element and the revenue records the exercise leaves without a
-    // line.
-    testsupport::exec(inst.caminhoExercicio(2025),
-                      QStringLiteral("UPDATE TABCATEC SET CONTA_SIOPS_2016 = '3390360000' WHERE "
-                                     "CONTA_SIOPS_2016 IS NULL;"
-                                     "UPDATE RECDIS SET CONTA_SIOPS_2016 = '11180141' WHERE "
-                                     "CONTA_SIOPS_2016 IS NULL AND CODRE STARTING WITH '1';"));
+    testsupport::grande::relacionaTudo(inst.caminhoExercicio(2025));
     copiaCatalogos();
     mod = std::make_unique<Tdm>();
     plat::formatSettings().shortDateFormat = QStringLiteral("dd/MM/yyyy");

@@ -12,6 +12,7 @@
 // report of the bimester through the report window, with the program's
 // waiter, on a copy of that exercise with every record related, until each
 // report is filled and would go to the preview.
+#include "../siops/ExercicioGrande.h"
 #include "JanelasFixture.h"
 
 #include "EGauge.h"
@@ -160,11 +161,7 @@ TEST_F(JanelasFixture, DISABLED_RelatoriosPelaJanela)
     } else {
         QDir().mkpath(inst.raizDados() + QStringLiteral("ARQ2025"));
         ASSERT_TRUE(QFile::copy(grande, inst.caminhoExercicio(2025)));
-        testsupport::exec(inst.caminhoExercicio(2025),
-                          QStringLiteral("UPDATE TABCATEC SET CONTA_SIOPS_2016 = '3390360000' "
-                                         "WHERE CONTA_SIOPS_2016 IS NULL;"
-                                         "UPDATE RECDIS SET CONTA_SIOPS_2016 = '11180141' WHERE "
-                                         "CONTA_SIOPS_2016 IS NULL AND CODRE STARTING WITH '1';"));
+        testsupport::grande::relacionaTudo(inst.caminhoExercicio(2025));
         copiaCatalogos();
         mod = std::make_unique<Tdm>();
         std::printf("base: cópia de %s\n", qPrintable(grande));

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "Messages.h"
+#include "UserAction.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -163,6 +164,8 @@ void handleException(const std::exception &e)
 
 void guarded(const std::function<void()> &f)
 {
+    // A step of the action under way, or the action itself.
+    const UserAction step;
     try {
         f();
     } catch (const std::exception &e) {

@@ -45,7 +45,9 @@ void setExceptionHandler(ExceptionHandler h);
 bool hasExceptionHandler();
 // Hands the exception to the handler; EAbort is dropped silently.
 void handleException(const std::exception &e);
-// Runs f and hands whatever it throws to handleException.
+// Runs f and hands whatever it throws to handleException. f is a step of
+// the user's action under way (UserAction): its database calls are given
+// up with the action's.
 void guarded(const std::function<void()> &f);
 
 // Lets the window repaint during long work (no-op without a GUI, and on any

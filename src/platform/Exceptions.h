@@ -34,6 +34,14 @@ public:
     {}
 };
 
+// The user gave up waiting on the database, or the program is ending: the
+// action under way stops wherever it is, and nobody shows anything. Kept
+// apart from other silent aborts (a database that is simply not there)
+// so that no handler of those can take a give-up for one of them.
+class EGiveUp : public EAbort
+{
+};
+
 // A text that should have been a number or a date and is not.
 class EConvertError : public Exception
 {

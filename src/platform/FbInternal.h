@@ -54,6 +54,8 @@ void release(Firebird::IReferenceCounted *obj);
 void closeQuietly(Firebird::IResultSet *&rs);
 void rollbackQuietly(Firebird::ITransaction *&tra);
 void freeQuietly(Firebird::IStatement *&stmt);
+// Ends the attachment's reference: detached, or let go when that fails.
+void detachQuietly(Firebird::IAttachment *att);
 
 // A database name as the client library takes it: plain ASCII as it is;
 // anything else in UTF-8 (a local file in the file-name encoding) with the
@@ -150,8 +152,9 @@ private:
 };
 
 // The thread a connection's jobs run on, one after the other. Given up
-// (abandon()), it is left to its stuck call: it holds only what its jobs own,
-// and ends when the call comes back.
+// (abandon()), it is left to its stuck call: the jobs queued behind it are
+// given up too, it holds only what its jobs own, and it ends when the call
+// comes back, after the clean-ups posted to it meanwhile (disposeAfter).
 class CallThread
 {
 public:
@@ -161,12 +164,20 @@ public:
     CallThread &operator=(const CallThread &) = delete;
     void post(std::shared_ptr<Job> job);
     void abandon();
+    // Runs `cleanUp` on this thread after the call it is stuck in; false
+    // when the thread has already ended (nothing is stuck any more, and the
+    // caller may clean up itself).
+    bool disposeAfter(std::function<void()> cleanUp);
 
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
 };
+
+// Tells the main thread's waiter that a call it may wait for has ended.
+// Safe against a waiter being removed meanwhile.
+void wakeMainWaiter();
 
 } // namespace fb
 
@@ -191,6 +202,12 @@ struct SqlConnection::Impl
     // The owner thread may go on (and a cancel() has not stopped it).
     void checkThread() const;
 
+    // A link died under an explicit transaction: what went before it is
+    // gone with the link, so nothing after it may run apart from it. Every
+    // statement raises EGiveUp until the caller ends the transaction
+    // (rollback) or closes the connection.
+    bool brokenTransaction = false;
+
     // The database names a server (a link that can stop answering).
     bool remote = false;
     QString database;
@@ -202,23 +219,37 @@ struct SqlConnection::Impl
     std::atomic<bool> dead{false};
     bool usable(unsigned ofLink) const { return att && ofLink == link && !dead; }
 
+    // A call, or the clean-up of handles (a rollback, a detach, a cursor's
+    // end). A clean-up runs whatever became of the action it belongs to
+    // (what it ends must not stay open on a live link); in an action given
+    // up it waits a moment unasked, and is given up after that.
+    enum class Kind { Call, CleanUp };
     // Runs the Firebird calls of `work` as this connection's calls run:
     // inline, or on its call thread while the caller waits through the
     // waiter of its thread (DbWaiter) and may give the call up. Throws what
-    // the work threw; EAbort when the call was given up before it ended.
-    void run(std::function<void()> work);
+    // the work threw; EGiveUp when the call was given up before it ended,
+    // and at once, without running it, in an action already given up, on a
+    // link given up or when the program is ending.
+    void run(std::function<void()> work, Kind kind = Kind::Call);
     // A release of handles of link `ofLink`, as run() but never raising; a
     // link given up is left alone. False when the link was (or is now) given
-    // up: its handles are then forgotten.
-    bool quietly(unsigned ofLink, std::function<void()> work) noexcept;
+    // up; `givenUp` tells whether this very call was.
+    bool quietly(unsigned ofLink, std::function<void()> work, bool *givenUp = nullptr) noexcept;
     // The link is cut from this side (any thread): a call waiting on a
     // server that no longer answers returns. Bounded: the abort runs on a
     // thread of its own.
     void abortLink();
-    // Forgets a link given up: its handles, transaction and cursors.
+    // Hands a link given up to its clean-up: its cursors, transaction and
+    // attachment are released on the thread its stuck call holds, after
+    // that call (never touched meanwhile).
     void forgetDeadLink();
+    // Releases handles of the dead link (`work` owns them) where that is
+    // safe: after the stuck call on the thread it holds, else here.
+    void disposeDead(unsigned ofLink, std::function<void()> work) noexcept;
 
     std::shared_ptr<fb::CallThread> callThread;
+    // The call thread of the dead link, left to its stuck call.
+    std::shared_ptr<fb::CallThread> deadThread;
     std::shared_ptr<fb::Job> current; // the job a caller waits for (under cancelLock)
 
     // The connection whose before-connect handler runs on this thread: what
@@ -231,8 +262,11 @@ struct SqlConnection::Impl
     }
 
 private:
-    bool waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain, const Impl *openingFor);
-    void giveUp(const std::shared_ptr<fb::Job> &job);
+    // Until the job ends (true), or it is given up (false).
+    bool waitForJob(const std::shared_ptr<fb::Job> &job, bool onMain, Kind kind,
+                    const Impl *openingFor);
+    // The link is cut; a job still under way is left to its thread.
+    void giveUp(const std::shared_ptr<fb::Job> &job, const std::shared_ptr<fb::CallThread> &thread);
 };
 
 } // namespace plat

@@ -1,7 +1,9 @@
 #include "SqlConnection.h"
 
+#include "Application.h"
 #include "FbInternal.h"
 #include "SqlQuery.h"
+#include "UserAction.h"
 #include "Win1252.h"
 
 #include <QFile>
@@ -172,6 +174,15 @@ void freeQuietly(IStatement *&stmt)
     endQuietly(stmt, [](IStatement *h, CheckStatusWrapper *st) { h->free(st); });
 }
 
+void detachQuietly(IAttachment *att)
+{
+    CheckStatusWrapper st(master()->getStatus());
+    att->detach(&st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        att->release();
+    st.dispose();
+}
+
 QByteArray databasePath(const QString &name, ThrowStatusWrapper *st, IXpbBuilder *dpb)
 {
     bool ascii = true;
@@ -230,7 +241,7 @@ void SqlConnection::Impl::checkThread() const
                 .arg(name),
             DbErrorKind::General);
     if (cancelled)
-        throw EAbort();
+        throw EGiveUp();
 }
 
 // ---------------------------------------------------------------- connection
@@ -315,11 +326,10 @@ QString databaseServer(const QString &database)
 namespace {
 
 // An attachment being made, as its job owns it: one that comes back after
-// its caller gave up is detached by the job itself.
+// its caller gave up is detached where its call ran, after it.
 struct Attaching
 {
     IAttachment *att = nullptr;
-    std::atomic<bool> forsaken{false};
 };
 
 } // namespace
@@ -330,8 +340,11 @@ void SqlConnection::open()
         return;
     if (d->dead)
         d->forgetDeadLink();
-    if (d->cancelled)
-        throw EAbort();
+    // Nothing of the caller's transaction may run apart from it.
+    if (d->brokenTransaction || d->cancelled || endRequested())
+        throw EGiveUp();
+    if (!Application::offMainThread())
+        UserAction::checkNotGivenUp();
     if (beforeConnect) {
         // What the handler attaches meanwhile is given up with this one.
         struct Opening
@@ -410,18 +423,16 @@ void SqlConnection::open()
                                                       unsigned(dpbBytes.size()), dpbBytes.data());
                 return 0;
             });
-            if (attaching->forsaken && attaching->att) {
-                CheckStatusWrapper st(fb::master()->getStatus());
-                attaching->att->detach(&st);
-                if (st.getState() & IStatus::STATE_ERRORS)
-                    attaching->att->release();
-                st.dispose();
-                attaching->att = nullptr;
-            }
         });
     } catch (const EAbort &) {
-        attaching->forsaken = true;
-        // Nothing was attached: the link given up was never this one's.
+        // Nothing was attached here: an attachment that comes back after
+        // all is detached where its call ran, once it is back.
+        d->disposeDead(d->link, [attaching] {
+            if (attaching->att)
+                fb::detachQuietly(attaching->att);
+            attaching->att = nullptr;
+        });
+        d->deadThread.reset();
         d->dead = false;
         throw;
     }
@@ -437,7 +448,7 @@ void SqlConnection::open()
     if (d->cancelled) {
         close();
         d->cancelled = true;
-        throw EAbort();
+        throw EGiveUp();
     }
     if (afterConnect) {
         try {
@@ -451,6 +462,7 @@ void SqlConnection::open()
 
 void SqlConnection::close()
 {
+    d->brokenTransaction = false;
     if (!d->att) {
         d->cancelled = false;
         d->dead = false;
@@ -458,6 +470,7 @@ void SqlConnection::close()
     }
     if (d->dead) {
         d->forgetDeadLink();
+        d->brokenTransaction = false;
         d->cancelled = false;
         return;
     }
@@ -468,6 +481,7 @@ void SqlConnection::close()
     d->openQueries.clear();
     const unsigned link = d->link;
     if (ITransaction *t = d->explicitTra) {
+        // Given up, the call left to its thread still owns the handle.
         d->explicitTra = nullptr;
         d->quietly(link, [t]() mutable { fb::rollbackQuietly(t); });
     }
@@ -475,16 +489,25 @@ void SqlConnection::close()
     // it just before it goes.
     IAttachment *att = d->att;
     att->addRef();
-    const bool ended = d->quietly(link, [att] {
-        CheckStatusWrapper st(fb::master()->getStatus());
-        att->detach(&st);
-        if (st.getState() & IStatus::STATE_ERRORS)
-            att->release();
-        st.dispose();
-    });
+    bool detachCut = false;
+    const bool ended = d->quietly(
+        link, [att] { fb::detachQuietly(att); }, &detachCut);
     if (!ended && d->dead) {
-        // Given up: whatever the stuck call holds stays with it.
+        // Given up: the attachment is let go on the thread of the stuck
+        // call, after it (by the detach itself when that is what is stuck).
+        {
+            const std::lock_guard<std::mutex> guarda(d->cancelLock);
+            d->att = nullptr;
+        }
+        if (detachCut)
+            d->disposeDead(link, [att] { att->release(); });
+        else
+            d->disposeDead(link, [att] {
+                fb::detachQuietly(att);
+                att->release();
+            });
         d->forgetDeadLink();
+        d->brokenTransaction = false;
         d->cancelled = false;
         return;
     }
@@ -524,23 +547,39 @@ void SqlConnection::startTransaction()
     const auto tpb = fb::transactionParams(false, d->wait, d->lockTimeout);
     auto started = std::make_shared<ITransaction *>(nullptr);
     IAttachment *att = d->att;
-    d->run([started, att, tpb] { *started = fb::startTransaction(att, tpb); });
+    const unsigned link = d->link;
+    try {
+        d->run([started, att, tpb] { *started = fb::startTransaction(att, tpb); });
+    } catch (const EAbort &) {
+        // One that starts after all goes where its call ran, after it.
+        d->disposeDead(link, [started] { fb::rollbackQuietly(*started); });
+        throw;
+    }
     d->explicitTra = *started;
 }
 
 void SqlConnection::commit()
 {
-    if (!d->explicitTra)
+    if (!d->explicitTra) {
+        // Its link went, and the transaction with it.
+        if (d->brokenTransaction) {
+            d->brokenTransaction = false;
+            throw EGiveUp();
+        }
         throw EDatabaseError(QStringLiteral("No transaction is active"));
-    if (!d->usable(d->link)) {
-        // The link was given up before the commit was sent: the server
-        // undoes the transaction with the link.
-        d->explicitTra = nullptr;
-        throw EAbort();
+    }
+    if (!d->usable(d->link) || d->cancelled) {
+        // Given up before the commit was sent: the server undoes the
+        // transaction with the link.
+        rollback();
+        throw EGiveUp();
     }
     ITransaction *t = d->explicitTra;
+    // Whether the commit went out: given up before that, it was not sent.
+    auto sent = std::make_shared<std::atomic<bool>>(false);
     try {
-        d->run([t] {
+        d->run([t, sent] {
+            *sent = true;
             fb::call([&](ThrowStatusWrapper *st) {
                 t->commit(st);
                 return 0;
@@ -548,32 +587,40 @@ void SqlConnection::commit()
         });
     } catch (const EAbort &) {
         d->explicitTra = nullptr;
-        throw ECommitInDoubt();
+        if (*sent)
+            throw ECommitInDoubt();
+        throw;
     }
     d->explicitTra = nullptr;
 }
 
 void SqlConnection::rollback()
 {
+    d->brokenTransaction = false;
     if (!d->explicitTra)
         return;
     ITransaction *t = d->explicitTra;
     d->explicitTra = nullptr;
-    // A link given up takes its transaction with it on the server.
-    if (!d->usable(d->link))
+    // A link given up takes its transaction with it on the server; the
+    // handle goes where the link's stuck call ran.
+    if (!d->usable(d->link)) {
+        d->disposeDead(d->link, [t]() mutable { fb::rollbackQuietly(t); });
         return;
-    d->run([t] {
-        try {
-            fb::call([&](ThrowStatusWrapper *st) {
-                t->rollback(st);
-                return 0;
-            });
-        } catch (...) {
-            // The engine keeps the handle after a failed rollback; it is ours to let go.
-            t->release();
-            throw;
-        }
-    });
+    }
+    d->run(
+        [t] {
+            try {
+                fb::call([&](ThrowStatusWrapper *st) {
+                    t->rollback(st);
+                    return 0;
+                });
+            } catch (...) {
+                // The engine keeps the handle after a failed rollback; it is ours to let go.
+                t->release();
+                throw;
+            }
+        },
+        Impl::Kind::CleanUp);
 }
 
 int SqlConnection::executeDirect(const QString &sql)

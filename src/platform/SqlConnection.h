@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+class QObject;
+
 namespace plat {
 
 // What a waiter is told of the database call it waits for.
@@ -21,6 +23,14 @@ struct DbWait
     // How long what is waited for has gone without a sign of life; unset:
     // since the wait began.
     std::function<qint64()> quietMs;
+    // A window's own notice of the wait, in place of the waiter's box: told
+    // the seconds without a sign of life once they reach noticeSeconds
+    // (again as they grow), and -1 when word comes again or the wait ends.
+    // The window's own control (a widget) gives the work up, through what
+    // done() waits for; clicks and keys on it pass while the rest wait.
+    std::function<void(qint64 seconds)> notice;
+    int noticeSeconds = 30;
+    QObject *ownControl = nullptr;
 };
 
 // How a thread waits for a database call that runs on a thread of the
@@ -45,9 +55,18 @@ public:
 void setMainThreadDbWaiter(DbWaiter *waiter);
 DbWaiter *mainThreadDbWaiter();
 
-// The program is ending: a call still waiting gets a couple of seconds, then
-// is given up without asking, so that nothing keeps the program from ending.
+// The program is ending: the calls still waiting get a couple of seconds
+// between them, then are given up without asking, so that nothing keeps the
+// program from ending.
 void setDbShuttingDown(bool on);
+
+// Waits on the main thread until wait.done(), as its database calls wait:
+// through the main thread's waiter (the windows keep painting, the user may
+// give up), else unasked, keeping the event loop turning when the
+// application runs one. False when given up: by the user (the action under
+// way is then given up, UserAction), or by the end of the program; at once
+// in an action already given up.
+bool waitOnMainThread(const DbWait &wait);
 
 // Threads left to a call that never came back after it was given up, or to
 // the abort of one (they end when it comes back). A program with any cannot
@@ -56,8 +75,8 @@ int stuckDbThreads();
 
 // Giving up a commit leaves its outcome to the server: when it answers
 // again, it may or may not still apply the commit it was sent. Raised
-// instead of EAbort so that the caller can say so.
-class ECommitInDoubt : public EAbort
+// instead of a plain EGiveUp so that the caller can say so.
+class ECommitInDoubt : public EGiveUp
 {
 };
 
@@ -116,8 +135,11 @@ public:
     std::function<void(SqlConnection &)> afterConnect;
 
     bool connected() const;
-    void open();  // no-op when connected
-    void close(); // rolls back an explicit transaction left open; ends a cancel()
+    void open(); // no-op when connected
+    // Rolls back an explicit transaction left open; ends a cancel(). Never
+    // raises: a close given up on a server that does not answer leaves the
+    // link to its thread, and gives up the action it belongs to (UserAction).
+    void close();
     void setConnected(bool on) { on ? open() : close(); }
 
     // From any thread: gives up what this connection is doing. A statement

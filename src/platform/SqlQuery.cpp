@@ -102,7 +102,15 @@ struct SqlQuery::Cursor
 
     ~Cursor()
     {
-        if (core && (core->rs || core->stmt || core->tra))
+        if (!core)
+            return;
+        // On a link given up a call may still be at work on the core: it
+        // is never read here, only handed to where that call runs.
+        if (!conn->usable(link)) {
+            conn->disposeDead(link, [c = core] { c->finish(false); });
+            return;
+        }
+        if (core->rs || core->stmt || core->tra)
             conn->quietly(link, [c = core] { c->finish(false); });
     }
 
@@ -111,7 +119,7 @@ struct SqlQuery::Cursor
     {
         if (core->ahead.empty() && !core->exhausted) {
             if (!conn->usable(link))
-                throw EAbort();
+                throw EGiveUp();
             conn->run([c = core, n = batch] { c->fetch(n); });
         }
         if (!core->ahead.empty()) {

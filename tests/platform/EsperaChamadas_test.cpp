@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "UserAction.h"
 
 #include <QElapsedTimer>
 #include <QUuid>
@@ -393,4 +394,194 @@ TEST_F(ServidorCongelavel, WhatABeforeConnectHandlerAttachesIsGivenUpWithIt)
     trabalho.join();
     EXPECT_EQ(erro, "EAbort");
     EXPECT_LT(t.elapsed(), 3000);
+}
+
+namespace {
+
+// A waiter that gives up after a while, and notes when it did.
+struct EsperaCronometrada : EsperaRoteirizada
+{
+    QElapsedTimer relogio;
+    qint64 desistiuEm = -1;
+    EsperaCronometrada() { relogio.start(); }
+    bool wait(const DbWait &w) override
+    {
+        const bool ok = EsperaRoteirizada::wait(w);
+        if (!ok)
+            desistiuEm = relogio.elapsed();
+        return ok;
+    }
+};
+
+} // namespace
+
+// Giving up hands the caller back at once: the call still stuck on the
+// server is left to its thread, not waited for, whatever kind it is.
+TEST_F(ServidorCongelavel, AGiveUpReturnsAtOnceWithoutWaitingForTheCall)
+{
+    EsperaCronometrada cronometro;
+    cronometro.desisteApos = 200;
+    Instala instala(&cronometro);
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(SqlConnection &)> chamada;
+    } casos[] = {
+        {"attach", [](SqlConnection &c) { c.open(); }},
+        {"select", [](SqlConnection &c) { linhas(c, "SELECT ID, NOME FROM T"); }},
+        {"update", [](SqlConnection &c) { c.executeDirect("UPDATE T SET NOME = 'x'"); }},
+        {"commit", [](SqlConnection &c) { c.commit(); }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto c = pelaPonte(60);
+        const bool attach = std::string(caso.nome) == "attach";
+        if (!attach) {
+            c->open();
+            if (std::string(caso.nome) == "commit") {
+                c->startTransaction();
+                c->executeDirect("UPDATE T SET NOME = 'x'");
+            }
+        }
+        proxy->congela();
+        cronometro.desistiuEm = -1;
+        EXPECT_THROW(caso.chamada(*c), EGiveUp);
+        const qint64 depois = cronometro.relogio.elapsed() - cronometro.desistiuEm;
+        ASSERT_GE(cronometro.desistiuEm, 0);
+        EXPECT_LT(depois, 300) << "the caller waited for the call it gave up";
+        proxy->descongela();
+        cronometro.desisteApos = -1;
+        EXPECT_EQ(linhas(*c, "SELECT ID, NOME FROM T").size(), 1);
+        c->executeDirect("UPDATE T SET NOME = 'um'");
+        c->close();
+        cronometro.desisteApos = 200;
+    }
+}
+
+// A statement given up inside a transaction takes the transaction with it:
+// every later statement of it raises the give-up (none runs on a new link
+// and commits on its own), the commit too, until the caller starts over.
+TEST_F(ServidorCongelavel, NothingOfATransactionGivenUpIsWrittenApart)
+{
+    espera.desisteApos = 200;
+    Instala instala(&espera);
+    auto c = pelaPonte();
+    c->open();
+    {
+        Transaction tx(*c);
+        c->executeDirect("INSERT INTO T (ID, NOME) VALUES (2, 'dois')");
+        proxy->congelaNoPedido(1);
+        EXPECT_THROW(c->executeDirect("INSERT INTO T (ID, NOME) VALUES (3, 'tres')"), EGiveUp);
+        // The server answers again: the call given up comes back.
+        proxy->descongela();
+        espera.desisteApos = -1;
+        EXPECT_THROW(c->executeDirect("INSERT INTO T (ID, NOME) VALUES (4, 'quatro')"), EGiveUp);
+        EXPECT_THROW(
+            {
+                SqlQuery q(c.get());
+                q.setSql("SELECT ID FROM T");
+                q.open();
+            },
+            EGiveUp);
+        EXPECT_THROW(tx.commit(), EGiveUp);
+    }
+    // Started over, the connection serves, and only what was committed is there.
+    EXPECT_EQ(linhas(*c, "SELECT ID, NOME FROM T ORDER BY ID"), QStringList{"1|um"});
+    EXPECT_EQ(testsupport::rows(teste.endereco + ':' + caminho, "SELECT ID FROM T ORDER BY ID"),
+              QStringList{"1"});
+}
+
+// One give-up per action: once the user gave one call up, every later call
+// of the same action raises at once, on any connection, without asking
+// again; its clean-ups wait a moment unasked. The next action asks anew.
+TEST_F(ServidorCongelavel, OneGiveUpEndsTheWholeAction)
+{
+    espera.desisteApos = 200;
+    Instala instala(&espera);
+    auto c = pelaPonte();
+    auto outra = pelaPonte();
+    c->open();
+    outra->open();
+    proxy->congela();
+    {
+        UserAction acao;
+        EXPECT_THROW(linhas(*c, "SELECT ID, NOME FROM T"), EGiveUp);
+        EXPECT_EQ(espera.esperas, 1);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(outra->executeDirect("UPDATE T SET NOME = 'x'"), EGiveUp);
+        EXPECT_THROW(c->open(), EGiveUp);
+        EXPECT_LT(t.elapsed(), 100);
+        EXPECT_EQ(espera.esperas, 1) << "nobody was asked again";
+        outra->close(); // a clean-up: waits a moment, unasked
+        EXPECT_LT(t.elapsed(), 2000);
+        EXPECT_EQ(espera.esperas, 1);
+        EXPECT_TRUE(UserAction::givenUp());
+    }
+    EXPECT_FALSE(UserAction::givenUp());
+    EXPECT_THROW(linhas(*outra, "SELECT ID, NOME FROM T"), EGiveUp);
+    EXPECT_EQ(espera.esperas, 2) << "a call outside the action asks anew";
+    proxy->descongela();
+    espera.desisteApos = -1;
+    EXPECT_EQ(linhas(*c, "SELECT ID, NOME FROM T"), QStringList{"1|um"});
+}
+
+// A wait within a wait on the same connection (what the waiter lets run
+// makes a call of its own), both given up: neither waits for the other,
+// and the connection serves again afterwards.
+TEST_F(ServidorCongelavel, WaitsWithinWaitsOnOneConnectionAreGivenUpCleanly)
+{
+    auto c = pelaPonte();
+    c->open();
+    struct Aninhada : EsperaRoteirizada
+    {
+        SqlConnection *c = nullptr;
+        QString dentro;
+        bool wait(const DbWait &w) override
+        {
+            ++esperas;
+            if (esperas == 1)
+                dentro = comoTermina([&] { c->executeDirect("UPDATE T SET NOME = 'y'"); });
+            std::this_thread::sleep_for(Ms(100));
+            return w.done();
+        }
+    } aninhada;
+    aninhada.c = c.get();
+    Instala instala(&aninhada);
+    proxy->congela();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(comoTermina([&] { linhas(*c, "SELECT ID, NOME FROM T"); }), "EAbort");
+    EXPECT_EQ(aninhada.dentro, "EAbort");
+    EXPECT_LT(t.elapsed(), 1000);
+    proxy->descongela();
+    EXPECT_EQ(linhas(*c, "SELECT ID, NOME FROM T"), QStringList{"1|um"});
+}
+
+// An attachment that the server completes after it was given up is not
+// left open on the server: it is detached once it comes back.
+TEST_F(ServidorCongelavel, AnAttachmentThatComesBackAfterItsGiveUpIsDetached)
+{
+    const auto anexos = [&] {
+        return testsupport::rows(teste.endereco + ':' + caminho,
+                                 "SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                 "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                 "AND MON$REMOTE_PROTOCOL IS NOT NULL")
+            .value(0);
+    };
+    const QString antes = anexos();
+    {
+        espera.desisteApos = 200;
+        Instala instala(&espera);
+        auto c = pelaPonte(60);
+        proxy->congelaNoPedido(1);
+        EXPECT_THROW(c->open(), EGiveUp);
+        EXPECT_FALSE(c->connected());
+        proxy->descongela();
+    }
+    QElapsedTimer t;
+    t.start();
+    while (anexos() != antes && t.elapsed() < 10000)
+        std::this_thread::sleep_for(Ms(50));
+    EXPECT_EQ(anexos(), antes);
 }

@@ -66,8 +66,14 @@ QString ProxyCongelavel::servidor() const
     return QStringLiteral("127.0.0.1/%1").arg(m_porta);
 }
 
+void ProxyCongelavel::congelaNoPedido(long n)
+{
+    m_congelaEm = m_pedidos + n;
+}
+
 void ProxyCongelavel::descongela()
 {
+    m_congelaEm = 0;
     m_congelado = false;
     const char c = 0;
     [[maybe_unused]] const auto n = ::write(m_acorda[1], &c, 1);
@@ -106,11 +112,14 @@ void ProxyCongelavel::trabalha()
                 } else {
                     pares.push_back({{cliente, alvo}, {}, true, {false, false}});
                     ++m_conexoes;
+                    m_abertas = int(pares.size());
                 }
             }
         }
         size_t k = 2;
         for (Par &p : pares) {
+            if (m_congelado)
+                break; // frozen by a request just read: nothing more goes
             if (k + 2 > fds.size())
                 break; // accepted in this round: polled in the next
             for (int i = 0; i < 2; ++i, ++k) {
@@ -126,6 +135,15 @@ void ProxyCongelavel::trabalha()
                 if (ev & (POLLIN | POLLHUP | POLLERR)) {
                     char buf[65536];
                     const ssize_t n = ::recv(p.fd[i], buf, sizeof buf, MSG_DONTWAIT);
+                    if (n > 0 && i == 0) {
+                        // Held if it is the request to freeze at: nothing
+                        // more goes either way.
+                        const long alvo = m_congelaEm;
+                        if (++m_pedidos == alvo) {
+                            m_congelaEm = 0;
+                            m_congelado = true;
+                        }
+                    }
                     if (n > 0)
                         p.pendente[i].insert(p.pendente[i].end(), buf, buf + n);
                     else if (n == 0)
@@ -146,6 +164,7 @@ void ProxyCongelavel::trabalha()
             ::close(it->fd[1]);
             it = pares.erase(it);
         }
+        m_abertas = int(pares.size());
     }
     for (Par &p : pares) {
         ::close(p.fd[0]);

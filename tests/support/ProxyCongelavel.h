@@ -27,9 +27,18 @@ public:
     void congela() { m_congelado = true; }
     void descongela();
     bool congelado() const { return m_congelado; }
+    // Freezes as the n-th request from now (n >= 1) comes from the program:
+    // that request is held, as a server that stopped just then would hold
+    // it. A request is what the program sends in one go before it waits
+    // for the answer; the same steps of the program make the same count.
+    void congelaNoPedido(long n);
 
-    // Connections relayed so far.
+    // Connections relayed so far; requests relayed (or held) so far.
     int conexoes() const { return m_conexoes; }
+    long pedidos() const { return m_pedidos; }
+    // Connections still open (the program's side not yet gone, or what it
+    // sent not yet all passed on).
+    int abertas() const { return m_abertas; }
 
 private:
     void trabalha();
@@ -41,6 +50,9 @@ private:
     std::atomic<bool> m_congelado{false};
     std::atomic<bool> m_fim{false};
     std::atomic<int> m_conexoes{0};
+    std::atomic<long> m_pedidos{0};
+    std::atomic<long> m_congelaEm{0}; // 0: no freeze waits for a request
+    std::atomic<int> m_abertas{0};
     std::thread m_trabalho;
 };
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -58,5 +59,11 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     plat::setMainThreadDbWaiter(nullptr);
+    // As the program does: a call given up and still stuck on its thread
+    // would keep the client library's clean-up at exit waiting for it.
+    if (plat::stuckDbThreads() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }

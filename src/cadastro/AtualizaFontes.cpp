@@ -11,6 +11,10 @@ bool TVerificacoesCadastro::ATUALIZA_FONTES()
         for (const catalogo::SecaoUF &s : catalogo::secoes())
             if (UF == QLatin1String(s.uf))
                 s.corpo(e);
+    } catch (const plat::EGiveUp &) {
+        CDSAUX->close();
+        CDSAUX->setIndexFieldNames(QString());
+        throw;
     } catch (...) {
         ok = false;
         VErros = QStringLiteral("Atualizando Fontes \rErro: %1")

@@ -8,6 +8,8 @@ void verifica(QStringList &lista, const QString &nome, const std::function<void(
 {
     try {
         corpo();
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const plat::Exception &e) {
         lista << QStringLiteral("*** ERRO na verificação de %1: %2 ***").arg(nome, e.message());
     }

@@ -71,6 +71,8 @@ QString TVerificacoesCadastro::IntervaloCoordenada(Coordenada c, const QString &
             return {};
         return QString::fromLatin1(t.intervalo)
             .arg(q.fieldByName(minima)->asString(), q.fieldByName(maxima)->asString());
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &e) {
         MensagemOK(erro(t.erroIntervalo, e), plat::MsgDlgType::Error);
         return {};
@@ -100,6 +102,8 @@ bool TVerificacoesCadastro::CoordenadaPermitida(Coordenada c, const QString &cod
         q.setParam(QStringLiteral("VALOR"), coordenada, plat::FieldType::Float);
         q.open();
         return !q.eof();
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &e) {
         // A check that cannot run never refuses a value.
         MensagemOK(erro(t.erroPermitida, e), plat::MsgDlgType::Error);

@@ -240,6 +240,8 @@ void ExecucaoCatalogo::secaoComTratamento(const QString &texto, const std::funct
 {
     try {
         corpo();
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (...) {
         m_falhou = true;
         v.VErros = texto + mensagemDaFalha(std::current_exception());
@@ -299,6 +301,8 @@ bool ExecucaoCatalogo::executaIgnorandoFalha(const QString &sql)
     try {
         executa(sql);
         return true;
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const plat::Exception &) {
         return false;
     }

@@ -97,6 +97,9 @@ bool TVerificacoesCadastro::ConectaBancoAnterior(const QString &caminho)
         ConexaoAnt->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '") +
                                   QString::number(FDB) + QStringLiteral("');"));
         return true;
+    } catch (const plat::EGiveUp &) {
+        ConexaoAnt->close();
+        throw;
     } catch (const plat::Exception &) {
         ConexaoAnt->close();
         return false;
@@ -208,6 +211,8 @@ void TVerificacoesCadastro::ConfereEmpenhosExtras(QStringList &lista)
                                     "empenho(s) não puderam ser corrigidos ***")
                          .arg(recusadas);
         }
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const plat::Exception &) {
         lista << QStringLiteral("*** ERRO ao efetuar a conferência dos empenhos extras ***");
     }

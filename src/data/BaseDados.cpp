@@ -79,6 +79,10 @@ Tdm::Tdm(ServicosDados servicos)
 
     try {
         DataModuleCreate();
+    } catch (const plat::EGiveUp &) {
+        // Given up at start-up: the program ends.
+        if (plat::Application::startingUp())
+            plat::Application::terminate();
     } catch (const std::exception &e) {
         plat::Application::handleException(e);
     }

@@ -65,6 +65,10 @@ TdmLog::TdmLog()
     // application's handler and the module stays.
     try {
         logEstruturaDB();
+    } catch (const plat::EGiveUp &) {
+        // Given up at start-up: the program ends.
+        if (plat::Application::startingUp())
+            plat::Application::terminate();
     } catch (const std::exception &e) {
         plat::Application::handleException(e);
     }

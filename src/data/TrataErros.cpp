@@ -74,6 +74,8 @@ public:
                 return true;
             return valorParametroContas(*con, QStringLiteral("CTA_PAG_DESCO")) ==
                    QLatin1String("N");
+        } catch (const plat::EGiveUp &) {
+            throw;
         } catch (...) {
             return false;
         }
@@ -232,6 +234,8 @@ bool TrataErro(const QString &mensagem)
         std::optional<CaixaErro> caixa;
         try {
             caixa = AplicaRegra(r, mensagem);
+        } catch (const plat::EGiveUp &) {
+            throw;
         } catch (...) {
             falhou = true;
             continue;

@@ -141,6 +141,8 @@ void TCadCli::setContextoDB(plat::SqlConnection *conexao)
     try {
         conexao->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', ") +
                                plat::quotedSql(QString::number(FDB)) + QStringLiteral(");"));
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &) {
         // A database without the procedure has no multi-entity views either.
     }
@@ -169,6 +171,8 @@ void TCadCli::atualizaECarrega()
             FQryAux->setSql(QLatin1String(c.comando));
             FQryAux->execSql();
         }
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &) {
         // Without the right to alter tables the old columns will have to do.
     }

@@ -309,6 +309,10 @@ bool TdmPCASP::TABDEF_OK_PCASP(bool MSG)
             }
             pc.close();
             m.ConexaoPCASP.close();
+        } catch (const plat::EGiveUp &) {
+            pc.close();
+            m.ConexaoPCASP.close();
+            throw;
         } catch (const std::exception &) {
             pc.close();
             m.ConexaoPCASP.close();
@@ -392,6 +396,8 @@ QString TdmPCASP::RETORNA_FILTRO_PCASP(const QString &Tipo, const QString &tpfil
             if (coluna)
                 resultado = textoOuVazio(pc, QLatin1String(coluna));
         }
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &) {
         resultado.clear();
         MensagemOK(QStringLiteral("Não foi possível retornar o filtro do PCASP."),

@@ -347,6 +347,8 @@ bool TPCASP::VersaoEventosMinima(int versao)
 {
     try {
         return VersaoEventos() >= versao;
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &) {
         return false;
     }

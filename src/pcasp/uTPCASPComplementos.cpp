@@ -1,6 +1,7 @@
 #include "uTPCASPComplementos.h"
 
 #include "ComplementosSTN.h"
+#include "Exceptions.h"
 #include "Variant.h"
 #include "funcoes.h"
 #include "uTPCASP.h"
@@ -321,6 +322,8 @@ bool Carrega(const Pedido &pedido, const DestinoComplementos &destino)
         const Lista lista = Monta(pedido);
         carregaDestino(pedido.operacao, lista, destino);
         return lista.algum;
+    } catch (const plat::EGiveUp &) {
+        throw;
     } catch (const std::exception &e) {
         RegistraFalhaPCASP(QLatin1String(nomeOperacao(pedido.operacao)),
                            QString::fromUtf8(e.what()));

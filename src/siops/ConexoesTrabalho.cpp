@@ -1,11 +1,9 @@
 #include "ConexoesTrabalho.h"
 
+#include "BackgroundTask.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
-
-#include <exception>
-#include <thread>
 
 ConexoesTrabalho::ConexoesTrabalho(const QString &nome)
     : m_conexao(std::make_unique<plat::SqlConnection>(nome))
@@ -58,54 +56,15 @@ void ConexoesTrabalho::fecha()
 void ExecutaEmSegundoPlano(ConexoesTrabalho &conexoes,
                            const std::function<void(const std::function<void()> &sinal)> &trabalho)
 {
-    using Relogio = std::chrono::steady_clock;
     conexoes.prepara();
-    plat::DbWaiter *const espera = plat::mainThreadDbWaiter();
-    std::atomic<bool> fim{false};
-    std::atomic<bool> desistiu{false};
-    std::atomic<Relogio::rep> ultimoSinal{Relogio::now().time_since_epoch().count()};
-    const std::function<void()> sinal = [&] {
-        ultimoSinal = Relogio::now().time_since_epoch().count();
-        if (desistiu)
-            throw plat::EAbort();
-    };
-    std::exception_ptr erro;
-    std::thread linha([&] {
-        try {
-            trabalho(sinal);
-        } catch (...) {
-            erro = std::current_exception();
-        }
-        conexoes.fecha();
-        fim = true;
-        if (espera)
-            espera->wake();
+    plat::BackgroundTask tarefa(conexoes.conexao().databaseName());
+    tarefa.setCut([&conexoes] { conexoes.cancela(); });
+    tarefa.run([&](const plat::BackgroundTask::Signal &sinal) {
+        struct Fecha
+        {
+            ConexoesTrabalho &c;
+            ~Fecha() { c.fecha(); }
+        } fecha{conexoes};
+        trabalho(sinal);
     });
-    if (espera) {
-        plat::DbWait w;
-        w.done = [&] { return fim.load(); };
-        w.database = dm ? dm->Conexao.databaseName() : QString();
-        w.server = plat::databaseServer(w.database);
-        w.quietMs = [&] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       Relogio::now() - Relogio::time_point(Relogio::duration(ultimoSinal)))
-                .count();
-        };
-        if (!espera->wait(w)) {
-            desistiu = true;
-            conexoes.cancela();
-            // The work ends at its next call, which the cut link makes
-            // return: the windows go on painting meanwhile, without a
-            // notice.
-            w.quietMs = [] { return qint64(0); };
-            while (!espera->wait(w)) {
-            }
-        }
-    }
-    linha.join();
-    // Whatever the cut link made the work raise, it was given up.
-    if (desistiu)
-        throw plat::EAbort();
-    if (erro)
-        std::rethrow_exception(erro);
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -44,15 +42,13 @@ private:
     std::unique_ptr<plat::SqlConnection> m_conexaoSeg;
 };
 
-// Runs `trabalho` on a thread of its own while the main thread waits as it
-// waits for a long database call (plat::mainThreadDbWaiter: the windows keep
-// painting, and once the work has gone a while without a sign of life the
-// user is told so and may give it up). Giving up cuts the work's
-// attachments; the work ends at its next call or sign and this raises
-// plat::EAbort. Whatever else the work raises is raised here. Without a
-// waiter (a program without windows) the main thread just waits.
+// Runs `trabalho` on a thread of its own over these attachments, waited for
+// as every background piece of work is (plat::BackgroundTask: the windows
+// keep painting; after a while without a sign of life the user may give it
+// up, which cuts the attachments and raises plat::EGiveUp here). Whatever
+// else the work raises is raised here.
 //
-// `sinal` is handed to the work: a sign of life, which raises plat::EAbort
+// `sinal` is handed to the work: a sign of life, which raises plat::EGiveUp
 // once the work was given up.
 void ExecutaEmSegundoPlano(ConexoesTrabalho &conexoes,
                            const std::function<void(const std::function<void()> &sinal)> &trabalho);

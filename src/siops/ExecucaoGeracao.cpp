@@ -1,26 +1,24 @@
 #include "ExecucaoGeracao.h"
 
+#include "BackgroundTask.h"
 #include "ConexoesTrabalho.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "UdmGeraBimestral.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
-#include <QTimer>
 
-#include <exception>
-#include <thread>
+#include <array>
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
 // The window as the worker thread sees it: every call is queued to the main
-// thread, in the order made; a call that answers waits for the answer. Each
-// call is first a sign of life of the run, and the point where a run given
-// up stops.
+// thread, in the order made, and none waits for the main thread (which may
+// itself be waiting for the run to end). Each call is first a sign of life
+// of the run, and the point where a run given up stops.
 class TelaEncaminhada : public ITelaGeracao
 {
 public:
@@ -28,7 +26,11 @@ public:
         : m_alvo(alvo)
         , m_contexto(contexto)
         , m_sinal(std::move(sinal))
-    {}
+    {
+        if (m_alvo)
+            for (Medidor m : {Medidor::Todos, Medidor::Parte})
+                m_posicoes[size_t(m)] = m_alvo->posicao(m);
+    }
 
     void defineTextoGerando(const QString &texto) override
     {
@@ -46,17 +48,22 @@ public:
     {
         envia([a = m_alvo, data, imagem] { a->concluiStatus(data, imagem); });
     }
-    int posicao(Medidor m) const override
-    {
-        return pergunta([a = m_alvo, m] { return a->posicao(m); });
-    }
+    // What the run last set (the window clamps it to the gauge's range).
+    int posicao(Medidor m) const override { return m_posicoes[size_t(m)]; }
     void definePosicao(Medidor m, int posicao) override
     {
+        m_posicoes[size_t(m)] = posicao;
         envia([a = m_alvo, m, posicao] { a->definePosicao(m, posicao); });
     }
     void defineMaximo(Medidor m, int maximo) override
     {
         envia([a = m_alvo, m, maximo] { a->defineMaximo(m, maximo); });
+    }
+    // Stepped where the gauge is, on the main thread.
+    void avanca(Medidor m) override
+    {
+        ++m_posicoes[size_t(m)];
+        envia([a = m_alvo, m] { a->avanca(m); });
     }
     void mostraAguarde() override
     {
@@ -74,26 +81,19 @@ private:
         if (m_alvo)
             QMetaObject::invokeMethod(m_contexto, std::move(f), Qt::QueuedConnection);
     }
-    template <class F> auto pergunta(F f) const -> decltype(f())
-    {
-        m_sinal();
-        decltype(f()) resposta{};
-        if (m_alvo)
-            QMetaObject::invokeMethod(
-                m_contexto, [&] { resposta = f(); }, Qt::BlockingQueuedConnection);
-        return resposta;
-    }
 
     ITelaGeracao *m_alvo;
     QObject *m_contexto;
     std::function<void()> m_sinal;
+    std::array<int, 2> m_posicoes{};
 };
 
 } // namespace
 
-ExecucaoGeracao::ExecucaoGeracao(TdmGeraBimestral &motor, QObject *janela)
+ExecucaoGeracao::ExecucaoGeracao(TdmGeraBimestral &motor, QObject *janela, QObject *desistir)
     : m_motor(motor)
     , m_janela(janela)
+    , m_desistir(desistir)
     , m_conexoes(std::make_unique<ConexoesTrabalho>(QStringLiteral("ConexaoGeracao")))
 {
     m_motor.executor = [this](const std::function<void()> &parte) { executa(parte); };
@@ -104,79 +104,59 @@ ExecucaoGeracao::~ExecucaoGeracao() = default;
 
 void ExecucaoGeracao::desiste()
 {
-    if (!m_executando || m_desistiu)
-        return;
-    m_desistiu = true;
-    m_conexoes->cancela();
-}
-
-void ExecucaoGeracao::vigia(std::chrono::seconds aviso, ITelaGeracao *tela)
-{
-    const auto calado = Relogio::now() - Relogio::time_point(Relogio::duration(m_ultimoSinal));
-    if (calado >= aviso) {
-        m_avisado = true;
-        if (tela)
-            tela->aguardandoServidor(
-                int(std::chrono::duration_cast<std::chrono::seconds>(calado).count()));
-    } else if (m_avisado) {
-        m_avisado = false;
-        if (tela)
-            tela->servidorRespondeu();
-    }
+    if (m_tarefa)
+        m_tarefa->giveUp();
 }
 
 void ExecucaoGeracao::executa(const std::function<void()> &parte)
 {
-    if (m_executando || !m_janela)
+    if (m_tarefa || !m_janela)
         throw plat::Exception(QStringLiteral("Já há uma geração de arquivos em andamento."));
     m_conexoes->prepara();
 
     ITelaGeracao *const tela = m_motor.tela;
-    const auto sinal = [this] {
-        m_ultimoSinal = Relogio::now().time_since_epoch().count();
-        if (m_desistiu)
-            throw plat::EAbort();
-    };
-    TelaEncaminhada encaminhada(tela, m_janela, sinal);
+    plat::BackgroundTask tarefa(m_conexoes->conexao().databaseName());
+    tarefa.setCut([c = m_conexoes.get()] { c->cancela(); });
+    // The window tells the wait itself, beside its own "Desistir" button.
+    if (tela)
+        tarefa.setNotice(
+            [tela](qint64 segundos) {
+                if (segundos < 0)
+                    tela->servidorRespondeu();
+                else
+                    tela->aguardandoServidor(int(segundos));
+            },
+            Configuracao::AvisoServidorSemResposta(), m_desistir.data());
+    m_tarefa = &tarefa;
+    struct Fim
+    {
+        ExecucaoGeracao *e;
+        ITelaGeracao *tela;
+        ~Fim()
+        {
+            // What the run sent the window reaches it before the run is over.
+            if (e->m_janela)
+                QCoreApplication::sendPostedEvents(e->m_janela, QEvent::MetaCall);
+            e->m_tarefa = nullptr;
+            e->m_motor.tela = tela;
+            e->m_motor.conexao = nullptr;
+            e->m_motor.conexaoSeg = nullptr;
+        }
+    } fim{this, tela};
+    // Made here, where the window's gauges are read; the run's sign of
+    // life reaches it once the run is under way.
+    const plat::BackgroundTask::Signal *sinalDaTarefa = nullptr;
+    TelaEncaminhada encaminhada(tela, m_janela, [&sinalDaTarefa] { (*sinalDaTarefa)(); });
     m_motor.tela = &encaminhada;
     m_motor.conexao = &m_conexoes->conexao();
     m_motor.conexaoSeg = &m_conexoes->conexaoSeg();
-    m_executando = true;
-    m_avisado = false;
-    m_desistiu = false;
-    m_ultimoSinal = Relogio::now().time_since_epoch().count();
-
-    QEventLoop laco;
-    std::exception_ptr erro;
-    std::thread trabalho([&] {
-        try {
-            parte();
-        } catch (...) {
-            erro = std::current_exception();
-        }
-        m_conexoes->fecha();
-        // Queued after everything the run sent to the window.
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    tarefa.run([&](const plat::BackgroundTask::Signal &sinal) {
+        struct Fecha
+        {
+            ConexoesTrabalho &c;
+            ~Fecha() { c.fecha(); }
+        } fecha{*m_conexoes};
+        sinalDaTarefa = &sinal;
+        parte();
     });
-    const std::chrono::seconds aviso(Configuracao::AvisoServidorSemResposta());
-    QTimer vigilia;
-    vigilia.setInterval(200);
-    QObject::connect(&vigilia, &QTimer::timeout, [this, aviso, tela] { vigia(aviso, tela); });
-    vigilia.start();
-    laco.exec();
-    vigilia.stop();
-    trabalho.join();
-
-    m_executando = false;
-    m_motor.tela = tela;
-    if (m_avisado && tela)
-        tela->servidorRespondeu();
-    m_avisado = false;
-    m_motor.conexao = nullptr;
-    m_motor.conexaoSeg = nullptr;
-    // Whatever the cut link made the run raise, it was given up.
-    if (erro && m_desistiu)
-        throw plat::EAbort();
-    if (erro)
-        std::rethrow_exception(erro);
 }

@@ -32,6 +32,8 @@ public:
     virtual int posicao(Medidor m) const = 0;
     virtual void definePosicao(Medidor m, int posicao) = 0;
     virtual void defineMaximo(Medidor m, int maximo) = 0;
+    // One step forward, from wherever the gauge stands.
+    virtual void avanca(Medidor m) { definePosicao(m, posicao(m) + 1); }
 
     // The wait window shown while the figures are loaded.
     virtual void mostraAguarde() = 0;

@@ -191,7 +191,7 @@ void TdmGeraBimestral::ALTERA_COMPONENTE(const QString &PROPRIEDADE, const plat:
 void TdmGeraBimestral::ATUALIZA_GAUGE(ITelaGeracao::Medidor g, int posicao, int maximo, bool passo)
 {
     if (passo) {
-        t().definePosicao(g, t().posicao(g) + 1);
+        t().avanca(g);
         return;
     }
     if (posicao != -99)

@@ -161,6 +161,12 @@ TdmSIOPS::TdmSIOPS()
 {
     try {
         DataModuleCreate();
+    } catch (const plat::EGiveUp &) {
+        // Given up at start-up the program ends; elsewhere nothing is made
+        // (half made, it would give wrong answers).
+        if (!plat::Application::startingUp())
+            throw;
+        plat::Application::terminate();
     } catch (const std::exception &e) {
         plat::Application::handleException(e);
     }

@@ -83,7 +83,6 @@ TfrmGerarBimestral::TfrmGerarBimestral(FabricaRelatorioGeracao fabricaRelatorio,
     if (fabricaRelatorio)
         m_relatorios = fabricaRelatorio();
     _dmGera = std::make_unique<TdmGeraBimestral>();
-    m_execucao = std::make_unique<ExecucaoGeracao>(*_dmGera, this);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -254,6 +253,8 @@ TfrmGerarBimestral::TfrmGerarBimestral(FabricaRelatorioGeracao fabricaRelatorio,
     connect(CheckRel, &QCheckBox::clicked, this, [this] { CheckRelClick(); });
     connect(btnVisualizar, &QPushButton::clicked, this, guardado([this] { btnVisualizarClick(); }));
     connect(btnDesistir, &QPushButton::clicked, this, [this] { btnDesistirClick(); });
+    // The run's own "Desistir" stays clickable while the run waits.
+    m_execucao = std::make_unique<ExecucaoGeracao>(*_dmGera, this, btnDesistir);
 }
 
 TfrmGerarBimestral::~TfrmGerarBimestral()

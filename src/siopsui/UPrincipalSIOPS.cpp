@@ -4,6 +4,7 @@
 #include "BaseDados.h"
 #include "Configuracao.h"
 #include "EGrad.h"
+#include "EsperaBanco.h"
 #include "FormatSettings.h"
 #include "Messages.h"
 #include "TrataErros.h"
@@ -98,6 +99,8 @@ TfrmPrincipalSIOPS2022::TfrmPrincipalSIOPS2022(ServicosSiops servicos, QWidget *
 {
     iniciaRecursosSIOPSUI();
     setObjectName(QStringLiteral("frmPrincipalSIOPS2022"));
+    // Closed while a call waits, it ends the program.
+    EsperaBanco::marcaJanelaPrincipal(this);
     setWindowTitle(CaptionDesign());
     // As large as a small screen at most (the status bar and the side bar
     // must stay on it when no window manager maximises the window).

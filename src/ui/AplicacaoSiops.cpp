@@ -4,12 +4,14 @@
 #include "Application.h"
 #include "Configuracao.h"
 #include "EsperaBanco.h"
+#include "UserAction.h"
 
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QTranslator>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include <pthread.h>
@@ -48,10 +50,17 @@ AplicacaoSiops::AplicacaoSiops(int &argc, char **argv)
     AjustaJanelasNaTela(*this);
     m_esperaBanco = std::make_unique<EsperaBanco>(&Configuracao::AvisoServidorSemResposta);
     plat::setMainThreadDbWaiter(m_esperaBanco.get());
+    // Asked to end (the system's signal, the main window closed while a
+    // call waits): whatever waits on a database is given up at once,
+    // background work is cut, and every event loop ends, however deep. The
+    // action under way unwinds without writing anything more, and main()
+    // closes what is left. No window may refuse.
+    m_fim = plat::addEndHandler([] { exit(0); });
 }
 
 AplicacaoSiops::~AplicacaoSiops()
 {
+    plat::removeEndHandler(m_fim);
     plat::setMainThreadDbWaiter(nullptr);
 }
 
@@ -66,8 +75,35 @@ bool AplicacaoSiops::instalaTraducoesDoQt(QCoreApplication &app)
     return QCoreApplication::installTranslator(traducao);
 }
 
+namespace {
+
+// What the user does with the mouse or the keys starts an action of its
+// own, also inside another (a dialog an action opened); anything else
+// belongs to the action under way, or is one when none is.
+bool comecaAcao(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::Close:
+        return true;
+    default:
+        return !plat::UserAction::underWay();
+    }
+}
+
+} // namespace
+
 bool AplicacaoSiops::notify(QObject *receiver, QEvent *event)
 {
+    // The database calls of one action are given up together.
+    std::optional<plat::UserAction> acao;
+    if (comecaAcao(event))
+        acao.emplace(plat::UserAction::Kind::Boundary);
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
@@ -86,8 +122,7 @@ void AplicacaoSiops::encerraPorSinal()
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char c;
         [[maybe_unused]] const auto n = ::read(sinalFds[1], &c, 1);
-        closeAllWindows();
-        quit();
+        plat::requestEnd();
     });
     // The signals wait, blocked, for a thread of their own; no thread is
     // ever interrupted by them.

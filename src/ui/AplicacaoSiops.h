@@ -18,8 +18,9 @@ public:
     ~AplicacaoSiops() override;
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // SIGTERM and SIGINT end the event loop normally, so the windows close
-    // and the databases are left cleanly. Call it after the first database
+    // SIGTERM and SIGINT end the program within a few seconds, whatever its
+    // database server does: what waits on it is given up, and the event
+    // loops end, so that the databases are left cleanly. Call it after the first database
     // connection: the Firebird client sets handlers of its own there, which
     // stop the engine but leave the program running.
     void encerraPorSinal();
@@ -40,6 +41,7 @@ public:
 private:
     // How the windows wait for a database call that takes long.
     std::unique_ptr<EsperaBanco> m_esperaBanco;
+    int m_fim = 0;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "EsperaBanco.h"
 
 #include "Application.h"
+#include "UserAction.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,11 +28,19 @@ struct EsperaBanco::Quadro
 EsperaBanco::EsperaBanco(std::function<int()> segundosAviso, QObject *parent)
     : QObject(parent)
     , m_segundosAviso(std::move(segundosAviso))
+    // The end of the program gives every wait up at once.
+    , m_fim(plat::addEndHandler([this] { wake(); }))
 {}
 
 EsperaBanco::~EsperaBanco()
 {
+    plat::removeEndHandler(m_fim);
     delete m_caixa;
+}
+
+void EsperaBanco::marcaJanelaPrincipal(QWidget *janela)
+{
+    janela->setProperty(propriedadePrincipal, true);
 }
 
 QDialog *EsperaBanco::caixa() const
@@ -81,9 +90,17 @@ void EsperaBanco::wake()
 
 void EsperaBanco::verifica()
 {
-    // Only the innermost loop can end: the others run below it.
-    if (!m_quadros.empty() && m_quadros.back()->espera.done())
-        m_quadros.back()->laco.quit();
+    // Only the innermost loop can end: the others run below it, and are
+    // looked at again as it ends.
+    if (m_quadros.empty())
+        return;
+    Quadro &q = *m_quadros.back();
+    if (q.espera.done()) {
+        q.laco.quit();
+    } else if (plat::endRequested()) {
+        q.desistiu = true;
+        q.laco.quit();
+    }
 }
 
 void EsperaBanco::atualizaCaixa()
@@ -92,6 +109,12 @@ void EsperaBanco::atualizaCaixa()
         return;
     Quadro &q = *m_quadros.back();
     const qint64 segundos = (q.espera.quietMs ? q.espera.quietMs() : q.relogio.elapsed()) / 1000;
+    if (q.espera.notice) {
+        // The window tells it itself, and gives the work up itself.
+        if (m_caixa)
+            m_caixa->hide();
+        return;
+    }
     if (segundos < q.aviso) {
         if (m_caixa)
             m_caixa->hide();
@@ -156,6 +179,32 @@ bool EsperaBanco::daCaixa(QObject *obj) const
     return false;
 }
 
+bool EsperaBanco::doControle(QObject *obj) const
+{
+    if (m_quadros.empty())
+        return false;
+    auto *controle = qobject_cast<QWidget *>(m_quadros.back()->espera.ownControl);
+    if (!controle)
+        return false;
+    if (auto *w = qobject_cast<QWidget *>(obj))
+        return w == controle || controle->isAncestorOf(w);
+    if (auto *janela = qobject_cast<QWindow *>(obj))
+        return janela == controle->window()->windowHandle();
+    return false;
+}
+
+bool EsperaBanco::daPrincipal(QObject *obj)
+{
+    if (auto *janela = qobject_cast<QWindow *>(obj)) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == janela)
+                return w->property(propriedadePrincipal).toBool();
+        return false;
+    }
+    auto *w = qobject_cast<QWidget *>(obj);
+    return w && w->isWindow() && w->property(propriedadePrincipal).toBool();
+}
+
 bool EsperaBanco::eventFilter(QObject *obj, QEvent *event)
 {
     switch (event->type()) {
@@ -171,10 +220,20 @@ bool EsperaBanco::eventFilter(QObject *obj, QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-        return !daCaixa(obj);
+        return !daCaixa(obj) && !doControle(obj);
     case QEvent::Close:
-        // A window the user closes now would go from under the call.
-        if (event->spontaneous() && !daCaixa(obj)) {
+        if (daCaixa(obj))
+            return false;
+        // Closing the main window ends the program: what waits is given up
+        // and everything unwinds to the end (the application ends its event
+        // loops when asked to end).
+        if (daPrincipal(obj)) {
+            plat::requestEnd();
+            event->ignore();
+            return true;
+        }
+        // Any other window the user closes would go from under the call.
+        if (event->spontaneous()) {
             event->ignore();
             return true;
         }

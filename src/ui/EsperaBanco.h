@@ -11,6 +11,7 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 // The main thread's wait for a database call that takes long. The windows
 // keep painting; clicks and keys meanwhile are dropped (the window that made
@@ -32,6 +33,10 @@ public:
     QDialog *caixa() const;
     static const char *nomeCaixa() { return "EsperaBanco"; }
 
+    // The program's main window: closing it while a call waits ends the
+    // program (the call is given up), instead of being refused.
+    static void marcaJanelaPrincipal(QWidget *janela);
+
 protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
@@ -40,10 +45,15 @@ private:
     void verifica();
     void atualizaCaixa();
     bool daCaixa(QObject *obj) const;
+    // The innermost wait's own control (a window's give-up button).
+    bool doControle(QObject *obj) const;
+    static bool daPrincipal(QObject *obj);
+    static constexpr const char *propriedadePrincipal = "siopsJanelaPrincipal";
 
     std::function<int()> m_segundosAviso;
     std::vector<Quadro *> m_quadros; // the waits under way, the innermost last
     QPointer<QDialog> m_caixa;
     QLabel *m_texto = nullptr;
     QPushButton *m_desistir = nullptr;
+    int m_fim = 0;
 };

@@ -6,6 +6,7 @@
 // by halves. And a database missing on the server is missing, not damaged.
 
 #include "ProxyCongelavel.h"
+#include "QuandoAbrir.h"
 #include "RelacionarFixture.h"
 #include "ServidorTeste.h"
 
@@ -17,6 +18,7 @@
 #include "UAguardeVista.h"
 #include "UGeraBimestral.h"
 #include "UPrincipalSIOPS.h"
+#include "URelacionar.h"
 #include "URelacionarFONTESTN.h"
 #include "URelatorio.h"
 #include "UdmRelatorios.h"
@@ -109,53 +111,80 @@ template <class Base> struct NoServidorParado : Base
     }
 
     // Clicks "Desistir" as soon as the program offers it, in the box of the
-    // program's waiter or in the generation window's notice; when it did.
+    // program's waiter or in the generation window's notice, counting the
+    // offers; and watches the main thread: a timer of its own ticks every
+    // 10 ms, and the longest silence from the click on until the window is
+    // handed back is what the user meets.
     struct Desistencia
     {
         QElapsedTimer relogio;
         qint64 em = -1;
+        int vezes = 0;
         QString onde;
         QTimer olha;
+        qint64 ultimoTique = -1;
+        qint64 silencio = 0; // the longest gap after the first give-up
         Desistencia(EsperaBanco &espera, TfrmGerarBimestral *janela = nullptr)
         {
             relogio.start();
-            olha.setInterval(20);
+            olha.setInterval(10);
             QObject::connect(&olha, &QTimer::timeout, [this, &espera, janela] {
+                const qint64 agora = relogio.elapsed();
                 if (em >= 0)
-                    return;
+                    silencio = std::max(silencio, agora - std::max(ultimoTique, em));
+                ultimoTique = agora;
                 if (QDialog *caixa = espera.caixa()) {
-                    em = relogio.elapsed();
-                    onde = "caixa";
+                    clicou("caixa");
                     caixa->findChild<QPushButton *>("btnDesistir")->click();
-                } else if (janela && janela->pnlEsperaServidor->isVisible()) {
-                    em = relogio.elapsed();
-                    onde = "janela";
+                } else if (janela && janela->pnlEsperaServidor->isVisible() &&
+                           janela->btnDesistir->isEnabled()) {
+                    clicou("janela");
                     janela->btnDesistir->click();
                 }
             });
             olha.start();
         }
-        qint64 depois() const { return relogio.elapsed() - em; }
+        void clicou(const char *aonde)
+        {
+            if (em < 0) {
+                em = relogio.elapsed();
+                onde = QString::fromLatin1(aonde);
+            }
+            ++vezes;
+        }
+        // Once the window is handed back.
+        qint64 depois()
+        {
+            const qint64 agora = relogio.elapsed();
+            if (em >= 0)
+                silencio = std::max(silencio, agora - std::max(ultimoTique, em));
+            olha.stop();
+            return agora - em;
+        }
     };
 
-    // Saves with the server stopped and gives the save up as soon as the
-    // program offers it: it had waited, hands the window back at once and
-    // says the save was interrupted (one message). The server answers again
+    // Saves with the server stopped at the save's first request (before
+    // its commit) and gives the save up as soon as the program offers it:
+    // it had waited, hands the window back at once and says the save was
+    // interrupted, not in doubt (one message). The server answers again
     // afterwards.
     void gravaComOServidorParado(QAbstractButton &gravar)
     {
         auto &msgs = this->msgs;
-        proxy->congela();
+        proxy->congelaNoPedido(1);
         msgs.clear();
         Desistencia desiste(*espera);
         gravar.click();
         const qint64 depois = desiste.depois();
         proxy->descongela();
         ASSERT_GE(desiste.em, 1000);
-        EXPECT_LT(depois, 3000);
+        EXPECT_LT(depois, 500);
+        EXPECT_EQ(desiste.vezes, 1);
+        EXPECT_LT(desiste.silencio, 500);
         ASSERT_EQ(msgs.shown.size(), 1u) << msgs.texts().join('\n').toStdString();
         EXPECT_TRUE(msgs.shown[0].text.startsWith("A gravação foi interrompida"))
             << msgs.shown[0].text.toStdString();
+        EXPECT_FALSE(msgs.shown[0].text.contains("confirmação")) << "the commit was never sent";
     }
 };
 
@@ -164,10 +193,12 @@ using RelacionarParado = NoServidorParado<FixtureRelacionar>;
 
 } // namespace
 
-// The server stops at a different moment of each click: before it (so in
-// the checks before the run), as the run begins, while it loads. Each time the program
-// says it waits, and "Desistir" hands the window back within a couple of
-// seconds, with the files of the earlier run as they were.
+// The server stops at a chosen request of a click: in the checks before the
+// run (the next exercise's database probed in the 6th bimester, its close
+// too), as the run begins, while it loads. Each time the program says it
+// waits, once, and one "Desistir" hands the window back at once: the main
+// thread is never silent for half a second, nothing asks again, the run
+// does not go on, and the files of the earlier run stay as they were.
 TEST_F(ServidorParado, GivingUpAlwaysHandsTheWindowBackAtOnce)
 {
     prepara("MG", true);
@@ -175,56 +206,99 @@ TEST_F(ServidorParado, GivingUpAlwaysHandsTheWindowBackAtOnce)
     TfrmGerarBimestral w;
     w.show();
     w.edCaminho->setText(saida.path());
-    int desistencias = 0;
     for (int bimestre : {2, 6}) {
-        for (int atraso : {-1, 0, 20, 60, 150, 300, 600}) {
-            SCOPED_TRACE(QStringLiteral("bimestre %1, parado após %2 ms")
+        w.cboReferencia->setCurrentIndex(bimestre - 1);
+        // A whole click, warm, counted in requests.
+        msgs.clear();
+        w.btnGeraArq->click();
+        ASSERT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+        const long antes = proxy->pedidos();
+        w.btnGeraArq->click();
+        const long pedidos = proxy->pedidos() - antes;
+        ASSERT_GT(pedidos, 20);
+        for (long n : {1L, 2L, 3L, 4L, pedidos / 4, pedidos / 2, pedidos * 3 / 4}) {
+            SCOPED_TRACE(QStringLiteral("bimestre %1, parado no pedido %2 de %3")
                              .arg(bimestre)
-                             .arg(atraso)
+                             .arg(n)
+                             .arg(pedidos)
                              .toStdString());
             const QString antigo = arquivoAntigo(saida, QString::number(bimestre));
-            w.cboReferencia->setCurrentIndex(bimestre - 1);
             msgs.clear();
-            QTimer para;
-            para.setSingleShot(true);
-            QObject::connect(&para, &QTimer::timeout, [&] { proxy->congela(); });
+            proxy->congelaNoPedido(n);
             Desistencia desiste(*espera, &w);
-            if (atraso < 0)
-                proxy->congela(); // stopped before the click: in the 6th's checks
-            else
-                para.start(atraso);
             w.btnGeraArq->click();
             const qint64 depois = desiste.depois();
-            if (desiste.em >= 0) {
-                EXPECT_LT(depois, 3000) << desiste.onde.toStdString() << " at " << desiste.em;
-            }
-            if (atraso < 0 && bimestre == 6) {
-                EXPECT_EQ(desiste.onde, "caixa") << "the checks wait as the run does";
-            }
-            if (msgs.texts().contains("Arquivos Gerados Com Sucesso!")) {
-                // Over, every file written, before the server stopped (or
-                // just as it was given up).
-                EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
-            } else {
-                ++desistencias;
-                EXPECT_GE(desiste.em, 0);
-                EXPECT_EQ(w.lblStatus->text(), interrompida);
-                EXPECT_EQ(conteudo(antigo), "antigo");
-                EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('\n').toStdString();
-            }
+            EXPECT_TRUE(proxy->congelado()) << "the click went past the frozen request";
+            proxy->descongela();
+            EXPECT_GE(desiste.em, 1000);
+            EXPECT_EQ(desiste.vezes, 1) << desiste.onde.toStdString();
+            EXPECT_LT(depois, 500);
+            EXPECT_LT(desiste.silencio, 500);
+            EXPECT_EQ(w.lblStatus->text(), interrompida);
+            EXPECT_EQ(conteudo(antigo), "antigo");
+            EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('\n').toStdString();
             EXPECT_TRUE(w.btnGeraArq->isEnabled());
             EXPECT_FALSE(w.EmExecucao());
-            proxy->descongela();
             QFile::remove(antigo);
         }
     }
-    EXPECT_GE(desistencias, 10);
 
     // The server is back: the same window generates, on the same program.
     w.cboReferencia->setCurrentIndex(1);
     msgs.clear();
     w.btnGeraArq->click();
     EXPECT_EQ(msgs.texts(), QStringList{"Arquivos Gerados Com Sucesso!"});
+}
+
+// A window opened while the server is stopped: one "Desistir" gives the
+// opening up, the window does not open with rows it never read, and
+// nothing asks again. Once the server answers, the same entry opens it.
+TEST_F(ServidorParado, AWindowOpenedOnAStoppedServerIsGivenUpOnce)
+{
+    inst.criaPcasp();
+    RegistraPCASP(servicosDados);
+    RegistraVerificacoesCadastro(servicosDados);
+    RegistraJanelasFonteSTNParametros(servicos);
+    RegistraJanelasRelacionamento(servicos);
+    prepara("MG", false);
+    passaAoServidor();
+    TfrmPrincipalSIOPS2022 principal(servicos);
+    frmPrincipalSIOPS2022 = &principal;
+    principal.show();
+    // The funding-source window opens inside the main one; the
+    // relationship editor is a dialog of its own.
+    const auto abre = [&](QAction *entrada) {
+        bool editor = false;
+        const auto fecha = testsupport::quandoAbrir<TFRelacionar>([&](TFRelacionar &j) {
+            editor = true;
+            j.btncancelar->click();
+        });
+        entrada->trigger();
+        const bool abriu = editor || principal.filhaAtiva();
+        principal.FechaFilhaAtiva();
+        return abriu;
+    };
+    for (QAction *entrada : {principal.RelacionamentodaFONTSTN1, principal.Relacionamentoda1}) {
+        SCOPED_TRACE(entrada->objectName().toStdString());
+        for (long n : {1L, 2L, 3L}) {
+            SCOPED_TRACE(n);
+            msgs.clear();
+            proxy->congelaNoPedido(n);
+            Desistencia desiste(*espera);
+            const bool abriu = abre(entrada);
+            const qint64 depois = desiste.depois();
+            EXPECT_TRUE(proxy->congelado());
+            proxy->descongela();
+            EXPECT_EQ(desiste.vezes, 1);
+            EXPECT_LT(depois, 500);
+            EXPECT_LT(desiste.silencio, 500);
+            EXPECT_FALSE(abriu) << "a window without its rows opened";
+            EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('\n').toStdString();
+        }
+        msgs.clear();
+        EXPECT_TRUE(abre(entrada)) << msgs.texts().join('\n').toStdString();
+    }
+    frmPrincipalSIOPS2022 = nullptr;
 }
 
 // A report reads its figures off the main thread: while the server is
@@ -266,7 +340,9 @@ TEST_F(ServidorParado, AReportReadsWhileTheWindowsAnswerAndCanBeGivenUp)
         vivo.stop();
         proxy->descongela();
         ASSERT_GE(desiste.em, 1000);
-        EXPECT_LT(depois, 3000);
+        EXPECT_LT(depois, 500);
+        EXPECT_EQ(desiste.vezes, 1);
+        EXPECT_LT(desiste.silencio, 500);
         EXPECT_GE(batidas, int(desiste.em / 50) / 2) << "the main thread kept answering";
         EXPECT_TRUE(aguardeVisivel);
         EXPECT_TRUE(impressos.empty());
@@ -309,14 +385,7 @@ TEST_F(ServidorParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
 
     ASSERT_NO_FATAL_FAILURE(gravaComOServidorParado(*w->btnOK));
     EXPECT_EQ(cds.changeCount(), 1);
-    const QStringList fonte = noServidor("SELECT FONTE_STN FROM DESDIS WHERE FICHA = 202");
-    // Given up before the commit nothing is there; given up on the commit,
-    // the server applies it whole or not at all.
-    if (msgs.shown[0].text.contains("confirmação")) {
-        EXPECT_TRUE(fonte == QStringList{"null"} || fonte == QStringList{"1.500"});
-    } else {
-        EXPECT_EQ(fonte, QStringList{"null"});
-    }
+    EXPECT_EQ(noServidor("SELECT FONTE_STN FROM DESDIS WHERE FICHA = 202"), QStringList{"null"});
     msgs.clear();
     w->btnOK->click();
     EXPECT_EQ(msgs.texts(),
@@ -359,10 +428,8 @@ TEST_F(RelacionarParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
 
     ASSERT_NO_FATAL_FAILURE(gravaComOServidorParado(*j.btnOK));
     EXPECT_EQ(j.dados.cdsRECEITA.changeCount(), pendentes);
-    if (!msgs.shown[0].text.contains("confirmação")) {
-        EXPECT_EQ(noServidor("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 105"),
-                  QStringList{"null"});
-    }
+    EXPECT_EQ(noServidor("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 105"),
+              QStringList{"null"});
     msgs.clear();
     j.btnOK->click();
     EXPECT_EQ(msgs.texts(),
@@ -371,48 +438,171 @@ TEST_F(RelacionarParado, ASaveGivenUpWritesNothingAndKeepsTheEdits)
               QStringList{"11180111"});
 }
 
+namespace {
+
+// The program (or the same program driven by a script, siops-roteiro) run
+// as a process of its own from the installation's folder, where it finds
+// ZELT.INI.
+struct Processo
+{
+    QProcess p;
+    QByteArray saida;
+
+    void inicia(const testsupport::Instalacao &inst, const QString &nome)
+    {
+        // Built beside the test programs.
+        const QString programa = QCoreApplication::applicationDirPath() +
+                                 (nome == "siops" ? "/../src/app/siops" : "/" + nome);
+        ASSERT_TRUE(QFileInfo(programa).isExecutable()) << programa.toStdString();
+        const QString copia = inst.pastaExe() + nome;
+        if (!QFileInfo::exists(copia) && ::link(QFile::encodeName(programa).constData(),
+                                                QFile::encodeName(copia).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(programa, copia));
+        }
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(copia, {});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    // Until the program says the line (a minute at most).
+    bool espera(const QByteArray &linha)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!saida.contains(linha + '\n')) {
+            if (p.state() != QProcess::Running || t.elapsed() > 60000)
+                return false;
+            p.waitForReadyRead(100);
+            saida += p.readAll();
+        }
+        saida.clear();
+        return true;
+    }
+    void diz(const QByteArray &linha)
+    {
+        p.write(linha + '\n');
+        p.waitForBytesWritten(5000);
+    }
+    // Sends SIGTERM; how long the program took to end (-1: it did not end
+    // within 30 seconds, and was killed).
+    qint64 termina()
+    {
+        QElapsedTimer fim;
+        fim.start();
+        ::kill(pid_t(p.processId()), SIGTERM);
+        if (p.waitForFinished(30000))
+            return fim.elapsed();
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+};
+
+} // namespace
+
+// The program ended by the system (SIGTERM) while a click waits on its
+// stopped server: a generation, a save, a report reading its figures. It
+// ends within a few seconds, normally, whatever the server does, and what
+// the click would have written is not written later, when the server
+// answers again.
+TEST_F(ServidorParado, TheProgramEndsWhileAClickWaitsOnItsStoppedServer)
+{
+    inst.criaPcasp();
+    prepara("MG", false);
+    testsupport::exec(inst.caminhoExercicio(2025),
+                      testsupport::textoDe(testsupport::pastaTestes() + "data/relatorio_2025.sql"));
+    sql("UPDATE DESDIS SET FONTE_STN = '1.500' WHERE FONTE_STN IS NULL");
+    sql("UPDATE PARAMSIOPS SET USA_FUNDO = 'N'");
+    passaAoServidor();
+    mod->Conexao.close();
+    mod->ConexaoPCASP.close();
+    // The server has nothing of a program's left when it lists no
+    // attachment of the exercise's database but the one that asks.
+    const auto semProgramas = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000) {
+            if (noServidor("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                           "CURRENT_CONNECTION AND MON$REMOTE_PROTOCOL IS NOT NULL") ==
+                QStringList{"0"})
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    struct Caso
+    {
+        const char *nome;
+        QByteArray prepara;
+        long pedido;   // the request of the click the server stops at
+        QString fonte; // of record 202, before the click and after it
+    } casos[] = {
+        {"geracao", "geracao 2 " + QFile::encodeName(saida.path()), 5, "1.500"},
+        {"relatorio", "relatorio 2", 1, "1.500"},
+        // The save changes the source of a record without one.
+        {"gravacao", "gravacao", 1, "null"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        testsupport::exec(teste.endereco + ":" + inst.caminhoExercicio(inst.ano()),
+                          caso.fonte == "null"
+                              ? QString("UPDATE DESDIS SET FONTE_STN = NULL WHERE FICHA = 202")
+                              : "UPDATE DESDIS SET FONTE_STN = '" + caso.fonte +
+                                    "' WHERE FICHA = 202");
+        const QString antigo = arquivoAntigo(saida, "2");
+        Processo programa;
+        ASSERT_NO_FATAL_FAILURE(programa.inicia(inst, "siops-roteiro"));
+        ASSERT_TRUE(programa.espera("pronto")) << programa.saida.toStdString();
+        programa.diz(caso.prepara);
+        ASSERT_TRUE(programa.espera("preparado")) << programa.saida.toStdString();
+        proxy->congelaNoPedido(caso.pedido);
+        programa.diz("vai");
+        QElapsedTimer t;
+        t.start();
+        while (!proxy->congelado() && t.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(proxy->congelado()) << "the click never reached the server: "
+                                        << (programa.saida + programa.p.readAll()).toStdString();
+        const qint64 levou = programa.termina();
+        EXPECT_GE(levou, 0) << "the program did not end";
+        EXPECT_LT(levou, 5000);
+        EXPECT_EQ(programa.p.exitStatus(), QProcess::NormalExit);
+        proxy->descongela();
+        // What the program had sent reaches the server, which then sees it gone.
+        EXPECT_TRUE(semProgramas());
+        EXPECT_EQ(noServidor("SELECT FONTE_STN FROM DESDIS WHERE FICHA = 202"),
+                  QStringList{caso.fonte});
+        EXPECT_EQ(conteudo(antigo), "antigo");
+        EXPECT_EQ(QDir(saida.path()).entryList(QDir::Files).size(), 1);
+        QFile::remove(antigo);
+    }
+}
+
 // The program itself, ended (as the system ends it) while its server is
-// stopped: it does not hang on the links it cannot close.
+// stopped and it is idle: it does not hang on the links it cannot close.
 TEST_F(ServidorParado, TheProgramEndsWhileItsServerIsStopped)
 {
     inst.criaPcasp();
     prepara("MG", false);
     passaAoServidor();
     mod->ConexaoPCASP.close();
-    // The program finds ZELT.INI beside itself.
-    const QString programa = QCoreApplication::applicationDirPath() + "/../src/app/siops";
-    ASSERT_TRUE(QFileInfo(programa).isExecutable()) << programa.toStdString();
-    const QString copia = inst.pastaExe() + "siops";
-    if (::link(QFile::encodeName(programa).constData(), QFile::encodeName(copia).constData()) !=
-        0) {
-        ASSERT_TRUE(QFile::copy(programa, copia));
-    }
-    QProcess p;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(ambiente);
-    p.setProcessChannelMode(QProcess::MergedChannels);
+    Processo programa;
     const int antes = proxy->conexoes();
-    p.start(copia, {});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_NO_FATAL_FAILURE(programa.inicia(inst, "siops"));
     // Up once it reached both of its databases, and a moment later.
     QElapsedTimer espera;
     espera.start();
     while (proxy->conexoes() < antes + 2 && espera.elapsed() < 60000 &&
-           p.state() == QProcess::Running)
+           programa.p.state() == QProcess::Running)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
+    ASSERT_EQ(programa.p.state(), QProcess::Running) << programa.p.readAll().toStdString();
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     proxy->congela();
-    QElapsedTimer fim;
-    fim.start();
-    ::kill(pid_t(p.processId()), SIGTERM);
-    const bool terminou = p.waitForFinished(30000);
-    const qint64 levou = fim.elapsed();
-    if (!terminou)
-        p.kill();
-    EXPECT_TRUE(terminou) << p.readAll().toStdString();
-    EXPECT_LT(levou, 10000);
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    const qint64 levou = programa.termina();
+    EXPECT_GE(levou, 0) << programa.p.readAll().toStdString();
+    EXPECT_LT(levou, 5000);
+    EXPECT_EQ(programa.p.exitStatus(), QProcess::NormalExit);
 }

@@ -9,11 +9,13 @@
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "UserAction.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -97,4 +99,50 @@ TEST(EsperaBanco, ALongCallKeepsTheWindowsAliveAndCanBeGivenUp)
     clica(&outro);
     EXPECT_EQ(cliquesOutro, 1);
     EXPECT_EQ(c->execute("INSERT INTO T (ID) VALUES (1)"), 1);
+}
+
+// Closing the main window while a call waits ends the program: the call is
+// given up at once, without the box, and the end is asked for (the
+// application then ends its event loops); the window itself is left to the
+// end, not closed from under the call. Any other window stays open, as
+// before.
+TEST(EsperaBanco, ClosingTheMainWindowWhileACallWaitsEndsTheProgram)
+{
+    testsupport::TempDir dir;
+    const QString db = testsupport::createDatabase(
+        dir.file("T.FDB"),
+        {QStringLiteral("CREATE TABLE T (ID INTEGER)"), testsupport::procedimentoSemFim()});
+    EsperaBanco espera([] { return 30; });
+    struct Troca
+    {
+        plat::DbWaiter *antes = plat::mainThreadDbWaiter();
+        ~Troca()
+        {
+            plat::setMainThreadDbWaiter(antes);
+            plat::resetEndRequest();
+        }
+    } troca;
+    plat::setMainThreadDbWaiter(&espera);
+
+    QMainWindow principal;
+    EsperaBanco::marcaJanelaPrincipal(&principal);
+    principal.show();
+    QDialog outra;
+    outra.show();
+    auto c = testsupport::connectTo(db);
+    bool outraFechou = true;
+    QTimer::singleShot(300, [&] {
+        outraFechou = outra.close();
+        principal.close();
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    plat::SqlQuery q(c.get());
+    q.setSql("SELECT X FROM SEM_FIM");
+    EXPECT_THROW(q.open(), plat::EGiveUp);
+    EXPECT_LT(relogio.elapsed(), 1500);
+    EXPECT_TRUE(plat::endRequested());
+    EXPECT_EQ(espera.caixa(), nullptr);
+    EXPECT_TRUE(principal.isVisible());
+    EXPECT_FALSE(outraFechou) << "another window would go from under the call";
 }

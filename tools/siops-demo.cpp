@@ -113,19 +113,76 @@ void gravaZeltIni(const QString &caminho, int ano, const QString &dados)
     }
 }
 
+// What the command line asks for: the folder, whether to rebuild it, or only
+// the usage. Anything that looks like an option and is not one is refused
+// before anything is created; a folder whose name starts with "-" is given
+// after "--".
+struct Pedido
+{
+    enum Acao { Criar, Ajuda, Erro };
+    Acao acao = Criar;
+    bool recria = false;
+    QString pasta;
+    QString erro;
+};
+
+Pedido lePedido(const QStringList &args)
+{
+    Pedido p;
+    QStringList pastas;
+    bool soPastas = false;
+    for (const QString &a : args) {
+        if (soPastas || !a.startsWith(QLatin1Char('-')))
+            pastas << a;
+        else if (a == QLatin1String("--"))
+            soPastas = true;
+        else if (a == QLatin1String("--recreate"))
+            p.recria = true;
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            p.acao = Pedido::Ajuda;
+        else if (p.erro.isEmpty())
+            p.erro = QStringLiteral("opção desconhecida: ") + a;
+    }
+    if (p.acao == Pedido::Ajuda)
+        return p;
+    if (p.erro.isEmpty() && pastas.size() != 1)
+        p.erro = pastas.isEmpty() ? QStringLiteral("falta a pasta da instalação")
+                                  : QStringLiteral("informe uma única pasta");
+    if (!p.erro.isEmpty())
+        p.acao = Pedido::Erro;
+    else
+        p.pasta = pastas.first();
+    return p;
+}
+
+const char *const kUso =
+    "uso: siops-demo [--recreate] [--] <pasta da instalação>\n"
+    "\n"
+    "Cria na pasta uma instalação de demonstração: o ZELT.INI, os bancos de dados do\n"
+    "exercício, do exercício seguinte e do PCASP, e os catálogos do SIOPS. Uma\n"
+    "instalação que já existe é mantida como está.\n"
+    "\n"
+    "  --recreate  refaz a instalação que já existe (os dados dela se perdem)\n"
+    "  -h, --help  mostra esta ajuda\n"
+    "  --          o que vem depois é a pasta, mesmo que comece com \"-\"\n";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool recria = args.removeAll(QStringLiteral("--recreate")) > 0;
-    if (args.size() != 1) {
-        std::fprintf(stderr, "uso: siops-demo [--recreate] <pasta da instalação>\n");
+    const Pedido pedido = lePedido(app.arguments().mid(1));
+    if (pedido.acao == Pedido::Ajuda) {
+        std::fputs(kUso, stdout);
+        return 0;
+    }
+    if (pedido.acao == Pedido::Erro) {
+        std::fprintf(stderr, "siops-demo: %s\n\n%s", qPrintable(pedido.erro), kUso);
         return 2;
     }
+    const bool recria = pedido.recria;
     const int ano = 2025;
-    const QString raiz = QDir(args[0]).absolutePath() + QLatin1Char('/');
+    const QString raiz = QDir(pedido.pasta).absolutePath() + QLatin1Char('/');
     const QString bin = raiz + QStringLiteral("bin/");
     const QString dados = raiz + QStringLiteral("ZELT_8/DADOS/");
     const QString tabdef = raiz + QStringLiteral("ZELT_8/TABDEF/");

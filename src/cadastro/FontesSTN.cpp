@@ -1,6 +1,8 @@
 #include "FontesSTN.h"
 
 #include "Exceptions.h"
+#include "FilterExpression.h"
+#include "Params.h"
 
 #include <QSet>
 
@@ -146,6 +148,41 @@ const QSet<QString> &conjunto(int exercicio)
     return it == m.end() ? vazio : it->second;
 }
 
+// The white space other than the blank that a code may hold (tab, line
+// breaks, vertical tab, form feed, no-break space), which the engine's TRIM
+// leaves.
+constexpr int kOutrosEspacos[] = {9, 10, 11, 12, 13, 160};
+
+QString semBrancosFinais(const QString &fonte)
+{
+    QString codigo = fonte;
+    while (codigo.endsWith(QLatin1Char(' ')))
+        codigo.chop(1);
+    return codigo;
+}
+
+// White space in a code whose blanks after it are gone.
+bool temEspaco(const QString &codigo)
+{
+    for (QChar ch : codigo) {
+        if (ch == QLatin1Char(' '))
+            return true;
+        for (int c : kOutrosEspacos)
+            if (ch.unicode() == c)
+                return true;
+    }
+    return false;
+}
+
+// The same on the code of <alias>.FONTE_STN, in the database.
+QString condicaoSemEspaco(const QString &codigo)
+{
+    QString c = QStringLiteral("POSITION(' ' IN TRIM(TRAILING FROM %1)) = 0").arg(codigo);
+    for (int outro : kOutrosEspacos)
+        c += QStringLiteral(" AND POSITION(ASCII_CHAR(%1) IN %2) = 0").arg(outro).arg(codigo);
+    return c;
+}
+
 } // namespace
 
 std::int32_t chave(const QString &codigo)
@@ -197,7 +234,7 @@ QString CondicaoSemFonte(const QString &alias)
     // The engine's TRIM takes blanks only: every other white space of the
     // code page becomes a blank first.
     QString codigo = alias + QStringLiteral(".FONTE_STN");
-    for (int c : {9, 10, 11, 12, 13, 160})
+    for (int c : kOutrosEspacos)
         codigo = QStringLiteral("REPLACE(%1, ASCII_CHAR(%2), ' ')").arg(codigo).arg(c);
     return QStringLiteral("(%1.FONTE_STN IS NULL OR TRIM(%2) = '')").arg(alias, codigo);
 }
@@ -207,27 +244,42 @@ bool SemFonte(const QString &fonte)
     return fonte.trimmed().isEmpty();
 }
 
-QString CondicaoSemFonteDoExercicio(const QString &alias, int exercicio)
+QString CondicaoSemFonteDoExercicio(const QString &alias, int exercicio, const QStringList &padroes)
 {
     const QStringList &lista = codigos(exercicio);
     if (lista.isEmpty())
         return CondicaoSemFonte(alias);
-    // A code of white space is in no list.
-    return QStringLiteral("(%1.FONTE_STN IS NULL OR %1.FONTE_STN NOT IN ('%2'))")
-        .arg(alias, lista.join(QStringLiteral("', '")));
+    // A code of white space is in no list and matches no pattern.
+    const QString codigo = alias + QStringLiteral(".FONTE_STN");
+    QString condicao =
+        QStringLiteral("%1 NOT IN ('%2')").arg(codigo, lista.join(QStringLiteral("', '")));
+    if (!padroes.isEmpty()) {
+        QStringList likes;
+        for (const QString &p : padroes)
+            likes << codigo + QStringLiteral(" LIKE ") + plat::quotedSql(p);
+        condicao += QStringLiteral(" AND NOT (") + condicaoSemEspaco(codigo) +
+                    QStringLiteral(" AND (") + likes.join(QStringLiteral(" OR ")) +
+                    QStringLiteral("))");
+    }
+    return QStringLiteral("(%1 IS NULL OR (%2))").arg(codigo, condicao);
 }
 
-bool SemFonteDoExercicio(const QString &fonte, int exercicio)
+bool SemFonteDoExercicio(const QString &fonte, int exercicio, const QStringList &padroes)
 {
     if (SemFonte(fonte))
         return true;
     const QSet<QString> &lista = conjunto(exercicio);
     if (lista.isEmpty())
         return false;
-    QString codigo = fonte;
-    while (codigo.endsWith(QLatin1Char(' ')))
-        codigo.chop(1);
-    return !lista.contains(codigo);
+    const QString codigo = semBrancosFinais(fonte);
+    if (lista.contains(codigo))
+        return false;
+    if (temEspaco(codigo))
+        return true;
+    for (const QString &p : padroes)
+        if (plat::likeMatch(fonte, p))
+            return false;
+    return true;
 }
 
 } // namespace FontesSTN

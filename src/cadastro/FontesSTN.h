@@ -31,12 +31,18 @@ QString CondicaoSemFonte(const QString &alias);
 bool SemFonte(const QString &fonte);
 
 // A row has no source of the exercise when it lacks one or when its code is
-// not one of the exercise's national codes written in full ("1.600",
-// "1.214.0000"), which is how the generation matches them: the figures of
-// "9.999", of "1600" or of a 2021 code in 2022 fall out of every file too.
-// Blanks after the code do not count, as the database ignores them when it
-// compares texts. Before 2019 there is no list, and any code is a source.
-QString CondicaoSemFonteDoExercicio(const QString &alias, int exercicio);
-bool SemFonteDoExercicio(const QString &fonte, int exercicio);
+// neither one of the exercise's national codes written in full ("1.600",
+// "1.214.0000") nor a code that one of `padroes` takes: the LIKE patterns
+// ("_" any one character, "%" any run) on which the exercise's generation
+// selects the rows it writes, so that "1.502", or "1.600.0000", counts in
+// 2022 as the files take it. The figures of "9.999", of "1600" or of a 2021
+// code in 2022 fall out of every file: no source. Blanks after the code do
+// not count, as the database ignores them when it compares texts; any other
+// white space in a code (a tab, a line break, a blank inside it) is a fault
+// to put right, so the patterns do not take such a code. Before 2019 there is
+// no list, and any code is a source.
+QString CondicaoSemFonteDoExercicio(const QString &alias, int exercicio,
+                                    const QStringList &padroes = {});
+bool SemFonteDoExercicio(const QString &fonte, int exercicio, const QStringList &padroes = {});
 
 } // namespace FontesSTN

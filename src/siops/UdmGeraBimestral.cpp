@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
+#include "FontesSTN.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 #include "TrataErros.h"
@@ -10,6 +11,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -247,76 +249,125 @@ void TdmGeraBimestral::CARREGA_DADOS(const PedidoGeracao &p)
     }
 }
 
+namespace {
+
+// The expense tables and the condition on the in-memory expense rows that
+// picks each table's rows, by band of exercises. '#' stands for the first
+// digit of the source code (any, or "1" where the entity reports the current
+// exercise's sources only). Each condition is whole in parentheses or a
+// conjunction: a row is in a subfunction group of the table when it passes
+// this and the group's. The source patterns named here are also the ones the
+// check before a run accepts (PadroesFonte).
+struct Grupo
+{
+    int tipo;
+    const char16_t *titulo;
+    const char *ate2021;
+    const char *desde2022;
+    bool soSextoBimestre;
+};
+const Grupo kGruposDespesa[] = {
+    {3, u"Fonte - Recursos Ordinários_Subfunção ",
+     "(FONTE_RECURSO_STN LIKE '#.001%') AND (TIPO_MSC = 'N') ",
+     "((FONTE_RECURSO_STN LIKE '#.501%' or ((FONTE_RECURSO_STN LIKE '#.755%') and "
+     "(COMPFR_STN = 0)))) ",
+     false},
+    {4, u"Fonte - Impostos_Subfunção - ",
+     "((FONTE_RECURSO_STN LIKE '#.211%') OR (FONTE_RECURSO_STN LIKE '#.001%' AND TIPO_MSC = "
+     "'SD')) ",
+     "((FONTE_RECURSO_STN LIKE '#.500%' OR FONTE_RECURSO_STN LIKE '#.502%' OR "
+     "((FONTE_RECURSO_STN LIKE '#.761%') AND (COMPFR_STN = 1002)))) ",
+     false},
+    {86, u"Total_I_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.214.0000')",
+     "(FONTE_RECURSO_STN LIKE '#.600%')", false},
+    {87, u"Total_II_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.214.2100')",
+     "(FONTE_RECURSO_STN LIKE '#.602%')", false},
+    {88, u"Total_III_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.215.0000')",
+     "(FONTE_RECURSO_STN LIKE '#.601%')", false},
+    {89, u"Total_IV_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.215.2100')",
+     "(FONTE_RECURSO_STN LIKE '#.603%')", false},
+    {94, u"Total_V_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.604%')",
+     "(FONTE_RECURSO_STN LIKE '#.604%')", true},
+    {95, u"Total_VI_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.605%')",
+     "(FONTE_RECURSO_STN LIKE '#.605%')", true},
+    {6, u"Fonte - SUS Estadual_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.213%')",
+     "(FONTE_RECURSO_STN LIKE '#.621%')", false},
+    {7, u"Fonte - Convênios_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.220%')",
+     "(FONTE_RECURSO_STN LIKE '#.631%' OR FONTE_RECURSO_STN LIKE '#.632%' OR "
+     "FONTE_RECURSO_STN LIKE '#.633%' OR FONTE_RECURSO_STN LIKE '#.636%')",
+     false},
+    {8, u"Fonte - Op Créditos_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.230%')",
+     "(FONTE_RECURSO_STN LIKE '#.634%')", false},
+    {9, u"Fonte - Royalties_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.240%')",
+     "(FONTE_RECURSO_STN LIKE '#.635%')", false},
+    {10, u"Fonte - Outras Fontes_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.290%')",
+     "(FONTE_RECURSO_STN LIKE '#.622%' or FONTE_RECURSO_STN LIKE '#.659%' or "
+     "FONTE_RECURSO_STN LIKE '#.706%' or FONTE_RECURSO_STN LIKE '#.710%' or "
+     "FONTE_RECURSO_STN LIKE '#.749%' or FONTE_RECURSO_STN LIKE '#.754%') ",
+     false},
+    {90, u"Fonte_Inciso_I - LC 173_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.707%') ",
+     "(FONTE_RECURSO_STN LIKE '#.707%') ", false},
+};
+
+// The exercises from 2022 take the new source codes.
+bool codigosNovos(int ano)
+{
+    return ano > 2021;
+}
+
+const char *condicaoDoAno(const Grupo &g, int ano)
+{
+    return codigosNovos(ano) ? g.desde2022 : g.ate2021;
+}
+
+} // namespace
+
 std::vector<TdmGeraBimestral::GrupoDespesa>
 TdmGeraBimestral::gruposDespesa(const PedidoGeracao &p) const
 {
-    // '#' stands for the first digit of the source code (any, or "1" where
-    // the entity reports the current exercise's sources only). Each
-    // condition is whole in parentheses or a conjunction: a row is in a
-    // subfunction group of the table when it passes this and the group's.
-    struct Grupo
-    {
-        int tipo;
-        const char16_t *titulo;
-        const char *ate2021;
-        const char *desde2022;
-        bool soSextoBimestre;
-    };
-    static const Grupo grupos[] = {
-        {3, u"Fonte - Recursos Ordinários_Subfunção ",
-         "(FONTE_RECURSO_STN LIKE '#.001%') AND (TIPO_MSC = 'N') ",
-         "((FONTE_RECURSO_STN LIKE '#.501%' or ((FONTE_RECURSO_STN LIKE '#.755%') and "
-         "(COMPFR_STN = 0)))) ",
-         false},
-        {4, u"Fonte - Impostos_Subfunção - ",
-         "((FONTE_RECURSO_STN LIKE '#.211%') OR (FONTE_RECURSO_STN LIKE '#.001%' AND TIPO_MSC = "
-         "'SD')) ",
-         "((FONTE_RECURSO_STN LIKE '#.500%' OR FONTE_RECURSO_STN LIKE '#.502%' OR "
-         "((FONTE_RECURSO_STN LIKE '#.761%') AND (COMPFR_STN = 1002)))) ",
-         false},
-        {86, u"Total_I_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.214.0000')",
-         "(FONTE_RECURSO_STN LIKE '#.600%')", false},
-        {87, u"Total_II_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.214.2100')",
-         "(FONTE_RECURSO_STN LIKE '#.602%')", false},
-        {88, u"Total_III_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.215.0000')",
-         "(FONTE_RECURSO_STN LIKE '#.601%')", false},
-        {89, u"Total_IV_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.215.2100')",
-         "(FONTE_RECURSO_STN LIKE '#.603%')", false},
-        {94, u"Total_V_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.604%')",
-         "(FONTE_RECURSO_STN LIKE '#.604%')", true},
-        {95, u"Total_VI_Fonte - SUS Federal_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.605%')",
-         "(FONTE_RECURSO_STN LIKE '#.605%')", true},
-        {6, u"Fonte - SUS Estadual_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.213%')",
-         "(FONTE_RECURSO_STN LIKE '#.621%')", false},
-        {7, u"Fonte - Convênios_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.220%')",
-         "(FONTE_RECURSO_STN LIKE '#.631%' OR FONTE_RECURSO_STN LIKE '#.632%' OR "
-         "FONTE_RECURSO_STN LIKE '#.633%' OR FONTE_RECURSO_STN LIKE '#.636%')",
-         false},
-        {8, u"Fonte - Op Créditos_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.230%')",
-         "(FONTE_RECURSO_STN LIKE '#.634%')", false},
-        {9, u"Fonte - Royalties_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.240%')",
-         "(FONTE_RECURSO_STN LIKE '#.635%')", false},
-        {10, u"Fonte - Outras Fontes_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.290%')",
-         "(FONTE_RECURSO_STN LIKE '#.622%' or FONTE_RECURSO_STN LIKE '#.659%' or "
-         "FONTE_RECURSO_STN LIKE '#.706%' or FONTE_RECURSO_STN LIKE '#.710%' or "
-         "FONTE_RECURSO_STN LIKE '#.749%' or FONTE_RECURSO_STN LIKE '#.754%') ",
-         false},
-        {90, u"Fonte_Inciso_I - LC 173_Subfunção - ", "(FONTE_RECURSO_STN LIKE '#.707%') ",
-         "(FONTE_RECURSO_STN LIKE '#.707%') ", false},
-    };
-    const bool novo = p.ano() > 2021;
     const bool sexto = p.bimestre.sexto();
     std::vector<GrupoDespesa> g;
-    for (const Grupo &x : grupos) {
+    for (const Grupo &x : kGruposDespesa) {
         if (x.soSextoBimestre && !sexto)
             continue;
         g.push_back({x.tipo,
                      QStringLiteral("Previsão e Execução das Despesas Orçamentárias_") +
                          QString::fromUtf16(x.titulo),
-                     QString::fromLatin1(novo ? x.desde2022 : x.ate2021)
+                     QString::fromLatin1(condicaoDoAno(x, p.ano()))
                          .replace(QLatin1Char('#'), PARAMETRO_FONTE)});
     }
     return g;
+}
+
+const QStringList &TdmGeraBimestral::PadroesFonte(int ano)
+{
+    // Read from the tables' own conditions, with any first digit: the
+    // widest that a run selects.
+    const auto le = [](int anoDaBanda) {
+        static const QRegularExpression like(QStringLiteral("FONTE_RECURSO_STN LIKE '([^']*)'"));
+        QStringList padroes;
+        for (const Grupo &g : kGruposDespesa) {
+            auto it = like.globalMatch(QLatin1String(condicaoDoAno(g, anoDaBanda)));
+            while (it.hasNext()) {
+                const QString p = it.next().captured(1).replace(QLatin1Char('#'), QLatin1Char('_'));
+                if (!padroes.contains(p))
+                    padroes << p;
+            }
+        }
+        return padroes;
+    };
+    static const QStringList antigos = le(2021), novos = le(2022);
+    return codigosNovos(ano) ? novos : antigos;
+}
+
+bool TdmGeraBimestral::SemFonteNaGeracao(const QString &fonte, int ano)
+{
+    return FontesSTN::SemFonteDoExercicio(fonte, ano, PadroesFonte(ano));
+}
+
+QString TdmGeraBimestral::CondicaoSemFonteNaGeracao(const QString &alias, int ano)
+{
+    return FontesSTN::CondicaoSemFonteDoExercicio(alias, ano, PadroesFonte(ano));
 }
 
 void TdmGeraBimestral::GERA_ARQUIVOS(const PedidoGeracao &p)

@@ -5,6 +5,7 @@
 #include "UTelaGeracao.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -152,6 +153,21 @@ public:
         QString filtro;
     };
     std::vector<GrupoDespesa> gruposDespesa(const PedidoGeracao &p) const;
+
+    // The LIKE patterns of the source code ("_.502%", "_.214.0000") on which
+    // the expense tables of an exercise select their rows, read from the
+    // tables' own conditions, any first digit; those of the 6th bimester's
+    // tables included. The health expense records of the budget reach the
+    // files through these tables only: the other tables read the cash, the
+    // consortia and the commitments.
+    static const QStringList &PadroesFonte(int ano);
+    // A health expense record of the exercise that the check before a
+    // generation or a report holds back: without a source, or with a code
+    // that is neither one of the exercise's national codes nor taken by one
+    // of its PadroesFonte (FontesSTN::SemFonteDoExercicio). The value read
+    // from a record, and the same as an SQL condition on <alias>.FONTE_STN.
+    static bool SemFonteNaGeracao(const QString &fonte, int ano);
+    static QString CondicaoSemFonteNaGeracao(const QString &alias, int ano);
     // Each expense table is written in this many subfunction groups.
     static constexpr int kGruposSubfuncao = 8;
 

@@ -5,11 +5,11 @@
 #include "DataSetModel.h"
 #include "ElementosJanela.h"
 #include "Field.h"
-#include "FontesSTN.h"
 #include "GravaPendentes.h"
 #include "Messages.h"
 #include "UAguardeVista.h"
 #include "UPrincipalSIOPS.h"
+#include "UdmGeraBimestral.h"
 #include "UdmRelatorios.h"
 #include "UdmSIOPS.h"
 #include "funcoes.h"
@@ -36,7 +36,7 @@ const QString campoFonte()
 // missing one.
 bool semFonte(const QString &fonte)
 {
-    return FontesSTN::SemFonteDoExercicio(fonte, ANO_EXERCICIO);
+    return TdmGeraBimestral::SemFonteNaGeracao(fonte, ANO_EXERCICIO);
 }
 
 bool semFonte(const plat::ClientDataSet &cds, int linha)

@@ -1,16 +1,16 @@
 #include "UdmPrincipalSIOPS.h"
 
 #include "BaseDados.h"
-#include "FontesSTN.h"
 #include "PedidoGeracao.h"
 #include "SqlQuery.h"
+#include "UdmGeraBimestral.h"
 
 namespace TdmPrincipalSIOPS {
 
 QString FILTRO_SEM_FONTE()
 {
     return QStringLiteral("and ") +
-           FontesSTN::CondicaoSemFonteDoExercicio(QStringLiteral("D"), AnoExercicio()) +
+           TdmGeraBimestral::CondicaoSemFonteNaGeracao(QStringLiteral("D"), AnoExercicio()) +
            QLatin1Char(' ');
 }
 
@@ -26,7 +26,7 @@ int TOT_FONT()
     const int ano = AnoExercicio();
     int total = 0;
     for (; !q.eof(); q.next())
-        if (FontesSTN::SemFonteDoExercicio(q.field(0)->asString(), ano))
+        if (TdmGeraBimestral::SemFonteNaGeracao(q.field(0)->asString(), ano))
             total += q.field(1)->asInteger();
     return total;
 }

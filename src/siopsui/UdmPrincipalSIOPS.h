@@ -8,8 +8,9 @@ namespace TdmPrincipalSIOPS {
 
 // Health expense records (function 10) of the budget without a national
 // funding source of the exercise: none, only white space, or a code that is
-// not one of the exercise's (FontesSTN::SemFonteDoExercicio). Their figures
-// would fall out of every file.
+// neither one of the exercise's nor one the exercise's expense tables select
+// (TdmGeraBimestral::SemFonteNaGeracao). Their figures would fall out of
+// every file.
 int TOT_FONT();
 
 // The same records as the funding-source window's filter (the text after

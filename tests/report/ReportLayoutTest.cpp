@@ -450,8 +450,58 @@ QString pageDump(const rpt::ReportLayout &layout, int p)
     return out.join(QLatin1Char('\n'));
 }
 
+// The reference for the pages a layout fills: every band laid out on the
+// pages at once, as the layout did before it could go page by page, with
+// each band as high as the layout made it.
+std::vector<std::vector<rpt::PlacedBand>> referencePages(const rpt::ReportLayout &layout)
+{
+    const std::vector<rpt::Band> &bands = layout.bands();
+    std::vector<double> height(bands.size(), -1);
+    for (int p = 0; p < layout.pageCount(); ++p)
+        for (const rpt::PlacedBand &placed : layout.page(p).bands)
+            height[size_t(placed.band)] = placed.height;
+    std::vector<std::vector<rpt::PlacedBand>> pages(1);
+    std::vector<int> open;
+    double y = layout.bodyTop();
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const rpt::Band &band = bands[i];
+        size_t stillOpen = open.size();
+        if (band.kind == BandKind::GroupHeader)
+            stillOpen = std::min(stillOpen, size_t(band.level));
+        else if (band.kind == BandKind::GroupFooter)
+            stillOpen = std::min(stillOpen, size_t(band.level) + 1);
+        else if (band.kind == BandKind::Summary)
+            stillOpen = 0;
+        open.resize(stillOpen);
+        double needed = height[i];
+        if (band.kind == BandKind::GroupHeader) {
+            size_t j = i + 1;
+            while (j < bands.size() && bands[j].kind == BandKind::GroupHeader)
+                needed += height[j++];
+            if (j < bands.size() && bands[j].kind == BandKind::Detail)
+                needed += height[j];
+        }
+        if (y + needed > layout.bodyBottom() + 1e-6 && !pages.back().empty()) {
+            pages.emplace_back();
+            y = layout.bodyTop();
+            for (int header : open) {
+                pages.back().push_back({header, y, height[size_t(header)], true});
+                y += height[size_t(header)];
+            }
+        }
+        pages.back().push_back({int(i), y, height[i], false});
+        y += height[i];
+        if (band.kind == BandKind::GroupHeader)
+            open.push_back(int(i));
+        else if (band.kind == BandKind::GroupFooter)
+            open.resize(std::min(open.size(), size_t(band.level)));
+    }
+    return pages;
+}
+
 // A layout made a few pages at a time is the layout made at once: the same
-// pages, the same bands on them, the same page count on every page.
+// pages, the same bands on them, the same page count on every page; and its
+// pages are filled as the reference fills them.
 TEST_F(ReportLayoutTest, LayoutPageByPageGivesThePagesOfTheWholeLayout)
 {
     rpt::Report semTotal = amostra::relatorio();
@@ -503,6 +553,18 @@ TEST_F(ReportLayoutTest, LayoutPageByPageGivesThePagesOfTheWholeLayout)
             ASSERT_EQ(paced.bands().size(), whole.bands().size());
         }
         EXPECT_EQ(whole.bands().size(), rpt::buildBands(c.report).size());
+        const auto reference = referencePages(whole);
+        ASSERT_EQ(int(reference.size()), whole.pageCount());
+        for (int p = 0; p < whole.pageCount(); ++p) {
+            const auto &placed = whole.page(p).bands;
+            ASSERT_EQ(placed.size(), reference[size_t(p)].size()) << "page " << p + 1;
+            for (size_t b = 0; b < placed.size(); ++b) {
+                const rpt::PlacedBand &want = reference[size_t(p)][b];
+                EXPECT_EQ(placed[b].band, want.band) << "page " << p + 1;
+                EXPECT_EQ(placed[b].top, want.top) << "page " << p + 1;
+                EXPECT_EQ(placed[b].repeated, want.repeated) << "page " << p + 1;
+            }
+        }
     }
 }
 

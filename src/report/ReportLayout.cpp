@@ -143,43 +143,126 @@ Band sumBand(const Report &report, BandKind kind, int level, const QString &labe
     return band;
 }
 
+// "Página n de m"; "Página n de ..." while the count is not known yet.
+QString pageNumberText(int pageNumber, int pageCount)
+{
+    return QStringLiteral("Página %1 de %2")
+        .arg(pageNumber)
+        .arg(pageCount > 0 ? QString::number(pageCount) : QStringLiteral("..."));
+}
+
 } // namespace
 
-std::vector<Band> buildBands(const Report &report)
+// Makes the bands of a report in print order, a row at a time, so that a
+// layout makes only the bands of the pages it has reached.
+class BandMaker
 {
-    std::vector<Band> bands;
-    const int rows = report.rowCount();
-    if (rows == 0 || report.columns.empty())
-        return bands;
-    const int levels = int(report.groups.size());
-    const int columns = int(report.columns.size());
+public:
+    explicit BandMaker(const Report &report)
+        : m_report(report)
+        , m_rows(report.rowCount())
+        , m_levels(int(report.groups.size()))
+        , m_columns(int(report.columns.size()))
+        , m_groupStart(size_t(m_levels), 0)
+        , m_done(m_rows == 0 || report.columns.empty())
+    {}
 
-    // The outermost group level whose value changes at row r (levels when none).
-    auto breakLevel = [&](int r) {
-        if (r == 0)
-            return 0;
-        for (int l = 0; l < levels; ++l) {
-            const QString &field = report.groups[size_t(l)].field;
-            if (report.value(r, field) != report.value(r - 1, field))
-                return l;
+    bool done() const { return m_done; }
+
+    // Appends the bands of the next row (the headers of the groups it opens,
+    // its detail, the footers of the groups it closes) or, after the last
+    // row, the summary.
+    void next(std::vector<Band> &bands)
+    {
+        if (m_done)
+            return;
+        if (m_row == m_rows) {
+            bands.push_back(sumBand(m_report, BandKind::Summary, 0, m_report.summaryCaption,
+                                    sumRows(0, m_rows - 1)));
+            m_done = true;
+            return;
         }
-        return levels;
-    };
-    std::vector<int> breaks(size_t(rows) + 1);
-    for (int r = 0; r < rows; ++r)
-        breaks[size_t(r)] = breakLevel(r);
-    breaks[size_t(rows)] = 0; // everything closes after the last row
+        const int r = m_row++;
+        const int opened = breakAt(r);
+        for (int l = opened; l < m_levels; ++l) {
+            m_groupStart[size_t(l)] = r;
+            const Group &group = m_report.groups[size_t(l)];
+            int last = r;
+            while (breakAt(last + 1) > l)
+                ++last;
+            const std::vector<double> sums =
+                group.sumsInHeader ? sumRows(r, last) : std::vector<double>();
+            bands.push_back(sumBand(m_report, BandKind::GroupHeader, l,
+                                    group.caption + groupLabel(m_report, group, r), sums));
+        }
+        Band detail;
+        detail.kind = BandKind::Detail;
+        detail.row = r;
+        for (int c = 0; c < m_columns; ++c) {
+            const Column &column = m_report.columns[size_t(c)];
+            const plat::Variant v = m_report.value(r, column.field);
+            BandCell cell;
+            cell.firstColumn = cell.lastColumn = c;
+            cell.text = cellText(column.displayFormat, v);
+            cell.numeric = v.isNumeric();
+            cell.number = cell.numeric ? v.toDouble() : 0.0;
+            cell.displayFormat = column.displayFormat;
+            cell.alignment = column.alignment;
+            cell.wraps = !cell.numeric;
+            detail.cells.push_back(cell);
+        }
+        bands.push_back(std::move(detail));
+        const int closing = breakAt(r + 1);
+        for (int l = m_levels - 1; l >= closing; --l) {
+            const Group &group = m_report.groups[size_t(l)];
+            if (!group.footer)
+                continue;
+            const int first = m_groupStart[size_t(l)];
+            bands.push_back(sumBand(m_report, BandKind::GroupFooter, l,
+                                    group.footerCaption + groupLabel(m_report, group, first),
+                                    sumRows(first, r)));
+        }
+        if (m_row == m_rows && m_report.summaryCaption.isEmpty())
+            m_done = true;
+    }
 
-    auto sumRows = [&](int first, int last) {
-        std::vector<double> sums(size_t(columns), 0.0);
-        for (int c = 0; c < columns; ++c) {
-            const Column &column = report.columns[size_t(c)];
+private:
+    // The outermost group level whose value changes at row r (the number of
+    // levels when none does); everything closes after the last row.
+    int breakAt(int r)
+    {
+        if (r >= m_rows)
+            return 0;
+        while (int(m_breaks.size()) <= r) {
+            const int k = int(m_breaks.size());
+            int level = m_levels;
+            if (k == 0) {
+                level = 0;
+            } else {
+                for (int l = 0; l < m_levels; ++l) {
+                    const QString &field = m_report.groups[size_t(l)].field;
+                    if (m_report.value(k, field) != m_report.value(k - 1, field)) {
+                        level = l;
+                        break;
+                    }
+                }
+            }
+            m_breaks.push_back(level);
+        }
+        return m_breaks[size_t(r)];
+    }
+
+    std::vector<double> sumRows(int first, int last) const
+    {
+        std::vector<double> sums(size_t(m_columns), 0.0);
+        for (int c = 0; c < m_columns; ++c) {
+            const Column &column = m_report.columns[size_t(c)];
             if (!column.sum)
                 continue;
             double total = 0, magnitude = 0;
             int count = 0;
             for (int r = first; r <= last; ++r) {
-                const plat::Variant v = report.value(r, column.field);
+                const plat::Variant v = m_report.value(r, column.field);
                 if (v.isNumeric()) {
                     total += v.toDouble();
                     magnitude += std::fabs(v.toDouble());
@@ -194,57 +277,32 @@ std::vector<Band> buildBands(const Report &report)
             sums[size_t(c)] = total;
         }
         return sums;
-    };
-
-    std::vector<int> groupStart(size_t(levels), 0);
-    for (int r = 0; r < rows; ++r) {
-        const int opened = breaks[size_t(r)];
-        for (int l = opened; l < levels; ++l) {
-            groupStart[size_t(l)] = r;
-            const Group &group = report.groups[size_t(l)];
-            int last = r;
-            while (breaks[size_t(last) + 1] > l)
-                ++last;
-            const std::vector<double> sums =
-                group.sumsInHeader ? sumRows(r, last) : std::vector<double>();
-            bands.push_back(sumBand(report, BandKind::GroupHeader, l,
-                                    group.caption + groupLabel(report, group, r), sums));
-        }
-        Band detail;
-        detail.kind = BandKind::Detail;
-        detail.row = r;
-        for (int c = 0; c < columns; ++c) {
-            const Column &column = report.columns[size_t(c)];
-            const plat::Variant v = report.value(r, column.field);
-            BandCell cell;
-            cell.firstColumn = cell.lastColumn = c;
-            cell.text = cellText(column.displayFormat, v);
-            cell.numeric = v.isNumeric();
-            cell.number = cell.numeric ? v.toDouble() : 0.0;
-            cell.displayFormat = column.displayFormat;
-            cell.alignment = column.alignment;
-            cell.wraps = !cell.numeric;
-            detail.cells.push_back(cell);
-        }
-        bands.push_back(std::move(detail));
-        const int closing = breaks[size_t(r) + 1];
-        for (int l = levels - 1; l >= closing; --l) {
-            const Group &group = report.groups[size_t(l)];
-            if (!group.footer)
-                continue;
-            const int first = groupStart[size_t(l)];
-            bands.push_back(sumBand(report, BandKind::GroupFooter, l,
-                                    group.footerCaption + groupLabel(report, group, first),
-                                    sumRows(first, r)));
-        }
     }
-    if (!report.summaryCaption.isEmpty())
-        bands.push_back(
-            sumBand(report, BandKind::Summary, 0, report.summaryCaption, sumRows(0, rows - 1)));
+
+    const Report &m_report;
+    const int m_rows;
+    const int m_levels;
+    const int m_columns;
+    std::vector<int> m_groupStart; // first row of each open group
+    std::vector<int> m_breaks;     // breakAt of the rows looked at so far
+    int m_row = 0;
+    bool m_done;
+};
+
+std::vector<Band> buildBands(const Report &report)
+{
+    std::vector<Band> bands;
+    BandMaker maker(report);
+    while (!maker.done())
+        maker.next(bands);
     return bands;
 }
 
 ReportLayout::ReportLayout(const Report &report)
+    : ReportLayout(report, Pace::Whole)
+{}
+
+ReportLayout::ReportLayout(const Report &report, Pace pace)
     : m_orientation(report.orientation)
 {
     m_header.title = report.title;
@@ -316,67 +374,117 @@ ReportLayout::ReportLayout(const Report &report)
                 m_titleLines.size() * style(FontRole::Title).lineHeight + kGap + m_headingHeight;
     m_bodyBottom = m_paper.height() - kMargin;
 
-    // First pass: bands onto pages.
-    m_bands = buildBands(report);
-    std::vector<BandGeometry> geometry;
-    geometry.reserve(m_bands.size());
-    for (const Band &band : m_bands)
-        geometry.push_back(measure(band));
-    std::vector<std::vector<PlacedBand>> pages(1);
-    std::vector<int> open; // the header band of each open group, outermost first
-    double y = m_bodyTop;
-    for (size_t i = 0; i < m_bands.size(); ++i) {
-        const Band &band = m_bands[i];
-        // The groups that are still open where this band prints: a header
-        // closes its own level and the inner ones, a footer the inner ones,
-        // the summary every group.
-        size_t stillOpen = open.size();
-        if (band.kind == BandKind::GroupHeader)
-            stillOpen = std::min(stillOpen, size_t(band.level));
-        else if (band.kind == BandKind::GroupFooter)
-            stillOpen = std::min(stillOpen, size_t(band.level) + 1);
-        else if (band.kind == BandKind::Summary)
-            stillOpen = 0;
-        open.resize(stillOpen);
+    m_maker = std::make_unique<BandMaker>(report);
+    m_y = m_bodyTop;
+    if (pace == Pace::Whole)
+        finish();
+}
 
-        double needed = geometry[i].height;
-        if (m_bands[i].kind == BandKind::GroupHeader) {
-            // The group headers that follow one another and the first row
-            // under them go on one page.
-            size_t j = i + 1;
-            while (j < m_bands.size() && m_bands[j].kind == BandKind::GroupHeader)
-                needed += geometry[j++].height;
-            if (j < m_bands.size() && m_bands[j].kind == BandKind::Detail)
-                needed += geometry[j].height;
-        }
-        if (y + needed > m_bodyBottom + 1e-6 && !pages.back().empty()) {
-            pages.emplace_back();
-            y = m_bodyTop;
-            for (int header : open) {
-                pages.back().push_back({header, y, geometry[size_t(header)].height, true});
-                y += geometry[size_t(header)].height;
-            }
-        }
-        pages.back().push_back({int(i), y, geometry[i].height, false});
-        y += geometry[i].height;
-        if (band.kind == BandKind::GroupHeader) {
-            open.push_back(int(i));
-        } else if (band.kind == BandKind::GroupFooter) {
-            open.resize(std::min(open.size(), size_t(band.level)));
+ReportLayout::~ReportLayout() = default;
+
+int ReportLayout::layOutPages(int count)
+{
+    const size_t wanted = m_pages.size() + size_t(std::max(0, count));
+    while (!m_complete && m_pages.size() < wanted)
+        if (!placeNextBand())
+            closeLayout();
+    return pageCount();
+}
+
+void ReportLayout::finish()
+{
+    while (!m_complete)
+        if (!placeNextBand())
+            closeLayout();
+}
+
+// Makes bands until there is one at `band`; false when the report has no
+// more.
+bool ReportLayout::ensureBand(size_t band)
+{
+    while (m_bands.size() <= band && m_maker && !m_maker->done()) {
+        const size_t made = m_bands.size();
+        m_maker->next(m_bands);
+        for (size_t i = made; i < m_bands.size(); ++i)
+            m_geometry.push_back(measure(m_bands[i]));
+    }
+    return band < m_bands.size();
+}
+
+// Places the next band on the page being filled, or on a new page when it
+// does not fit; false when every band is placed.
+bool ReportLayout::placeNextBand()
+{
+    const size_t i = m_nextBand;
+    if (!ensureBand(i))
+        return false;
+    const BandKind kind = m_bands[i].kind;
+    const int level = m_bands[i].level;
+    // The groups that are still open where this band prints: a header
+    // closes its own level and the inner ones, a footer the inner ones,
+    // the summary every group.
+    size_t stillOpen = m_open.size();
+    if (kind == BandKind::GroupHeader)
+        stillOpen = std::min(stillOpen, size_t(level));
+    else if (kind == BandKind::GroupFooter)
+        stillOpen = std::min(stillOpen, size_t(level) + 1);
+    else if (kind == BandKind::Summary)
+        stillOpen = 0;
+    m_open.resize(stillOpen);
+
+    double needed = m_geometry[i].height;
+    if (kind == BandKind::GroupHeader) {
+        // The group headers that follow one another and the first row
+        // under them go on one page.
+        size_t j = i + 1;
+        while (ensureBand(j) && m_bands[j].kind == BandKind::GroupHeader)
+            needed += m_geometry[j++].height;
+        if (ensureBand(j) && m_bands[j].kind == BandKind::Detail)
+            needed += m_geometry[j].height;
+    }
+    if (m_y + needed > m_bodyBottom + 1e-6 && !m_filling.empty()) {
+        closePage();
+        m_y = m_bodyTop;
+        for (int header : m_open) {
+            m_filling.push_back({header, m_y, m_geometry[size_t(header)].height, true});
+            m_y += m_geometry[size_t(header)].height;
         }
     }
+    m_filling.push_back({int(i), m_y, m_geometry[i].height, false});
+    m_y += m_geometry[i].height;
+    if (kind == BandKind::GroupHeader)
+        m_open.push_back(int(i));
+    else if (kind == BandKind::GroupFooter)
+        m_open.resize(std::min(m_open.size(), size_t(level)));
+    ++m_nextBand;
+    return true;
+}
 
-    // Second pass: now that the page count is known, what each page shows.
-    const int count = int(pages.size());
+// What the filled page shows; its page count comes with the last page.
+void ReportLayout::closePage()
+{
+    LaidOutPage page;
+    m_pageNumberText.push_back(layOutHeader(page, pageCount() + 1, 0));
+    for (const PlacedBand &placed : m_filling)
+        paintBand(page, m_bands[size_t(placed.band)], m_geometry[size_t(placed.band)], placed.top);
+    page.bands = std::move(m_filling);
+    m_filling.clear();
+    m_pages.push_back(std::move(page));
+}
+
+// The last page (a report without rows has one, blank under its headings),
+// then the page count on every page.
+void ReportLayout::closeLayout()
+{
+    closePage();
+    const int count = pageCount();
     for (int p = 0; p < count; ++p) {
-        LaidOutPage page;
-        layOutHeader(page, p + 1, count);
-        for (const PlacedBand &placed : pages[size_t(p)])
-            paintBand(page, m_bands[size_t(placed.band)], geometry[size_t(placed.band)],
-                      placed.top);
-        page.bands = std::move(pages[size_t(p)]);
-        m_pages.push_back(std::move(page));
+        const int text = m_pageNumberText[size_t(p)];
+        if (text >= 0)
+            m_pages[size_t(p)].texts[size_t(text)].lines = {pageNumberText(p + 1, count)};
     }
+    m_maker.reset();
+    m_complete = true;
 }
 
 QFont ReportLayout::font(FontRole role, double scale) const
@@ -452,8 +560,9 @@ double ReportLayout::fitScale(FontRole role, const QStringList &lines, double wi
     return scale;
 }
 
-void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount) const
+int ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount) const
 {
+    int pageNumberItem = -1;
     const PageHeader &header = m_header.header;
     double textLeft = m_left;
     if (!m_logo.isNull()) {
@@ -475,7 +584,7 @@ void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount
     if (!header.exercise.isEmpty())
         right << QStringLiteral("Exercício: %1").arg(header.exercise);
     if (header.pageNumbers)
-        right << QStringLiteral("Página %1 de %2").arg(pageNumber).arg(pageCount);
+        right << pageNumberText(pageNumber, pageCount);
     const int rows = std::max(int(header.lines.size()), int(right.size()));
     for (int i = 0; i < rows; ++i) {
         const QRectF rect(textLeft, m_top + entity.lineHeight + i * line.lineHeight, width,
@@ -483,9 +592,12 @@ void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount
         if (i < header.lines.size())
             page.texts.push_back(
                 {rect, {header.lines[i]}, line.lineHeight, FontRole::HeaderLine, Alignment::Left});
-        if (i < right.size())
+        if (i < right.size()) {
+            if (header.pageNumbers && i == right.size() - 1)
+                pageNumberItem = int(page.texts.size());
             page.texts.push_back(
                 {rect, {right[i]}, line.lineHeight, FontRole::HeaderLine, Alignment::Right});
+        }
     }
 
     double y = m_top + m_headerHeight + kGap;
@@ -498,7 +610,7 @@ void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount
     y += kGap;
 
     if (m_header.columns.empty())
-        return;
+        return pageNumberItem;
     const double tableRight = m_columnLeft.back() + m_columnWidth.back();
     page.rules.push_back({QLineF(m_left, y, tableRight, y), kHeavyRule});
     const double lh = style(FontRole::Heading).lineHeight;
@@ -514,6 +626,7 @@ void ReportLayout::layOutHeader(LaidOutPage &page, int pageNumber, int pageCount
     }
     y += m_headingHeight;
     page.rules.push_back({QLineF(m_left, y, tableRight, y), kHeavyRule});
+    return pageNumberItem;
 }
 
 ReportLayout::BandGeometry ReportLayout::measure(const Band &band) const
@@ -587,17 +700,24 @@ bool ReportLayout::matches(const TextItem &item, const QString &foldedText)
 
 int ReportLayout::findText(const QString &text, int fromPage) const
 {
-    const QString folded = foldForSearch(text.trimmed());
-    if (folded.isEmpty() || m_pages.empty())
-        return -1;
     const int count = pageCount();
+    if (count == 0)
+        return -1;
     fromPage = std::clamp(fromPage, 0, count - 1);
-    for (int k = 0; k < count; ++k) {
-        const int p = (fromPage + k) % count;
+    const int hit = findText(text, fromPage, count);
+    return hit >= 0 ? hit : findText(text, 0, fromPage);
+}
+
+int ReportLayout::findText(const QString &text, int fromPage, int endPage) const
+{
+    const QString folded = foldForSearch(text.trimmed());
+    if (folded.isEmpty())
+        return -1;
+    endPage = std::min(endPage, pageCount());
+    for (int p = std::max(0, fromPage); p < endPage; ++p)
         for (const TextItem &item : m_pages[size_t(p)].texts)
             if (matches(item, folded))
                 return p;
-    }
     return -1;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace rpt {
@@ -87,23 +88,47 @@ struct LaidOutPage
     std::vector<PlacedBand> bands;
 };
 
+class BandMaker;
+
+// How a layout is made: every page at once, or a few pages at a time, so a
+// preview can show the first pages while the others are laid out.
+enum class Pace { Whole, PageByPage };
+
 // A report laid out on A4 pages: the page header, the title and the column
 // headings on every page, the bands below them. A group header never ends a
 // page: it moves to the next page with the group's first row. A group that
 // runs over a page break has its header (and those of the groups around it)
-// printed again at the top of the next page. The whole report
-// is laid out before anything is painted, so every page knows the page count.
+// printed again at the top of the next page. Every page shows its number of
+// the page count; while pages are still to be laid out, the count reads
+// "...", and every page gets the count when the last one is laid out.
 class ReportLayout
 {
 public:
     static constexpr double mm = 72.0 / 25.4; // points per millimetre
 
+    // Lays out every page.
     explicit ReportLayout(const Report &report);
+    // With Pace::PageByPage, no page is laid out yet: layOutPages() and
+    // finish() lay them out. The rows are read from `report` until
+    // complete(), so it must live (and stay as it is) until then.
+    ReportLayout(const Report &report, Pace pace);
+    ~ReportLayout();
+    ReportLayout(const ReportLayout &) = delete;
+    ReportLayout &operator=(const ReportLayout &) = delete;
+
+    // Whether every page is laid out and carries the page count.
+    bool complete() const { return m_complete; }
+    // Lays out up to `count` more pages (the rows under them made into bands
+    // as they are reached); returns the number of pages laid out.
+    int layOutPages(int count);
+    void finish();
 
     QSizeF paperSize() const { return m_paper; } // points
     Orientation orientation() const { return m_orientation; }
+    // The pages laid out so far: every page once complete().
     int pageCount() const { return int(m_pages.size()); }
     const LaidOutPage &page(int index) const { return m_pages[size_t(index)]; }
+    // The bands of the pages laid out so far (and of a few rows past them).
     const std::vector<Band> &bands() const { return m_bands; }
     const QImage &logo() const { return m_logo; }
     double bodyTop() const { return m_bodyTop; }
@@ -121,6 +146,9 @@ public:
     // with a text that contains `text`, without regard to case or accents;
     // -1 when none has.
     int findText(const QString &text, int fromPage) const;
+    // The first page from `fromPage` up to, not including, `endPage` with a
+    // text that contains `text`; -1 when none has.
+    int findText(const QString &text, int fromPage, int endPage) const;
     // Whether a text item holds the searched text (the preview marks it).
     static bool matches(const TextItem &item, const QString &foldedText);
 
@@ -128,7 +156,8 @@ private:
     double textWidth(FontRole role, const QString &text) const;
     QStringList wrap(FontRole role, const QString &text, double width) const;
     double fitScale(FontRole role, const QStringList &lines, double width) const;
-    void layOutHeader(LaidOutPage &page, int pageNumber, int pageCount) const;
+    // Returns the position in page.texts of the page number, -1 when none.
+    int layOutHeader(LaidOutPage &page, int pageNumber, int pageCount) const;
 
     struct BandGeometry
     {
@@ -138,6 +167,11 @@ private:
     BandGeometry measure(const Band &band) const;
     void paintBand(LaidOutPage &page, const Band &band, const BandGeometry &geometry,
                    double top) const;
+
+    bool ensureBand(size_t band);
+    bool placeNextBand();
+    void closePage();
+    void closeLayout();
 
     Report m_header;                      // title, header, columns and fonts (no rows)
     std::vector<QFontMetricsF> m_metrics; // by FontRole, at the measuring resolution
@@ -153,6 +187,18 @@ private:
     std::vector<double> m_columnLeft, m_columnWidth;
     std::vector<Band> m_bands;
     std::vector<LaidOutPage> m_pages;
+
+    // Where the layout stands: the bands still to be made, their
+    // measurements, the next band to place, the groups open there, and the
+    // page being filled.
+    std::unique_ptr<BandMaker> m_maker;
+    std::vector<BandGeometry> m_geometry;
+    size_t m_nextBand = 0;
+    std::vector<int> m_open; // the header band of each open group, outermost first
+    double m_y = 0;
+    std::vector<PlacedBand> m_filling;
+    std::vector<int> m_pageNumberText; // per page, position of its page number in texts
+    bool m_complete = false;
 };
 
 } // namespace rpt

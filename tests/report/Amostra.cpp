@@ -92,4 +92,22 @@ rpt::Report relatorio(bool withRows)
     return r;
 }
 
+rpt::Report grande(int rows)
+{
+    const rpt::Report amostra = relatorio();
+    const QStringList fields = amostra.fieldNames();
+    rpt::Report r = relatorio(false);
+    for (int i = 0; i < rows; ++i) {
+        const int from = i % amostra.rowCount();
+        QHash<QString, plat::Variant> row;
+        for (const QString &field : fields)
+            row.insert(field, amostra.value(from, field));
+        row.insert(QStringLiteral("FONTE"),
+                   QStringLiteral("1.%1").arg(i / 2000, 3, 10, QLatin1Char('0')));
+        row.insert(QStringLiteral("SUBFUNCAO"), QString::number(300 + (i / 150) % 20));
+        r.addRow(row);
+    }
+    return r;
+}
+
 } // namespace amostra

@@ -12,5 +12,9 @@ namespace amostra {
 QString dataDir();
 rpt::Report relatorio(bool withRows = true);
 QImage logo();
+// The sample's rows over and over, `rows` of them, under a new source every
+// 2 000 rows and a new subfunction every 150: a large report of many pages
+// with groups running over page breaks.
+rpt::Report grande(int rows);
 
 } // namespace amostra

@@ -59,6 +59,33 @@ protected:
                   {QStringLiteral("B"), b}});
     }
 
+    // Long subfunctions under two sources, so that page breaks fall inside
+    // subfunctions and, once, where a new subfunction of the same source begins.
+    static rpt::Report longGroups()
+    {
+        rpt::Report r = twoLevels();
+        for (int i = 0; i < 120; ++i)
+            add(r, "1.500", "301", QByteArray::number(i).constData(), 1.0);
+        for (int i = 0; i < 200; ++i)
+            add(r, "1.500", i < 43 ? "302" : "304", QByteArray::number(i).constData(), 1.0);
+        for (int i = 0; i < 60; ++i)
+            add(r, "1.600", "303", QByteArray::number(i).constData(), 1.0);
+        return r;
+    }
+
+    // Groups of 1 to 9 rows in turn, long enough for many page breaks, so
+    // that some group headers fall where only they would still fit.
+    static rpt::Report shortGroups()
+    {
+        rpt::Report r = twoLevels();
+        int n = 0;
+        for (int g = 0; g < 60; ++g)
+            for (int i = 0; i < 1 + g % 9; ++i)
+                add(r, g % 2 ? "1.600" : "1.500", QByteArray::number(300 + g).constData(),
+                    QByteArray::number(++n).constData(), 1.0);
+        return r;
+    }
+
     static QString describe(const rpt::Band &band)
     {
         static const char *kinds[] = {"H", "D", "F", "S"};
@@ -154,15 +181,7 @@ TEST_F(ReportLayoutTest, ReportWithoutRowsIsOnePageWithItsHeader)
 
 TEST_F(ReportLayoutTest, GroupHeadersStayWithTheirFirstRowAndPagesAreFilled)
 {
-    // Groups of 1 to 9 rows in turn, long enough for many page breaks, so
-    // that some group headers fall where only they would still fit.
-    rpt::Report r = twoLevels();
-    int n = 0;
-    for (int g = 0; g < 60; ++g)
-        for (int i = 0; i < 1 + g % 9; ++i)
-            add(r, g % 2 ? "1.600" : "1.500", QByteArray::number(300 + g).constData(),
-                QByteArray::number(++n).constData(), 1.0);
-    const rpt::ReportLayout layout(r);
+    const rpt::ReportLayout layout(shortGroups());
     ASSERT_GT(layout.pageCount(), 5);
     const auto &bands = layout.bands();
     for (int p = 0; p < layout.pageCount(); ++p) {
@@ -205,15 +224,7 @@ TEST_F(ReportLayoutTest, GroupHeadersStayWithTheirFirstRowAndPagesAreFilled)
 
 TEST_F(ReportLayoutTest, GroupRunningOverAPageBreakRepeatsTheOpenHeadersOnTheNextPage)
 {
-    // Long subfunctions under two sources, so that page breaks fall inside
-    // subfunctions and, once, where a new subfunction of the same source begins.
-    rpt::Report r = twoLevels();
-    for (int i = 0; i < 120; ++i)
-        add(r, "1.500", "301", QByteArray::number(i).constData(), 1.0);
-    for (int i = 0; i < 200; ++i)
-        add(r, "1.500", i < 43 ? "302" : "304", QByteArray::number(i).constData(), 1.0);
-    for (int i = 0; i < 60; ++i)
-        add(r, "1.600", "303", QByteArray::number(i).constData(), 1.0);
+    const rpt::Report r = longGroups();
     const rpt::ReportLayout layout(r);
     ASSERT_GT(layout.pageCount(), 4);
     const auto &bands = layout.bands();
@@ -402,6 +413,184 @@ TEST_F(ReportLayoutTest, RowsComeFromADataSet)
     const auto bands = rpt::buildBands(r);
     ASSERT_EQ(bands.size(), 4u);
     EXPECT_EQ(bands.back().cells.back().text, QStringLiteral("7,50"));
+}
+
+// Everything a laid-out page shows, one line an item.
+QString pageDump(const rpt::ReportLayout &layout, int p)
+{
+    const rpt::LaidOutPage &page = layout.page(p);
+    QStringList out;
+    auto rect = [](const QRectF &r) {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    out << QStringLiteral("logo ") + rect(page.logo);
+    for (const rpt::FillItem &f : page.fills)
+        out << QStringLiteral("fill %1 %2").arg(rect(f.rect)).arg(f.gray);
+    for (const rpt::RuleItem &r : page.rules)
+        out << QStringLiteral("rule %1,%2,%3,%4 %5")
+                   .arg(r.line.x1())
+                   .arg(r.line.y1())
+                   .arg(r.line.x2())
+                   .arg(r.line.y2())
+                   .arg(r.width);
+    for (const rpt::TextItem &t : page.texts)
+        out << QStringLiteral("text %1 %2 %3 %4 %5 [%6]")
+                   .arg(rect(t.rect))
+                   .arg(t.lineHeight)
+                   .arg(int(t.role))
+                   .arg(int(t.alignment))
+                   .arg(t.fontScale)
+                   .arg(t.lines.join(QLatin1Char('|')));
+    for (const rpt::PlacedBand &b : page.bands)
+        out << QStringLiteral("band %1 %2 %3 %4")
+                   .arg(b.band)
+                   .arg(b.top)
+                   .arg(b.height)
+                   .arg(b.repeated);
+    return out.join(QLatin1Char('\n'));
+}
+
+// The reference for the pages a layout fills: every band laid out on the
+// pages at once, as the layout did before it could go page by page, with
+// each band as high as the layout made it.
+std::vector<std::vector<rpt::PlacedBand>> referencePages(const rpt::ReportLayout &layout)
+{
+    const std::vector<rpt::Band> &bands = layout.bands();
+    std::vector<double> height(bands.size(), -1);
+    for (int p = 0; p < layout.pageCount(); ++p)
+        for (const rpt::PlacedBand &placed : layout.page(p).bands)
+            height[size_t(placed.band)] = placed.height;
+    std::vector<std::vector<rpt::PlacedBand>> pages(1);
+    std::vector<int> open;
+    double y = layout.bodyTop();
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const rpt::Band &band = bands[i];
+        size_t stillOpen = open.size();
+        if (band.kind == BandKind::GroupHeader)
+            stillOpen = std::min(stillOpen, size_t(band.level));
+        else if (band.kind == BandKind::GroupFooter)
+            stillOpen = std::min(stillOpen, size_t(band.level) + 1);
+        else if (band.kind == BandKind::Summary)
+            stillOpen = 0;
+        open.resize(stillOpen);
+        double needed = height[i];
+        if (band.kind == BandKind::GroupHeader) {
+            size_t j = i + 1;
+            while (j < bands.size() && bands[j].kind == BandKind::GroupHeader)
+                needed += height[j++];
+            if (j < bands.size() && bands[j].kind == BandKind::Detail)
+                needed += height[j];
+        }
+        if (y + needed > layout.bodyBottom() + 1e-6 && !pages.back().empty()) {
+            pages.emplace_back();
+            y = layout.bodyTop();
+            for (int header : open) {
+                pages.back().push_back({header, y, height[size_t(header)], true});
+                y += height[size_t(header)];
+            }
+        }
+        pages.back().push_back({int(i), y, height[i], false});
+        y += height[i];
+        if (band.kind == BandKind::GroupHeader)
+            open.push_back(int(i));
+        else if (band.kind == BandKind::GroupFooter)
+            open.resize(std::min(open.size(), size_t(band.level)));
+    }
+    return pages;
+}
+
+// A layout made a few pages at a time is the layout made at once: the same
+// pages, the same bands on them, the same page count on every page; and its
+// pages are filled as the reference fills them.
+TEST_F(ReportLayoutTest, LayoutPageByPageGivesThePagesOfTheWholeLayout)
+{
+    rpt::Report semTotal = amostra::relatorio();
+    semTotal.summaryCaption.clear();
+    semTotal.groups[0].footer = false;
+    rpt::Report paisagem = amostra::relatorio();
+    paisagem.orientation = rpt::Orientation::Landscape;
+    paisagem.header.pageNumbers = false;
+    rpt::Report semGrupos = longGroups();
+    semGrupos.groups.clear();
+    const struct
+    {
+        const char *name;
+        rpt::Report report;
+    } cases[] = {
+        // clang-format off
+        {"amostra", amostra::relatorio()},
+        {"sem linhas", amostra::relatorio(false)},
+        {"sem total nem rodapé", semTotal},
+        {"paisagem sem números de página", paisagem},
+        {"grupos longos", longGroups()},
+        {"sem grupos", semGrupos},
+        {"grupos curtos", shortGroups()},
+        {"grande", amostra::grande(1500)},
+        // clang-format on
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const rpt::ReportLayout whole(c.report);
+        ASSERT_TRUE(whole.complete());
+        for (int step : {1, 3}) {
+            rpt::ReportLayout paced(c.report, rpt::Pace::PageByPage);
+            EXPECT_EQ(paced.pageCount(), 0);
+            while (!paced.complete()) {
+                const int before = paced.pageCount();
+                const int after = paced.layOutPages(step);
+                ASSERT_GT(after, before);
+                ASSERT_LE(after, before + step);
+                ASSERT_LE(after, whole.pageCount());
+                // Until the last page is there, the count is not known.
+                if (!paced.complete() && c.report.header.pageNumbers) {
+                    EXPECT_TRUE(paced.pageText(after - 1).contains(
+                        QStringLiteral("Página %1 de ...").arg(after)));
+                }
+            }
+            ASSERT_EQ(paced.pageCount(), whole.pageCount());
+            for (int p = 0; p < whole.pageCount(); ++p)
+                ASSERT_EQ(pageDump(paced, p), pageDump(whole, p)) << "page " << p + 1;
+            ASSERT_EQ(paced.bands().size(), whole.bands().size());
+        }
+        EXPECT_EQ(whole.bands().size(), rpt::buildBands(c.report).size());
+        const auto reference = referencePages(whole);
+        ASSERT_EQ(int(reference.size()), whole.pageCount());
+        for (int p = 0; p < whole.pageCount(); ++p) {
+            const auto &placed = whole.page(p).bands;
+            ASSERT_EQ(placed.size(), reference[size_t(p)].size()) << "page " << p + 1;
+            for (size_t b = 0; b < placed.size(); ++b) {
+                const rpt::PlacedBand &want = reference[size_t(p)][b];
+                EXPECT_EQ(placed[b].band, want.band) << "page " << p + 1;
+                EXPECT_EQ(placed[b].top, want.top) << "page " << p + 1;
+                EXPECT_EQ(placed[b].repeated, want.repeated) << "page " << p + 1;
+            }
+        }
+    }
+}
+
+// The first page of a large report needs only the rows on it: it is laid out
+// without the others being made into bands.
+TEST_F(ReportLayoutTest, FirstPageOfALargeReportIsLaidOutAlone)
+{
+    const rpt::Report r = amostra::grande(6000);
+    rpt::ReportLayout layout(r, rpt::Pace::PageByPage);
+    EXPECT_EQ(layout.layOutPages(1), 1);
+    EXPECT_FALSE(layout.complete());
+    EXPECT_LT(layout.bands().size(), 100u);
+    EXPECT_TRUE(layout.pageText(0).contains(QStringLiteral("Página 1 de ...")));
+    // The search over the pages laid out so far.
+    EXPECT_EQ(layout.findText(QStringLiteral("Fonte: 1.000"), 0, layout.pageCount()), 0);
+    EXPECT_EQ(layout.findText(QStringLiteral("Fonte: 1.001"), 0, layout.pageCount()), -1);
+    layout.finish();
+    ASSERT_TRUE(layout.complete());
+    const int count = layout.pageCount();
+    EXPECT_GT(count, 100);
+    EXPECT_TRUE(layout.pageText(0).contains(QStringLiteral("Página 1 de %1").arg(count)));
+    EXPECT_TRUE(layout.pageText(count - 1).contains(QStringLiteral("Página %1 de %1").arg(count)));
+    const int hit = layout.findText(QStringLiteral("Fonte: 1.001"), 0, count);
+    EXPECT_GT(hit, 0);
+    EXPECT_EQ(layout.findText(QStringLiteral("Fonte: 1.001"), 0), hit);
+    EXPECT_EQ(layout.findText(QStringLiteral("Fonte: 1.001"), 0, hit), -1);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "Field.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "Win1252.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace relacionamento {
@@ -193,6 +196,73 @@ void carregaPacote(ClientDataSet &pacote, const QString &arquivo)
                                      .arg(kConta, kCodigo));
 }
 
+// The revenue correlations of one state, read with one statement, and the
+// lookup the relationship makes of them for each revenue code: the first
+// row whose CODRE_ATUAL begins with the code, then with the code less its
+// last character, and so on down to its first character.
+//
+// "First" is the engine's own ORDER BY CODRE_ATUAL, CODRE_ANT, read here
+// once for the whole state: the rows under a prefix keep among themselves
+// the order they have in the state's, so the first of them in this order is
+// the row that the same ORDER BY over that prefix alone puts first. The
+// engine compares the codes of the column's character set (WIN1252) byte by
+// byte, trailing blanks aside, with a null CODRE_ANT first. Rows it holds
+// for equal in both columns it leaves in the order it finds them; their
+// CODRE_ANT differ at most in trailing blanks or NUL bytes, so that the
+// trimmed CODRE_ANT is the same whichever comes first (unless one ends in a
+// NUL byte).
+//
+// A row begins with a prefix when its stored bytes do: letter case,
+// accents and blanks all count, a trailing blank of the prefix included
+// ("11 " is not the beginning of "11"), as in STARTING WITH. The state is
+// compared by the statement itself (UF = :UF).
+class CorrelacoesDoEstado
+{
+public:
+    CorrelacoesDoEstado(plat::SqlConnection &pcasp, const QString &uf)
+    {
+        plat::SqlQuery q(&pcasp);
+        q.setSql(QStringLiteral("SELECT CODRE_ATUAL, CODRE_ANT FROM CORRELACAO_RECEITA "
+                                "WHERE UF = :UF ORDER BY CODRE_ATUAL, CODRE_ANT"));
+        q.setParam(QStringLiteral("UF"), uf);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            m_atuais.push_back(plat::toWin1252(q.field(0)->asString()));
+            m_anteriores.push_back(q.field(1)->asString().trimmed());
+        }
+        // The views point into m_atuais, which no longer grows.
+        for (size_t r = 0; r < m_atuais.size(); ++r) {
+            const QByteArray &atual = m_atuais[r];
+            for (qsizetype n = 1; n <= atual.size(); ++n)
+                m_primeira.try_emplace(std::string_view(atual.constData(), size_t(n)), r);
+        }
+    }
+
+    // CODRE_ANT of the first row under the longest prefix of the code that
+    // has one; empty when none has (or when that row's CODRE_ANT is null).
+    // The code goes to the column's character set as a statement's
+    // parameter would.
+    QString anterior(const QString &codigo) const
+    {
+        const QByteArray bytes = plat::toWin1252(codigo);
+        // Never the empty prefix: it would take the state's first row,
+        // whatever the code.
+        for (qsizetype n = bytes.size(); n > 0; --n) {
+            const auto it = m_primeira.find(std::string_view(bytes.constData(), size_t(n)));
+            if (it != m_primeira.end())
+                return m_anteriores[it->second];
+        }
+        return {};
+    }
+
+private:
+    std::vector<QByteArray> m_atuais;
+    std::vector<QString> m_anteriores;
+    // Every prefix of every CODRE_ATUAL: the first row, in the order read,
+    // that begins with it.
+    std::unordered_map<std::string_view, size_t> m_primeira;
+};
+
 } // namespace
 
 bool EhContaTitulo(const QString &codigo)
@@ -204,29 +274,28 @@ bool EhContaTitulo(const QString &codigo)
 
 CorrelacaoReceita CorrelacaoReceitaPCASP(plat::SqlConnection &pcasp)
 {
-    auto verificada = std::make_shared<bool>(false);
-    return [&pcasp, verificada](const QString &codigo, const QString &uf) -> QString {
-        if (!*verificada) {
+    // A run asks for one state: its rows are read on the first call and
+    // kept for the calls that follow.
+    struct Lidas
+    {
+        bool verificada = false;
+        QString uf;
+        std::unique_ptr<CorrelacoesDoEstado> correlacoes;
+    };
+    auto lidas = std::make_shared<Lidas>();
+    return [&pcasp, lidas](const QString &codigo, const QString &uf) -> QString {
+        if (!lidas->verificada) {
             if (!pcasp.tableExists(QStringLiteral("CORRELACAO_RECEITA")))
                 throw plat::Exception(
                     QStringLiteral("A base PCASP não tem a tabela de correlação das receitas "
                                    "(CORRELACAO_RECEITA). Atualize a base PCASP."));
-            *verificada = true;
+            lidas->verificada = true;
         }
-        // From the whole code down to its first character: an empty prefix
-        // would take the state's first correlation, whatever the code.
-        for (qsizetype n = codigo.size(); n > 0; --n) {
-            plat::SqlQuery q(&pcasp);
-            q.setSql(QStringLiteral("SELECT FIRST 1 CODRE_ANT FROM CORRELACAO_RECEITA "
-                                    "WHERE CODRE_ATUAL STARTING WITH :CODIGO AND UF = :UF "
-                                    "ORDER BY CODRE_ATUAL, CODRE_ANT"));
-            q.setParam(QStringLiteral("CODIGO"), codigo.left(n));
-            q.setParam(QStringLiteral("UF"), uf);
-            q.open();
-            if (!q.eof())
-                return q.field(0)->asString().trimmed();
+        if (!lidas->correlacoes || lidas->uf != uf) {
+            lidas->correlacoes = std::make_unique<CorrelacoesDoEstado>(pcasp, uf);
+            lidas->uf = uf;
         }
-        return {};
+        return lidas->correlacoes->anterior(codigo);
     };
 }
 

@@ -29,9 +29,13 @@ bool EhContaTitulo(const QString &codigo);
 // correlates with a revenue code of the next exercise for a state; empty when
 // none is found after dropping the code's last characters one at a time.
 using CorrelacaoReceita = std::function<QString(const QString &codigo, const QString &uf)>;
-// The correlation over correlacao_receita of the PCASP reference database.
-// The connection must outlive the function. A database without the table
-// raises with a Portuguese message on the first call.
+// The correlation over correlacao_receita of the PCASP reference database:
+// the first row, by CODRE_ATUAL and then CODRE_ANT, whose CODRE_ATUAL begins
+// with the code (as STARTING WITH: case, accents and blanks count) among the
+// rows of the state (UF = uf). The state's rows are read once, on the first
+// call, and again only for another state. The connection must outlive the
+// function. A database without the table raises with a Portuguese message on
+// the first call.
 CorrelacaoReceita CorrelacaoReceitaPCASP(plat::SqlConnection &pcasp);
 
 // Automatic relationship of the current exercise's revenue tab (fields

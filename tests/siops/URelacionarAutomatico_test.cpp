@@ -2,6 +2,7 @@
 
 #include "Campos.h"
 #include "ClientDataSet.h"
+#include "CorrelacaoReceitaReferencia.h"
 #include "DbFixture.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
@@ -328,6 +329,27 @@ TEST(RelacionamentoAutomatico, NextRevenueThroughTheCorrelation)
     EXPECT_EQ(receita->changeCount(), 4);
 }
 
+namespace {
+
+// A code asked for under a state, and the previous code expected.
+struct CasoCorrelacao
+{
+    const char *codigo;
+    const char *uf;
+    const char *anterior;
+};
+
+void confereCorrelacao(const relacionamento::CorrelacaoReceita &correlacao,
+                       const std::vector<CasoCorrelacao> &casos)
+{
+    for (const CasoCorrelacao &c : casos)
+        EXPECT_EQ(correlacao(QString::fromUtf8(c.codigo), QString::fromUtf8(c.uf)).toStdString(),
+                  c.anterior)
+            << "\"" << c.codigo << "\" \"" << c.uf << "\"";
+}
+
+} // namespace
+
 struct CorrelacaoPCASP : ::testing::Test
 {
     testsupport::TempDir dir;
@@ -343,31 +365,22 @@ struct CorrelacaoPCASP : ::testing::Test
 
 TEST_F(CorrelacaoPCASP, LooksUpByStateAndShorterCodes)
 {
-    auto correlacao = relacionamento::CorrelacaoReceitaPCASP(*conexao);
-    struct
-    {
-        const char *codigo;
-        const char *uf;
-        const char *anterior;
-    } casos[] = {
-        {"11180111", "MG", "11180111"},
-        {"11180111", "SP", "11120200"},
-        // The last character dropped until a code begins with what is left.
-        {"111801119", "MG", "11180111"},
-        {"17180159", "MG", "17180151"},
-        // Several codes begin with it: the lowest.
-        {"1718", "MG", "17180121"},
-        // No row of the state: never the state's first row through an empty code.
-        {"11180111", "RJ", ""},
-        {"9", "MG", ""},
-        // Values are data, not SQL nor patterns.
-        {"9' OR '1'='1", "MG", ""},
-        {"11180111", "M%", ""},
-    };
-    for (const auto &c : casos)
-        EXPECT_EQ(correlacao(QString::fromLatin1(c.codigo), QString::fromLatin1(c.uf)),
-                  QString::fromLatin1(c.anterior))
-            << c.codigo << " " << c.uf;
+    confereCorrelacao(relacionamento::CorrelacaoReceitaPCASP(*conexao),
+                      {
+                          {"11180111", "MG", "11180111"},
+                          {"11180111", "SP", "11120200"},
+                          // The last character dropped until a code begins with what is left.
+                          {"111801119", "MG", "11180111"},
+                          {"17180159", "MG", "17180151"},
+                          // Several codes begin with it: the lowest.
+                          {"1718", "MG", "17180121"},
+                          // No row of the state: never the state's first row through an empty code.
+                          {"11180111", "RJ", ""},
+                          {"9", "MG", ""},
+                          // Values are data, not SQL nor patterns.
+                          {"9' OR '1'='1", "MG", ""},
+                          {"11180111", "M%", ""},
+                      });
 }
 
 TEST_F(CorrelacaoPCASP, RelatesTheNextRevenueWithTheCatalogueFile)
@@ -391,6 +404,161 @@ TEST_F(CorrelacaoPCASP, RelatesTheNextRevenueWithTheCatalogueFile)
                           {"7.7.2.8.01.1.1", nullptr},
                           {"2.9.9.9", nullptr},
                       });
+}
+
+// Correlations that tell apart the ways of choosing "the first row under a
+// prefix" (MG unless said): several prefixes of one code, ties on
+// CODRE_ATUAL, a null CODRE_ANT among them, codes stored with blanks, in
+// lower case, with accented letters (231 "ç", 199 "Ç", 233 "é", 201 "É") and
+// with a control character, blank CODRE_ANT, and the rows of other states
+// (SP, "mg", "" and " ").
+const char *const kCorrelacoesLimite = R"(
+INSERT INTO CORRELACAO_RECEITA VALUES ('1118', 'A1', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('111801', 'A2', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('11180111', 'A3', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('11180111', ' A0 ', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1718', 'B2', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1718', 'B10', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1718', 'B1', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1728', 'C1', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1728', NULL, 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('17289', 'C2', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1319', 'D1', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1319 ', 'D2', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1320  5', 'D3', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES (' 21', 'D4', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1a2b', 'E1', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1A2C', 'E2', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1' || ASCII_CHAR(231) || '1', 'E3', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1' || ASCII_CHAR(199) || '1', 'E4', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('Z1', 'G2', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('Z' || ASCII_CHAR(233), 'G4', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('Z' || ASCII_CHAR(201), 'G3', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('Z' || ASCII_CHAR(1), 'G1', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('Z ', 'G0', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('9510', ' ', 'MG');
+INSERT INTO CORRELACAO_RECEITA VALUES ('9520', 'S1', 'SP');
+INSERT INTO CORRELACAO_RECEITA VALUES ('1118', 'S2', 'SP');
+INSERT INTO CORRELACAO_RECEITA VALUES ('9530', 'L1', 'mg');
+INSERT INTO CORRELACAO_RECEITA VALUES ('9540', 'V1', '');
+INSERT INTO CORRELACAO_RECEITA VALUES ('9550', 'W1', ' ');
+)";
+
+struct CorrelacaoLimites : ::testing::Test
+{
+    testsupport::TempDir dir;
+    QString base =
+        testsupport::createDatabase(dir.file("TCE_PCASP.FDB"), {"pcasp.sql", kCorrelacoesLimite});
+};
+
+// What the correlation gives, worked out from the rows above.
+TEST_F(CorrelacaoLimites, TheFirstRowUnderTheLongestPrefix)
+{
+    auto conexao = testsupport::connectTo(base);
+    confereCorrelacao(relacionamento::CorrelacaoReceitaPCASP(*conexao),
+                      {
+                          // 11180111 is the longest prefix; of its two rows the lower CODRE_ANT,
+                          // trimmed.
+                          {"111801119", "MG", "A0"},
+                          // Under 111801 the shorter code comes first.
+                          {"11180199", "MG", "A2"},
+                          {"1118", "MG", "A1"},
+                          // Ties on the code: by CODRE_ANT as text.
+                          {"17189", "MG", "B1"},
+                          // A null CODRE_ANT comes first: no correlation, and no shorter try.
+                          {"17288", "MG", ""},
+                          {"17289", "MG", "C2"},
+                          // A stored trailing blank: the code sorts as without it, but only a
+                          // code with the blank begins with it.
+                          {"13195", "MG", "D1"},
+                          {"1319 5", "MG", "D2"},
+                          {"1320  59", "MG", "D3"},
+                          {"1320 5", "MG", "D3"},
+                          {" 219", "MG", "D4"},
+                          // Letter case and accents count.
+                          {"1A2B", "MG", "E2"},
+                          {"1a2c", "MG", "E1"},
+                          {"1\xC3\x87\x31", "MG", "E4"},
+                          {"1\xC3\xA7", "MG", "E3"},
+                          // "Z " sorts as "Z", before "Z" and a control character.
+                          {"Z9", "MG", "G0"},
+                          {"Z\xC3\xA9", "MG", "G4"},
+                          // A blank CODRE_ANT is no correlation.
+                          {"9510", "MG", ""},
+                          // The state as the column compares it: case counts, trailing blanks
+                          // do not.
+                          {"1118", "SP", "S2"},
+                          {"9530", "mg", "L1"},
+                          {"1118", "MG ", "A1"},
+                          {"9540", " ", "V1"},
+                          {"9550", "", "W1"},
+                          {"11180111", "RJ", ""},
+                          {"8888", "MG", ""},
+                          {"", "MG", ""},
+                          // No row begins with more characters than the column holds (20):
+                          // the shorter prefixes are tried.
+                          {"11180111111111111111111111", "MG", "A0"},
+                      });
+}
+
+namespace {
+
+// Each stored code and its variations (longer, shorter, in either case,
+// with blanks around) and codes that match nothing or look like SQL.
+QStringList codigosDeTeste(const QString &base)
+{
+    QStringList codigos = {"",          "9",
+                           "8888",      "9' OR '1'='1",
+                           "1%",        "1_18",
+                           "Z",         "17288",
+                           "1319 5",    "1320 5",
+                           "1A2B",      "\xC3\xA9z",
+                           "1\xC3\x87", "11180111111111111111111111"};
+    for (const QString &c : testsupport::rows(base, "SELECT CODRE_ATUAL FROM CORRELACAO_RECEITA"))
+        codigos << c << c + "9" << c.chopped(1) << c.toLower() << c.toUpper() << c + " "
+                << c.trimmed() << " " + c;
+    codigos.removeDuplicates();
+    return codigos;
+}
+
+} // namespace
+
+// The state's rows read once give, for every code, what one statement per
+// prefix gives, under several states, by a connection with the program's
+// character set (NONE) and with WIN1252.
+TEST_F(CorrelacaoLimites, SameAsOneStatementPerPrefix)
+{
+    const QStringList codigos = codigosDeTeste(base);
+    const QStringList ufs = {"MG", "SP", "mg", "MG ", "", " ", "RJ", "M%"};
+    for (const char *charset : {"", "WIN1252"}) {
+        auto conexao = testsupport::connectTo(base, charset);
+        auto porPrefixo = referencia::CorrelacaoReceitaPorPrefixo(*conexao);
+        auto correlacao = relacionamento::CorrelacaoReceitaPCASP(*conexao);
+        for (const QString &uf : ufs)
+            for (const QString &codigo : codigos) {
+                // The statement refuses a parameter longer than the column.
+                if (codigo.size() > 20)
+                    continue;
+                ASSERT_EQ(correlacao(codigo, uf).toStdString(),
+                          porPrefixo(codigo, uf).toStdString())
+                    << "\"" << codigo.toStdString() << "\" \"" << uf.toStdString() << "\" "
+                    << charset;
+            }
+    }
+}
+
+// The state's rows are read on the first call and kept for the calls that
+// follow: rows removed after it are still found, until another state is
+// asked for.
+TEST_F(CorrelacaoLimites, ReadsTheStateOnce)
+{
+    auto conexao = testsupport::connectTo(base);
+    auto correlacao = relacionamento::CorrelacaoReceitaPCASP(*conexao);
+    EXPECT_EQ(correlacao("11189", "MG").toStdString(), "A1");
+    testsupport::exec(base, "DELETE FROM CORRELACAO_RECEITA");
+    EXPECT_EQ(correlacao("17189", "MG").toStdString(), "B1");
+    EXPECT_EQ(correlacao("1118", "SP").toStdString(), "");
+    EXPECT_EQ(correlacao("17189", "MG").toStdString(), "");
 }
 
 TEST(RelacionamentoAutomatico, PcaspDatabaseWithoutTheCorrelationTable)

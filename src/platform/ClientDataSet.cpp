@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 
+#include "ClientDataSetStore.h"
 #include "DataPacket.h"
 #include "Exceptions.h"
 #include "FilterExpression.h"
@@ -12,32 +13,11 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace plat {
 
-using Status = ClientDataSet::UpdateStatus;
-
-// One row of the table. Rows keep their place in memory while they exist, so
-// the view, the cursor and the edit state point at them directly.
-struct ClientDataSet::Row
-{
-    long long id = 0;              // bookmark; also the insertion order that breaks index ties
-    std::vector<Variant> values;   // one per field; calculated ones are a cache
-    std::vector<Variant> original; // before the logged change (modified, deleted)
-    Status status = Status::Unmodified;
-    long long logSeq = 0; // place in the change log
-    bool deleted = false; // kept, hidden, until the log is merged or applied
-    bool calcValid = false;
-};
-
 namespace {
-
-struct IndexKey
-{
-    int field = 0;
-    bool desc = false;
-    bool caseIns = false;
-};
 
 QStringList splitNames(const QString &s)
 {
@@ -64,53 +44,6 @@ bool isBlobType(FieldType t)
 }
 
 } // namespace
-
-// Everything an opening holds: the rows, the cursor, the record being
-// edited, the index keys and the filter. A packet load keeps it aside, whole,
-// until the new packet is in, and puts it back when that fails.
-struct ClientDataSet::Contents
-{
-    std::vector<std::unique_ptr<Row>> rows; // table order, deleted rows included
-    std::vector<Row *> view;                // visible rows in index order
-    int cur = -1;                           // place in view; -1 when empty
-    bool bof = true, eof = true;
-
-    Row buffer;                  // the record being edited or inserted
-    Row *editRow = nullptr;      // Edit: the row the buffer came from
-    Row *insertBefore = nullptr; // Insert: table row the new one goes before; null: the end
-    long long nextSeq = 1;
-    bool hasCalc = false;
-
-    std::vector<IndexKey> keys;
-    std::unique_ptr<FilterExpression> filterExpr;
-};
-
-struct ClientDataSet::Store : Contents
-{
-    Row *readRow = nullptr; // a handler looking at another row (calc, filter, reconcile)
-    long long nextId = 1;
-
-    std::vector<IndexDef> indexes;
-    QString indexName;
-
-    std::function<bool(const ClientDataSet &)> predicate;
-
-    std::optional<packet::Packet> pendingPacket;
-    bool createRequested = false;
-
-    std::map<int, Observer> observers;
-    int nextObserver = 1;
-
-    // Set while a packet load closes the dataset: the closing hands its
-    // contents here instead of dropping them.
-    Kept *keep = nullptr;
-};
-
-struct ClientDataSet::Kept
-{
-    Contents contents;
-    DataSet::Binding binding;
-};
 
 ClientDataSet::ClientDataSet(QString name)
     : DataSet(std::move(name))
@@ -215,6 +148,7 @@ void ClientDataSet::emptyDataSet()
     checkActive();
     cancel();
     Store &s = *m_store;
+    s.finder.clear();
     s.view.clear();
     s.rows.clear();
     s.cur = -1;
@@ -258,6 +192,7 @@ void ClientDataSet::doOpen()
 
     bindFields(data.defs);
     const int nf = fieldCount();
+    s.finder.clear();
     s.rows.clear();
     s.view.clear();
     s.hasCalc = false;
@@ -313,6 +248,7 @@ void ClientDataSet::doOpen()
         rebuildView();
     } catch (...) {
         setState(State::Inactive);
+        s.finder.clear();
         s.rows.clear();
         s.view.clear();
         throw;
@@ -332,6 +268,7 @@ void ClientDataSet::doClose()
     s.insertBefore = nullptr;
     s.buffer = Row();
     s.readRow = nullptr;
+    s.finder.clear();
     s.view.clear();
     s.rows.clear();
     s.cur = -1;
@@ -491,6 +428,7 @@ void ClientDataSet::rebuildView()
         std::sort(view.begin(), view.end(),
                   [this](const Row *a, const Row *b) { return rowLess(a, b); });
     s.view = std::move(view);
+    s.finder.viewRebuilt(s.rows, s.view);
 }
 
 void ClientDataSet::resync(const Row *keep)
@@ -730,6 +668,7 @@ void ClientDataSet::post()
                                          [&](const auto &p) { return p.get() == before; })
                           : s.rows.end();
         s.rows.insert(pos, std::move(row));
+        s.finder.rowAdded(r);
     } else {
         r = s.editRow;
         bool changed = false;
@@ -741,7 +680,8 @@ void ClientDataSet::post()
             r->status = Status::Modified;
             r->logSeq = s.nextSeq++;
         }
-        r->values = std::move(s.buffer.values);
+        const std::vector<Variant> old = std::exchange(r->values, std::move(s.buffer.values));
+        s.finder.rowChanged(r, old);
     }
     r->calcValid = false;
     s.buffer = Row();
@@ -765,6 +705,7 @@ void ClientDataSet::placeAfterPost(Row *r, bool inserted, Row *insertBefore)
         }
         s.view.erase(s.view.begin() + oldPos);
     }
+    r->inView = visible;
     if (visible) {
         std::vector<Row *>::iterator pos;
         if (!s.keys.empty())
@@ -778,10 +719,17 @@ void ClientDataSet::placeAfterPost(Row *r, bool inserted, Row *insertBefore)
         s.cur = int(pos - s.view.begin());
         s.bof = s.eof = false;
         if (s.cur == oldPos) {
+            // Back in its place: the other rows did not move either.
             notify(Change::RowChanged, oldPos);
             return;
         }
+        if (inserted && s.cur + 1 == int(s.view.size()))
+            s.finder.rowAppended(r, s.cur);
+        else
+            s.finder.viewShifted();
     } else {
+        if (!inserted)
+            s.finder.viewShifted();
         resync(nullptr);
     }
     notify(Change::Reset);
@@ -821,6 +769,9 @@ void ClientDataSet::deleteRecord()
     fire(beforeDelete);
     Row *r = s.view[size_t(s.cur)];
     s.view.erase(s.view.begin() + s.cur);
+    r->inView = false;
+    s.finder.rowRemoved(r);
+    s.finder.viewShifted();
     // A row the log does not know yet (inserted, or any row while changes
     // are not logged) just goes; a known one stays, hidden, for the log.
     if (r->status == Status::Inserted || (!m_logChanges && r->status == Status::Unmodified)) {
@@ -899,6 +850,7 @@ void ClientDataSet::cancelUpdates()
     Row *keep = s.cur >= 0 ? s.view[size_t(s.cur)] : nullptr;
     if (keep && keep->status == Status::Inserted)
         keep = nullptr;
+    s.finder.clear(); // values go back and rows come and go: everything is read afresh
     std::erase_if(s.rows, [](const auto &r) { return r->status == Status::Inserted; });
     for (auto &r : s.rows) {
         if (r->status == Status::Modified || r->status == Status::Deleted)
@@ -1330,40 +1282,50 @@ int ClientDataSet::findRow(const QString &fields, const std::vector<Variant> &va
                           .arg(names.size())
                           .arg(values.size()),
                       DbErrorKind::General);
-    struct Want
-    {
-        int field;
-        bool text;
-        Variant value;
-    };
     std::vector<Want> wants;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const Field *f = fieldByName(names[i]);
         const bool text = isTextType(f->dataType());
         const Variant &v = values[size_t(i)];
-        wants.push_back({f->index(), text, text || v.isNull() ? v : f->coerce(v)});
+        Want w{f->index(), text, text || v.isNull() ? v : f->coerce(v), QString()};
+        if (text && !v.isNull())
+            w.textValue = v.toString();
+        wants.push_back(std::move(w));
     }
-    const Qt::CaseSensitivity cs = opts.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const Store &s = *m_store;
-    for (size_t row = 0; row < s.view.size(); ++row) {
-        bool match = true;
-        for (const Want &w : wants) {
-            Variant v = valueOf(s.view[row], w.field);
-            if (v.isNull() || w.value.isNull()) {
-                match = v.isNull() && w.value.isNull();
-            } else if (w.text) {
-                const QString a = v.toString(), b = w.value.toString();
-                match = opts.partialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
-            } else {
-                match = v == w.value;
-            }
-            if (!match)
-                break;
-        }
-        if (match)
+    Store &s = *m_store;
+    if (s.view.empty())
+        return -1;
+    const int found = s.finder.find(*this, wants, opts);
+    if (found != Finder::kNotServed)
+        return found;
+    for (size_t row = 0; row < s.view.size(); ++row)
+        if (rowMatches(s.view[row], wants, opts))
             return int(row);
-    }
     return -1;
+}
+
+// Whether the row's fields equal the values: numbers by value, texts whole
+// or by their beginning (partialKey) and with or without regard to case,
+// null only to null.
+bool ClientDataSet::rowMatches(Row *r, const std::vector<Want> &wants, LocateOptions opts) const
+{
+    const Qt::CaseSensitivity cs = opts.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (const Want &w : wants) {
+        const Variant &v = valueOf(r, w.field);
+        bool match = false;
+        if (v.isNull() || w.value.isNull()) {
+            match = v.isNull() && w.value.isNull();
+        } else if (w.text) {
+            const QString a = v.toString();
+            match =
+                opts.partialKey ? a.startsWith(w.textValue, cs) : a.compare(w.textValue, cs) == 0;
+        } else {
+            match = v == w.value;
+        }
+        if (!match)
+            return false;
+    }
+    return true;
 }
 
 bool ClientDataSet::locate(const QString &fields, const std::vector<Variant> &values,
@@ -1438,6 +1400,7 @@ void ClientDataSet::installPacket(packet::Packet &&p)
             }
         }
         static_cast<Contents &>(s) = std::move(kept.contents);
+        s.finder.clear();
         restoreBinding(std::move(kept.binding));
         notify(Change::Reset);
     };

@@ -214,6 +214,8 @@ private:
     struct Row;
     struct Contents;
     struct Kept;
+    struct Want;
+    struct Finder;
     Row *currentRow() const;
     const Variant &valueOf(Row *r, int fieldIndex) const;
     void computeCalc(Row *r) const;
@@ -231,6 +233,7 @@ private:
     void notify(Change c, int row = -1) const;
     int findRow(const QString &fields, const std::vector<Variant> &values,
                 LocateOptions opts) const;
+    bool rowMatches(Row *r, const std::vector<Want> &wants, LocateOptions opts) const;
     int applyLog(int maxErrors, bool stopPastLimit, std::vector<UpdateError> *errors,
                  const std::function<void()> &beforeCommit);
 

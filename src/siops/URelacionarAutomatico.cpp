@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <memory>
@@ -139,6 +140,57 @@ void relacionaPorPrefixo(ClientDataSet &aba, plat::Field *conta, const Catalogo 
         if (const Catalogo::Linha *l = catalogo.primeiraNaoTitulo(codigo.left(n))) {
             grava(aba, conta, l->codigo);
             return;
+        }
+    }
+}
+
+// One line of an exchange file: the SIOPS code and the local code it relates.
+struct Relacao
+{
+    QString conta;
+    QString codigo;
+};
+
+// Every unrelated element under each code of the file, matched literally.
+// An element takes the first relation, in the file's order, whose code
+// begins its own; the later ones find it related already. The tab is read
+// once, and the elements are written relation by relation, each relation's
+// in the tab's order: as a pass over the tab for every relation writes them.
+void relacionaSobOsCodigos(ClientDataSet &aba, plat::Field *conta, plat::Field *local,
+                           const std::vector<Relacao> &relacoes)
+{
+    QHash<QString, int> primeira; // each code's first relation
+    for (size_t i = 0; i < relacoes.size(); ++i)
+        if (!primeira.contains(relacoes[i].codigo))
+            primeira.insert(relacoes[i].codigo, int(i));
+    struct Elemento
+    {
+        int posicao;
+        ClientDataSet::Bookmark marca;
+    };
+    std::vector<std::vector<Elemento>> porRelacao(relacoes.size());
+    int posicao = 0;
+    for (aba.first(); !aba.eof(); aba.next(), ++posicao) {
+        if (!vazio(conta->value()))
+            continue;
+        const QString codigo = local->asString();
+        int escolhida = -1;
+        for (qsizetype n = 1; n <= codigo.size(); ++n) {
+            const auto it = primeira.constFind(codigo.left(n));
+            if (it != primeira.cend() && (escolhida < 0 || *it < escolhida))
+                escolhida = *it;
+        }
+        if (escolhida >= 0)
+            porRelacao[size_t(escolhida)].push_back({posicao, aba.bookmark()});
+    }
+    for (size_t i = 0; i < relacoes.size(); ++i) {
+        for (const Elemento &e : porRelacao[i]) {
+            // Writing an element moves no other unless the tab is filtered
+            // or ordered by the relationship; then the bookmark finds it.
+            aba.setRecNo(e.posicao + 1);
+            if (aba.bookmark().rowId != e.marca.rowId)
+                aba.gotoBookmark(e.marca);
+            grava(aba, conta, relacoes[i].conta);
         }
     }
 }
@@ -415,11 +467,6 @@ int ImportaRelacionamento(ClientDataSet &aba, Pagina pagina, const QString &arqu
 
     // Every row is checked before the first change: a code the tab's column
     // cannot hold would be cut into another code.
-    struct Relacao
-    {
-        QString conta;
-        QString codigo;
-    };
     std::vector<Relacao> relacoes;
     for (int r = 0; r < pacote.recordCount(); ++r) {
         const Variant c = pacote.valueAt(r, fConta);
@@ -440,21 +487,17 @@ int ImportaRelacionamento(ClientDataSet &aba, Pagina pagina, const QString &arqu
         return 0;
 
     aba.checkBrowseMode();
-    for (const Relacao &rel : relacoes) {
-        if (pagina == Pagina::Receita) {
-            // The first revenue (CODRE order) under the code takes the
-            // file's line, replacing the one it had.
-            plat::LocateOptions opcoes;
-            opcoes.caseInsensitive = true;
-            opcoes.partialKey = true;
+    if (pagina == Pagina::Receita) {
+        // The first revenue (CODRE order) under each code takes the file's
+        // line, replacing the one it had.
+        plat::LocateOptions opcoes;
+        opcoes.caseInsensitive = true;
+        opcoes.partialKey = true;
+        for (const Relacao &rel : relacoes)
             if (aba.locate(local->fieldName(), {Variant(rel.codigo)}, opcoes))
                 grava(aba, conta, rel.conta);
-        } else {
-            // Every unrelated element under the code, matched literally.
-            for (aba.first(); !aba.eof(); aba.next())
-                if (vazio(conta->value()) && local->asString().startsWith(rel.codigo))
-                    grava(aba, conta, rel.conta);
-        }
+    } else {
+        relacionaSobOsCodigos(aba, conta, local, relacoes);
     }
     aba.first();
     return pacote.recordCount();

@@ -841,3 +841,78 @@ TEST(ArquivoRelacionamento, MissingFileOrFolder)
     }
     EXPECT_EQ(despesa->changeCount(), 0);
 }
+
+// The expense import used to go through the tab once for every line of the
+// file, writing each unrelated element under the line's code: that pass is
+// the reference the one-pass import must equal, in its values and in the
+// order its changes are logged (the order they are saved in).
+TEST(ArquivoRelacionamento, ExpenseImportWritesWhatAPassPerLineWrote)
+{
+    struct Relacao
+    {
+        const char *conta;
+        const char *codigo;
+    };
+    const std::vector<Relacao> arquivo = {
+        {"3390390000", "3.3.90.39"},    // under a shorter code that comes later
+        {"3390300000", "3.3.90.3"},     // a shorter code after a longer one
+        {"3390360000", "3.3.90.39"},    // the same code again: relates nothing more
+        {"3190110000", "3.1"},          // rows before and after the earlier ones
+        {"4490520000", "4.4.90.52.99"}, // longer than any local code
+        {"3000000000", "3"},            // everything left under 3
+        {"3390300000", "3.1.90.11.0"},  // the whole local code
+        {"9999999999", "\xC3\xA7"},     // a letter beyond ASCII
+    };
+    const std::vector<Linha> linhas = {
+        {"3.3.90.39.01", nullptr},
+        {"3.1.90.11.0", nullptr},
+        {"3.3.90.39.02", "3390360000"},
+        {"3.3.90.30.01", nullptr},
+        {"3.3.90.39.03", nullptr},
+        {"3.1.91.13", nullptr},
+        {"3.3.90.3", nullptr},
+        {"4.4.90.52", nullptr},
+        {nullptr, nullptr},
+        {"3.2", " "},
+        {"\xC3\xA7"
+         "a",
+         nullptr},
+        {"3.3.90.39.04", nullptr},
+    };
+    QByteArray rows;
+    for (const Relacao &r : arquivo)
+        rows += QByteArray("<ROW CONTA_SIOPS_2016=\"") + r.conta + "\" CODIGO=\"" +
+                QString::fromUtf8(r.codigo).toLatin1() + "\"/>";
+    testsupport::TempDir dir;
+    const QString caminho = grava(dir, "rel.xml", pacote(rows));
+
+    for (const char *ordem : {"CATEC", "NOME", ""}) {
+        SCOPED_TRACE(ordem);
+        auto importada = aba(Pagina::Despesa, linhas);
+        auto referencia = aba(Pagina::Despesa, linhas);
+        importada->setIndexFieldNames(QString::fromLatin1(ordem));
+        referencia->setIndexFieldNames(QString::fromLatin1(ordem));
+        EXPECT_EQ(relacionamento::ImportaRelacionamento(*importada, Pagina::Despesa, caminho),
+                  int(arquivo.size()));
+
+        plat::Field *conta = referencia->fieldByName("CONTA_SIOPS_2016");
+        plat::Field *local = referencia->fieldByName("CATEC");
+        for (const Relacao &r : arquivo) {
+            for (referencia->first(); !referencia->eof(); referencia->next()) {
+                if (!conta->asString().trimmed().isEmpty() ||
+                    !local->asString().startsWith(QString::fromUtf8(r.codigo)))
+                    continue;
+                referencia->edit();
+                conta->setValue(QString::fromUtf8(r.conta));
+                referencia->post();
+            }
+        }
+        referencia->first();
+
+        EXPECT_EQ(relacoes(*importada), relacoes(*referencia));
+        EXPECT_EQ(importada->changeCount(), 9);
+        EXPECT_EQ(importada->saveToXml(ClientDataSet::PacketEncoding::Utf8).toStdString(),
+                  referencia->saveToXml(ClientDataSet::PacketEncoding::Utf8).toStdString());
+        EXPECT_EQ(importada->recNo(), 1);
+    }
+}

@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "Intercept.Tclientdataset.h"
+#include "OrdensPagasSemEmpenho.h"
 #include "ValorInteiro.h"
 #include "funcoes.h"
 
@@ -391,18 +392,8 @@ QStringList TVerificacoesCadastro::VERIFICACOES_COM_ERRO()
     });
 
     verifica(l, QStringLiteral("ordens de pagamento sem empenhos"), [&] {
-        secao(l, cds,
-              QStringLiteral("select a.* from ordpag a where a.comp = 'S' ") + filtro("a", "AND") +
-                  QStringLiteral("and not exists (select b.ordpg from subord b where b.ordpg = "
-                                 "a.ordpg and b.db=a.db)"),
-              {QStringLiteral("As seguintes Ordens de Pagamento estão pagas e não constam os "
-                              "empenhos!!! "),
-               QStringLiteral("Entre na Ordem de Pagamento (tecla F10) e efetue a correção!!! ")},
-              [](const plat::DataSet &d) {
-                  return QStringLiteral("Ordem de Pagamento n.º %1 - Entidade: %2")
-                      .arg(texto(d, QStringLiteral("ORDPGSEQ")),
-                           texto(d, QStringLiteral("EMPRESA")));
-              });
+        consistencia::secaoOrdensPagasSemEmpenhos(
+            l, cds, consistencia::ordensPagasSemEmpenhos(filtro("a", "AND")));
     });
 
     if (PCASP == QLatin1String("S"))

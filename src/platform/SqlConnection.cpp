@@ -636,6 +636,44 @@ int SqlConnection::execute(const QString &sql, const Params &params)
     return run(parsed.sql, parsed.markerNames, params);
 }
 
+namespace {
+
+// Runs work(statement, transaction) on the text prepared in the explicit
+// transaction, or else in one of its own that is committed after it (or
+// rolled back when `commit` is false, or when anything fails). The
+// statement is freed either way.
+template <typename F>
+void onPrepared(IAttachment *att, ITransaction *explicitTra, const std::vector<unsigned char> &tpb,
+                const QByteArray &text, bool commit, F &&work)
+{
+    ITransaction *tra = explicitTra;
+    const bool owned = !tra;
+    if (owned)
+        tra = fb::startTransaction(att, tpb);
+    IStatement *stmt = nullptr;
+    try {
+        stmt = fb::call([&](ThrowStatusWrapper *st) {
+            return att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
+        });
+        work(stmt, tra);
+        fb::freeQuietly(stmt);
+        if (owned && commit)
+            fb::call([&](ThrowStatusWrapper *st) {
+                tra->commit(st);
+                return 0;
+            });
+        else if (owned)
+            fb::rollbackQuietly(tra);
+    } catch (...) {
+        fb::freeQuietly(stmt);
+        if (owned)
+            fb::rollbackQuietly(tra);
+        throw;
+    }
+}
+
+} // namespace
+
 int SqlConnection::run(const QString &sql, const QStringList &markers, const Params &params)
 {
     open();
@@ -649,15 +687,7 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
     auto affected = std::make_shared<int>(0);
     // Prepared, executed and committed in one go: one wait for the caller.
     d->run([=] {
-        ITransaction *tra = explicitTra;
-        const bool owned = !tra;
-        if (owned)
-            tra = fb::startTransaction(att, tpb);
-        IStatement *stmt = nullptr;
-        try {
-            stmt = fb::call([&](ThrowStatusWrapper *st) {
-                return att->prepare(st, tra, 0, text.constData(), SQL_DIALECT_V6, 0);
-            });
+        onPrepared(att, explicitTra, tpb, text, true, [&](IStatement *stmt, ITransaction *tra) {
             if (fb::writes(fb::call([&](ThrowStatusWrapper *st) { return stmt->getType(st); })))
                 fb::checkStorable(sql, charSet);
             fb::InputMessage in;
@@ -674,20 +704,27 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
                               outBuf.data());
                 return int(stmt->getAffectedRecords(st));
             });
-            fb::freeQuietly(stmt);
-            if (owned)
-                fb::call([&](ThrowStatusWrapper *st) {
-                    tra->commit(st);
-                    return 0;
-                });
-        } catch (...) {
-            fb::freeQuietly(stmt);
-            if (owned)
-                fb::rollbackQuietly(tra);
-            throw;
-        }
+        });
     });
     return *affected;
+}
+
+QString SqlConnection::plan(const QString &sql)
+{
+    open();
+    d->checkThread();
+    IAttachment *att = d->att;
+    ITransaction *explicitTra = d->explicitTra;
+    const auto tpb = fb::transactionParams(true, d->wait, d->lockTimeout);
+    const QByteArray text = fb::encodeText(parseSqlParams(sql).sql, d->textCharSet);
+    auto plan = std::make_shared<QString>();
+    d->run([=] {
+        onPrepared(att, explicitTra, tpb, text, false, [&](IStatement *stmt, ITransaction *) {
+            *plan = QString::fromUtf8(
+                fb::call([&](ThrowStatusWrapper *st) { return stmt->getPlan(st, true); }));
+        });
+    });
+    return plan->trimmed();
 }
 
 QStringList SqlConnection::primaryKeyColumns(const QString &table)

@@ -162,6 +162,10 @@ public:
     // A statement with ":NAME" parameters; returns the rows it changed.
     int execute(const QString &sql, const Params &params = {});
 
+    // How the engine would run a statement (prepared, never executed): the
+    // access tree Firebird explains, one node a line, inner nodes indented.
+    QString plan(const QString &sql);
+
     // Columns of a table's primary key, in key order; empty when it has none.
     QStringList primaryKeyColumns(const QString &table);
     bool tableExists(const QString &table);

@@ -3,16 +3,21 @@
 // commitments across two exercise databases, and their failure paths.
 
 #include "DbFixture.h"
+#include "OrdensPagas.h"
 
 #include "FormatSettings.h"
+#include "Intercept.Tclientdataset.h"
+#include "OrdensPagasSemEmpenho.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 #include "Verificacoes_Cadastro.h"
+#include "classe.cadcli.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 using namespace testsupport;
@@ -363,6 +368,172 @@ TEST_F(Exercicios, AFailingCheckIsReportedAndTheOthersRun)
     EXPECT_EQ(x.filter("*** ERRO na verificação de").size(), 6) << x.join("\n").toStdString();
     EXPECT_TRUE(objeto(db)->VERIFICACOES_DESCON_DETALHE().contains(
         "*** ERRO na verificação de exercício: '20X5' is not a valid integer value ***"));
+}
+
+namespace {
+
+const QStringList cabecalhoOrdens = {
+    "As seguintes Ordens de Pagamento estão pagas e não constam os empenhos!!! ",
+    "Entre na Ordem de Pagamento (tecla F10) e efetue a correção!!! "};
+
+// The check's section by the reference statement, on its own connection.
+QStringList ordensPelaReferencia(const QString &db, int entidade)
+{
+    auto con = connectTo(db);
+    TClientDataSet cds;
+    cds.setConnection(con.get());
+    QStringList l;
+    consistencia::secaoOrdensPagasSemEmpenhos(
+        l, cds, referencia::OrdensPagasSemEmpenhos(MontaFiltroDB("a", "AND", entidade)));
+    return l;
+}
+
+} // namespace
+
+TEST_F(Exercicios, PaidOrdersWithoutCommitmentsByKindOfOrder)
+{
+    // Inserted out of number order; nothing deleted, so stored as inserted.
+    const char *const ordens = R"(
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (30, 301, 1, 'S', 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (10, 101, 1, 'S', 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (20, 201, 1, 'S', 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (NULL, 401, 1, 'S', 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (50, 501, 1, 'S', NULL);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (60, 601, 1, 'N', 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (70, 701, 1, NULL, 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (20, 202, 2, 'S', 2);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (80, 801, 2, 'S', 2);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (30, 302, 1, 'S', 1);
+INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DB) VALUES (10, 102, 1, 'S', 1);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (10, 1, 1);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (10, 2, 1);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (20, 3, 2);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (NULL, 4, 1);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (50, 5, NULL);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (80, 6, 1);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (NULL, 7, NULL);
+INSERT INTO SUBORD (ORDPG, PKEMP, DB) VALUES (60, 8, 1);
+)";
+    const QString db = exercicio(2025, entidade("2025", "BA", "'C'") + ordens);
+    // 30 (twice) has no commitment; 20 of entity 1 only one of entity 2; a
+    // null number or entity matches nothing; 80 of entity 2 only one of
+    // entity 1. Unpaid orders are never listed; 10 has two.
+    struct Caso
+    {
+        int entidade;
+        QStringList ordens;
+    } casos[] = {
+        {-1,
+         {"301 - Entidade: 1", "201 - Entidade: 1", "401 - Entidade: 1", "501 - Entidade: 1",
+          "801 - Entidade: 2", "302 - Entidade: 1"}},
+        {1, {"301 - Entidade: 1", "201 - Entidade: 1", "401 - Entidade: 1", "302 - Entidade: 1"}},
+        {2, {"801 - Entidade: 2"}},
+        {3, {}},
+    };
+    for (const Caso &c : casos) {
+        // The one entity row is the entity's, when there is one.
+        exec(db, QStringLiteral("UPDATE CADCLI SET DB = %1").arg(std::max(c.entidade, 1)));
+        QStringList esperado;
+        if (!c.ordens.isEmpty())
+            esperado = cabecalhoOrdens;
+        for (const QString &o : c.ordens)
+            esperado << "Ordem de Pagamento n.º " + o;
+        EXPECT_EQ(objeto(db, c.entidade)->VERIFICACOES_COM_ERRO(), esperado) << c.entidade;
+        EXPECT_EQ(ordensPelaReferencia(db, c.entidade), esperado) << c.entidade;
+    }
+}
+
+TEST_F(Exercicios, PaidOrdersWithoutCommitmentsComeInTheOrderTheyAreStored)
+{
+    // Orders over several pages, then a third of them deleted and others
+    // stored in the room they left.
+    const QString db =
+        exercicio(2025, entidade("2025", "BA", "'C'") + testsupport::ordensGeradas(1500, 1));
+    exec(db, "DELETE FROM ORDPAG WHERE MOD(ORDPGSEQ, 3) = 0");
+    linhas(db, "SELECT COUNT(*) FROM ORDPAG"); // the deleted records are cleared away
+    exec(db, testsupport::ordensGeradas(600, 5001));
+
+    // The fixture shows the orders a statement could wrongly give: the
+    // stored order is neither that of insertion nor that of RDB$DB_KEY's
+    // bytes (the record number low byte first), nor the numbers' order.
+    const QStringList armazenada = linhas(db, "SELECT ORDPGSEQ FROM ORDPAG");
+    ASSERT_NE(armazenada, linhas(db, "SELECT ORDPGSEQ FROM ORDPAG ORDER BY ORDPGSEQ"));
+    ASSERT_NE(armazenada, linhas(db, "SELECT ORDPGSEQ FROM ORDPAG ORDER BY RDB$DB_KEY"));
+    ASSERT_NE(armazenada, linhas(db, "SELECT ORDPGSEQ FROM ORDPAG ORDER BY ORDPG, DB"));
+
+    for (const int entidade : {-1, 1, 2}) {
+        exec(db, QStringLiteral("UPDATE CADCLI SET DB = %1").arg(std::max(entidade, 1)));
+        const QStringList referencia = ordensPelaReferencia(db, entidade);
+        ASSERT_GT(referencia.size(), 5) << entidade;
+        EXPECT_EQ(objeto(db, entidade)->VERIFICACOES_COM_ERRO(), referencia) << entidade;
+    }
+}
+
+namespace {
+
+// Why a statement's plan would read SUBORD more than once: as a sub-query
+// run for each row, more than one scan, or a scan on the inner side of a
+// nested loop join (run again for each outer row). Empty when it reads
+// SUBORD once.
+QString subordMaisDeUmaVez(const QString &plano)
+{
+    const QStringList l = plano.split('\n');
+    const auto recuo = [&](qsizetype i) {
+        qsizetype n = 0;
+        while (n < l[i].size() && l[i][n] == ' ')
+            ++n;
+        return n;
+    };
+    const qsizetype principal = l.lastIndexOf("Select Expression");
+    int leituras = 0;
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        if (!l[i].contains("Table \"SUBORD\""))
+            continue;
+        ++leituras;
+        if (i < principal)
+            return "sub-consulta: " + l[i].trimmed();
+        // Up the tree: at each nested loop join, the branch taken must be its
+        // first (outer) one.
+        qsizetype filho = i;
+        for (qsizetype j = i - 1; j > principal; --j) {
+            if (recuo(j) >= recuo(filho))
+                continue;
+            if (l[j].contains("Nested Loop Join") && filho != j + 1)
+                return "lado interno de uma junção: " + l[j].trimmed();
+            filho = j;
+        }
+    }
+    return leituras == 1 ? QString() : QStringLiteral("%1 leituras").arg(leituras);
+}
+
+} // namespace
+
+TEST_F(Exercicios, PaidOrdersWithoutCommitmentsReadSubordOnce)
+{
+    const QString db = exercicio(2025, entidade("2025", "BA", "'C'"));
+    auto con = connectTo(db);
+    const QString filtro = MontaFiltroDB("a", "AND", 1);
+    struct Caso
+    {
+        const char *nome;
+        QString sql;
+        bool umaVez;
+    } casos[] = {
+        {"programa", consistencia::ordensPagasSemEmpenhos(filtro), true},
+        {"programa sem entidade", consistencia::ordensPagasSemEmpenhos(QString()), true},
+        {"referência", referencia::OrdensPagasSemEmpenhos(filtro), false},
+        {"junção ao SUBORD agrupado",
+         "select a.* from ordpag a left join (select b.ordpg, b.db from subord b group by "
+         "b.ordpg, b.db) s on s.ordpg = a.ordpg and s.db = a.db where a.comp = 'S' " +
+             filtro + "and s.ordpg is null",
+         false},
+    };
+    for (const Caso &c : casos) {
+        const QString plano = con->plan(c.sql);
+        EXPECT_EQ(subordMaisDeUmaVez(plano).isEmpty(), c.umaVez)
+            << c.nome << ": " << subordMaisDeUmaVez(plano).toStdString() << "\n"
+            << plano.toStdString();
+    }
 }
 
 namespace {

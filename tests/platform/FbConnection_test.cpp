@@ -253,6 +253,28 @@ TEST_F(FbFixture, ProceduresScriptsAndMetadata)
     EXPECT_FALSE(conn->tableExists("NAO_HA"));
 }
 
+TEST_F(FbFixture, PlanExplainsWithoutRunningInsideOrOutsideATransaction)
+{
+    auto conn = testsupport::connectTo(db);
+    EXPECT_EQ(conn->plan("SELECT NOME FROM T WHERE ID = :ID"),
+              "Select Expression\n"
+              "    -> Filter\n"
+              "        -> Table \"T\" Access By ID\n"
+              "            -> Bitmap\n"
+              "                -> Index \"RDB$PRIMARY1\" Unique Scan");
+    // Only prepared: the insert leaves no row, and an explicit transaction
+    // stays the caller's.
+    EXPECT_EQ(conn->plan("INSERT INTO T (ID) VALUES (1)"), "");
+    plat::Transaction t(*conn);
+    EXPECT_EQ(conn->plan("SELECT COUNT(*) FROM T"), "Select Expression\n"
+                                                    "    -> Aggregate\n"
+                                                    "        -> Table \"T\" Full Scan");
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_THROW(conn->plan("SELECT NADA FROM T"), plat::EDatabaseError);
+    t.commit();
+    EXPECT_EQ(testsupport::rows(db, "SELECT COUNT(*) FROM T"), QStringList{"0"});
+}
+
 TEST_F(FbFixture, ClosingTheConnectionClosesItsQueries)
 {
     auto conn = testsupport::connectTo(db);

@@ -19,7 +19,6 @@
 #include "UdmRelacionar.h"
 #include "UdmRelatorios.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -71,25 +70,15 @@ const QString kSemUsoFora = QStringLiteral("DELETE FROM TABCATEC WHERE CATEC STA
 
 QString baseGuardada(int n)
 {
-    QString pasta = qEnvironmentVariable("SIOPS_BENCH_PASTA");
-    if (pasta.isEmpty())
-        pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/bench");
-    QDir().mkpath(pasta);
-    const QString nome = QDir(pasta).absoluteFilePath(
-        QStringLiteral("ELEMENTOS2025_%1_v%2.FDB").arg(n).arg(kVersaoDados));
-    if (QFile::exists(nome))
-        return nome;
-    QElapsedTimer relogio;
-    relogio.start();
-    const QString parcial = nome + QStringLiteral(".parcial");
-    testsupport::createDatabase(parcial, {QStringLiteral("exercicio.sql"), dados(n)});
-    testsupport::exec(parcial, QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (15000);"
-                                              "INSERT INTO CADCLI (CGC, CLNT1, MEXER, EST) VALUES "
-                                              "('12.345.678/0001-90', 'TESTE', '2025', 'RS');"));
-    if (!QFile::rename(parcial, nome))
-        throw std::runtime_error("cannot keep " + nome.toStdString());
-    std::printf("exercício gerado em %lld ms: %s\n", relogio.elapsed(), qPrintable(nome));
-    return nome;
+    return testsupport::baseDeBenchmark(
+        QStringLiteral("ELEMENTOS2025_%1_v%2.FDB").arg(n).arg(kVersaoDados),
+        [&](const QString &arquivo) {
+            testsupport::createDatabase(arquivo, {QStringLiteral("exercicio.sql"), dados(n)});
+            testsupport::exec(arquivo,
+                              QStringLiteral("INSERT INTO VERSAO (NROSCRIPT) VALUES (15000);"
+                                             "INSERT INTO CADCLI (CGC, CLNT1, MEXER, EST) VALUES "
+                                             "('12.345.678/0001-90', 'TESTE', '2025', 'RS');"));
+        });
 }
 
 // A statement's rows and how long it took to read them all.

@@ -271,24 +271,16 @@ inline const QString kCadcli = QStringLiteral(
     "'PREFEITURA MUNICIPAL DE TESTE', 'TESTE', '%1', 'RS', 'S');");
 
 // The exercise file of a year, built under its final name only once whole.
-inline QString baseGuardada(const QString &pasta, int ano, int n, const QStringList &dados)
+inline QString baseGuardada(int ano, int n, const QStringList &dados)
 {
-    const QString nome =
-        pasta + QStringLiteral("ZELT%1_%2_v%3.FDB").arg(ano).arg(n).arg(kVersaoDados);
-    if (QFile::exists(nome))
-        return nome;
-    QElapsedTimer relogio;
-    relogio.start();
-    const QString parcial = nome + QStringLiteral(".parcial");
-    QFile::remove(parcial);
-    testsupport::createDatabase(parcial, {QStringLiteral("exercicio.sql")});
-    testsupport::exec(parcial, kCadcli.arg(ano));
-    for (const QString &d : dados)
-        testsupport::exec(parcial, d);
-    if (!QFile::rename(parcial, nome))
-        throw std::runtime_error("cannot keep " + nome.toStdString());
-    std::printf("exercício %d gerado em %lld ms: %s\n", ano, relogio.elapsed(), qPrintable(nome));
-    return nome;
+    return testsupport::baseDeBenchmark(
+        QStringLiteral("ZELT%1_%2_v%3.FDB").arg(ano).arg(n).arg(kVersaoDados),
+        [&](const QString &arquivo) {
+            testsupport::createDatabase(arquivo, {QStringLiteral("exercicio.sql")});
+            testsupport::exec(arquivo, kCadcli.arg(ano));
+            for (const QString &d : dados)
+                testsupport::exec(arquivo, d);
+        });
 }
 
 inline void contagens(const QString &base)
@@ -312,20 +304,11 @@ inline void contagens(const QString &base)
                 c[2] + c[4] + c[5] + c[6] + c[7] + c[8]);
 }
 
-// The size the benchmarks run at and the folder the exercise is kept in.
+// The size the benchmarks run at.
 inline int registros()
 {
     const int n = qEnvironmentVariableIntValue("SIOPS_BENCH_REGISTROS");
     return n > 0 ? n : 100000;
-}
-
-inline QString pasta()
-{
-    QString p = qEnvironmentVariable("SIOPS_BENCH_PASTA");
-    if (p.isEmpty())
-        p = QCoreApplication::applicationDirPath() + QStringLiteral("/bench");
-    QDir().mkpath(p);
-    return QDir(p).absolutePath() + QLatin1Char('/');
 }
 
 // The exercise of 2025 and the next one (2026) of n: their files.
@@ -333,11 +316,10 @@ inline std::pair<QString, QString> exercicios(int n)
 {
     // n/5 revenue records with 20 postings each, n/5 budget records with
     // 3 commitments, n/2 carried commitments, 2n cash postings.
-    const QString p = pasta();
     return {
-        baseGuardada(p, 2025, n,
+        baseGuardada(2025, n,
                      {cadastros(), receitas(n / 5), despesas(n / 5), restos(n / 2), caixa(2 * n)}),
-        baseGuardada(p, 2026, n, {seguinte(n / 50)})};
+        baseGuardada(2026, n, {seguinte(n / 50)})};
 }
 
 // Relates what the exercise leaves without a SIOPS line (one element and a

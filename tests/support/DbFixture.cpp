@@ -5,9 +5,12 @@
 #include "SqlQuery.h"
 #include "Win1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace testsupport {
@@ -81,6 +84,27 @@ QString procedimentoSemFim()
                           "  SUSPEND;\n"
                           "END^\n"
                           "SET TERM ; ^\n");
+}
+
+QString baseDeBenchmark(const QString &nome,
+                        const std::function<void(const QString &arquivo)> &monta)
+{
+    QString pasta = qEnvironmentVariable("SIOPS_BENCH_PASTA");
+    if (pasta.isEmpty())
+        pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/bench");
+    QDir().mkpath(pasta);
+    const QString arquivo = QDir(pasta).absoluteFilePath(nome);
+    if (QFile::exists(arquivo))
+        return arquivo;
+    QElapsedTimer relogio;
+    relogio.start();
+    const QString parcial = arquivo + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    monta(parcial);
+    if (!QFile::rename(parcial, arquivo))
+        throw std::runtime_error("cannot keep " + arquivo.toStdString());
+    std::printf("gerado em %lld ms: %s\n", relogio.elapsed(), qPrintable(arquivo));
+    return arquivo;
 }
 
 TempDir::TempDir()

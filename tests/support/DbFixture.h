@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace plat {
@@ -35,6 +36,13 @@ QStringList rows(const QString &path, const QString &query);
 // A selectable procedure SEM_FIM (X BIGINT) that never returns a row: a
 // call that goes on until it is given up.
 QString procedimentoSemFim();
+
+// A database a benchmark builds once and keeps between runs: `nome` in
+// SIOPS_BENCH_PASTA (default bench/ beside the test program). The first time
+// `monta` builds it under a temporary name, given to it, which is renamed
+// only when complete: an interrupted build is never taken for a whole one.
+QString baseDeBenchmark(const QString &nome,
+                        const std::function<void(const QString &arquivo)> &monta);
 
 // A scratch folder for one test.
 class TempDir

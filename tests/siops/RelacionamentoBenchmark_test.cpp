@@ -47,23 +47,18 @@ QString correlacoes()
 // pending, never writes them).
 QString seguinteSemRelacao(const QString &base, int n)
 {
-    const QString nome =
-        testsupport::grande::pasta() + QStringLiteral("ZELT2026_sem_relacao_%1_v%2.FDB")
-                                           .arg(n)
-                                           .arg(testsupport::grande::kVersaoDados);
-    if (QFile::exists(nome))
-        return nome;
-    const QString parcial = nome + QStringLiteral(".parcial");
-    QFile::remove(parcial);
-    if (!QFile::copy(base, parcial))
-        throw std::runtime_error("cannot copy " + base.toStdString());
-    testsupport::exec(parcial,
-                      QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL;"
-                                     "INSERT INTO RECTAB (CODRE, NOMRE) SELECT CODRE, 'RECEITA ' "
-                                     "|| FICHA FROM RECDIS;"));
-    if (!QFile::rename(parcial, nome))
-        throw std::runtime_error("cannot keep " + nome.toStdString());
-    return nome;
+    return testsupport::baseDeBenchmark(
+        QStringLiteral("ZELT2026_sem_relacao_%1_v%2.FDB")
+            .arg(n)
+            .arg(testsupport::grande::kVersaoDados),
+        [&](const QString &arquivo) {
+            if (!QFile::copy(base, arquivo))
+                throw std::runtime_error("cannot copy " + base.toStdString());
+            testsupport::exec(arquivo,
+                              QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL;"
+                                             "INSERT INTO RECTAB (CODRE, NOMRE) SELECT CODRE, "
+                                             "'RECEITA ' || FICHA FROM RECDIS;"));
+        });
 }
 
 int relacionadas(plat::ClientDataSet &cds)

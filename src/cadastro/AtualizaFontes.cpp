@@ -4,6 +4,14 @@
 
 bool TVerificacoesCadastro::ATUALIZA_FONTES()
 {
+    // Hundreds of statements: the windows keep painting meanwhile.
+    bool ok = false;
+    EmSegundoPlano([&] { ok = atualizaFontes(); });
+    return ok;
+}
+
+bool TVerificacoesCadastro::atualizaFontes()
+{
     ExecucaoCatalogo e(*this);
     bool ok = true;
     try {

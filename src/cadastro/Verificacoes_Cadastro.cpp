@@ -1,5 +1,6 @@
 #include "Verificacoes_Cadastro.h"
 
+#include "BackgroundTask.h"
 #include "BaseDados.h"
 #include "Exceptions.h"
 #include "FontesSTN.h"
@@ -45,9 +46,13 @@ TVerificacoesCadastro::TVerificacoesCadastro(void *owner, const QString &codEmpr
     , VUtilizaPlanoPadrao(utilizaPlanoPadrao)
 {
     Conexao = novaConexao(QStringLiteral("Conexao"), strConn);
+    // Every session of it carries the entity's context, also one opened
+    // again on another thread.
+    Conexao->afterConnect = [this](plat::SqlConnection &c) {
+        c.executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '") +
+                        QString::number(FDB).trimmed() + QStringLiteral("');"));
+    };
     Conexao->open();
-    Conexao->executeDirect(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', '") +
-                           QString::number(FDB).trimmed() + QStringLiteral("');"));
     ConexaoPCASP = novaConexao(QStringLiteral("ConexaoPCASP"), strConnPCASP);
     ConexaoAnt = novaConexao(QStringLiteral("ConexaoAnt"), QString());
 
@@ -87,6 +92,34 @@ TVerificacoesCadastro::~TVerificacoesCadastro()
     Conexao.reset();
     ConexaoPCASP.reset();
     ConexaoAnt.reset();
+}
+
+void TVerificacoesCadastro::fechaConexoes()
+{
+    for (plat::SqlConnection *c : {Conexao.get(), ConexaoPCASP.get(), ConexaoAnt.get()}) {
+        try {
+            c->close();
+        } catch (...) {
+        }
+    }
+}
+
+void TVerificacoesCadastro::EmSegundoPlano(const std::function<void()> &trabalho)
+{
+    fechaConexoes();
+    plat::BackgroundTask tarefa(Conexao->databaseName());
+    tarefa.setCut([this] {
+        for (plat::SqlConnection *c : {Conexao.get(), ConexaoPCASP.get(), ConexaoAnt.get()})
+            c->cancel();
+    });
+    tarefa.run([&](const plat::BackgroundTask::Signal &) {
+        struct Fecha
+        {
+            TVerificacoesCadastro &v;
+            ~Fecha() { v.fechaConexoes(); }
+        } fecha{*this};
+        trabalho();
+    });
 }
 
 QString TVerificacoesCadastro::FiltraDBCadastro(const QString &alias, const QString &prefixo) const

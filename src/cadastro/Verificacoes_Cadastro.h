@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The registration-rules object of the accounting database: it knows the
@@ -53,6 +54,13 @@ public:
     plat::SqlConnection &conexao() { return *Conexao; }
     plat::SqlConnection &conexaoPCASP() { return *ConexaoPCASP; }
 
+    // Runs `trabalho` over this object on a thread of its own while the
+    // windows keep painting (plat::BackgroundTask): the object's connections
+    // are closed here, used by the work on its thread and closed there at
+    // its end, so that they always serve one thread at a time. Giving up
+    // cuts them. Raises what the work raises (EGiveUp when given up).
+    void EmSegundoPlano(const std::function<void()> &trabalho);
+
     // VALOR of a module parameter of CONFIG_ZELT for the entity, trimmed;
     // empty when the row is missing.
     QString RetornaParametroConfig(const QString &modulo, const QString &parametro);
@@ -86,6 +94,7 @@ public:
     // Writes the national STN catalogue of the exercise, then the section of
     // the entity's state. Each block is all-or-nothing; a failure is shown
     // in an error box and kept in Erros(). True when nothing failed.
+    // Runs on a thread of its own (EmSegundoPlano).
     bool ATUALIZA_FONTES();
     // The national catalogue alone; failures reach the caller.
     void ATUALIZA_FONTE_STN();
@@ -189,6 +198,8 @@ private:
     QString VerificaDivergenciaFichaExtra(const QString &ficha, const QString &fichaExtra);
     bool ConectaBancoAnterior(const QString &caminho);
     void ConfereEmpenhosExtras(QStringList &lista);
+    bool atualizaFontes();
+    void fechaConexoes();
 
     void *_Owner;
     std::unique_ptr<plat::SqlConnection> Conexao;

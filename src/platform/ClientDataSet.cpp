@@ -942,9 +942,12 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
         return keyFields;
     };
 
-    auto buildAndRun = [&](Row *r) {
+    // The statement that writes a change; none when it was changed back to
+    // what it was.
+    auto build = [&](Row *r) -> std::optional<SqlConnection::BatchStep> {
         const std::vector<Variant> &orig = r->original.empty() ? r->values : r->original;
-        Params params;
+        SqlConnection::BatchStep step;
+        Params &params = step.params;
         auto param = [&](int f, const Variant &v) {
             QString name = QStringLiteral("P%1").arg(params.count() + 1);
             params.set(name, v, field(f)->dataType());
@@ -974,10 +977,11 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
             return !column[size_t(i)].isEmpty() && (field(i)->providerFlags() & pfInUpdate);
         };
 
-        QString sql;
-        bool countRows = true;
+        // An update or delete stands for one row: none means someone else
+        // got there first; more means the key does not single the row out.
+        step.oneRow = true;
         if (r->status == Status::Inserted) {
-            countRows = false;
+            step.oneRow = false;
             QStringList cols, values;
             for (int i = 0; i < nf; ++i) {
                 if (!updatable(i) || r->values[size_t(i)].isNull())
@@ -985,10 +989,10 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
                 cols << column[size_t(i)];
                 values << param(i, r->values[size_t(i)]);
             }
-            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(table, cols.join(QStringLiteral(", ")),
-                                            values.join(QStringLiteral(", ")));
+            step.sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(table, cols.join(QStringLiteral(", ")),
+                                                 values.join(QStringLiteral(", ")));
         } else if (r->status == Status::Modified) {
             QStringList sets;
             for (int i = 0; i < nf; ++i)
@@ -996,23 +1000,34 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
                     sets << column[size_t(i)] + QStringLiteral(" = ") +
                                 param(i, r->values[size_t(i)]);
             if (sets.isEmpty())
-                return; // changed back to what it was: nothing to write
-            sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")));
-            sql += where();
+                return std::nullopt;
+            step.sql =
+                QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")));
+            step.sql += where();
         } else {
-            sql = QStringLiteral("DELETE FROM %1").arg(table) + where();
+            step.sql = QStringLiteral("DELETE FROM %1").arg(table) + where();
         }
-        const int n = m_conn->execute(sql, params);
-        // An update or delete stands for one row: none means someone else
-        // got there first; more means the key does not single the row out.
-        if (countRows && n == 0)
-            throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
-        if (countRows && n > 1)
-            throw EDatabaseError(
-                QStringLiteral("The change reached %1 records instead of one: the key does not "
-                               "identify a single record")
-                    .arg(n));
+        return step;
     };
+
+    // Every change written out first; a change that cannot be written out
+    // fails where it stands.
+    std::vector<SqlConnection::BatchStep> steps;
+    std::vector<std::optional<size_t>> stepOf(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        try {
+            std::optional<SqlConnection::BatchStep> step = build(changes[i]);
+            if (!step)
+                continue;
+            stepOf[i] = steps.size();
+            steps.push_back(std::move(*step));
+        } catch (const EAbort &) {
+            throw;
+        } catch (const Exception &e) {
+            stepOf[i] = steps.size();
+            steps.push_back({{}, {}, false, e.message()});
+        }
+    }
 
     const bool ownTransaction = !m_conn->inTransaction();
     std::optional<Transaction> tx;
@@ -1021,7 +1036,6 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
     // Inside the caller's transaction, giving up must undo only what this
     // call wrote; each change is undone alone when it fails.
     const QString startPoint = QStringLiteral("CDS_APPLY_START");
-    const QString changePoint = QStringLiteral("CDS_APPLY_CHANGE");
     m_conn->executeDirect(QStringLiteral("SAVEPOINT ") + startPoint);
     int errorCount = 0;
     std::vector<Row *> applied;
@@ -1044,35 +1058,40 @@ int ClientDataSet::applyLog(int maxErrors, bool stopPastLimit, std::vector<Updat
             }
         }
     } undo{m_conn, startPoint, !ownTransaction};
-    for (Row *r : changes) {
-        m_conn->executeDirect(QStringLiteral("SAVEPOINT ") + changePoint);
-        try {
-            buildAndRun(r);
-            applied.push_back(r);
-            m_conn->executeDirect(QStringLiteral("RELEASE SAVEPOINT ") + changePoint +
-                                  QStringLiteral(" ONLY"));
-        } catch (const EAbort &) {
-            throw; // given up: no fault of this row's, and the rest is not tried
-        } catch (const Exception &e) {
-            m_conn->executeDirect(QStringLiteral("ROLLBACK TO SAVEPOINT ") + changePoint);
-            ++errorCount;
-            if (errors)
-                errors->push_back({r->status, e.message()});
-            if (onReconcileError) {
-                // The handler reads the failed row through the fields.
-                Row *saved = s.readRow;
-                s.readRow = r;
-                try {
-                    onReconcileError(*this, r->status, e.message());
-                } catch (...) {
-                    s.readRow = saved;
-                    throw;
-                }
-                s.readRow = saved;
-            }
-            if (stopPastLimit && maxErrors >= 0 && errorCount > maxErrors)
-                break;
+    // All the changes in one call, each under a savepoint of its own: the
+    // window waits once, painting, however many there are.
+    const std::vector<SqlConnection::BatchResult> results =
+        m_conn->executeBatch(steps, stopPastLimit ? maxErrors : -1);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        Row *r = changes[i];
+        if (!stepOf[i]) {
+            applied.push_back(r); // nothing to write
+            continue;
         }
+        const SqlConnection::BatchResult &res = results[*stepOf[i]];
+        if (!res.tried)
+            break;
+        if (res.error.isEmpty()) {
+            applied.push_back(r);
+            continue;
+        }
+        ++errorCount;
+        if (errors)
+            errors->push_back({r->status, res.error});
+        if (onReconcileError) {
+            // The handler reads the failed row through the fields.
+            Row *saved = s.readRow;
+            s.readRow = r;
+            try {
+                onReconcileError(*this, r->status, res.error);
+            } catch (...) {
+                s.readRow = saved;
+                throw;
+            }
+            s.readRow = saved;
+        }
+        if (stopPastLimit && maxErrors >= 0 && errorCount > maxErrors)
+            break;
     }
     const bool accept = maxErrors < 0 || errorCount <= maxErrors;
     if (!accept) {

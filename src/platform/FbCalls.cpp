@@ -192,6 +192,16 @@ bool waitOnMainThread(const DbWait &wait)
 
 namespace fb {
 
+namespace {
+thread_local Job *t_job = nullptr;
+} // namespace
+
+void signOfLife()
+{
+    if (t_job)
+        t_job->lastSign = Clock::now().time_since_epoch().count();
+}
+
 void wakeMainWaiter()
 {
     const std::lock_guard<std::mutex> g(g_waiterLock);
@@ -274,11 +284,13 @@ CallThread::CallThread()
                 }
                 continue;
             }
+            t_job = job.get();
             try {
                 job->work();
             } catch (...) {
                 job->error = std::current_exception();
             }
+            t_job = nullptr;
             // What the work held goes here, off the caller's thread.
             job->work = nullptr;
             job->finished();
@@ -442,6 +454,14 @@ bool SqlConnection::Impl::waitForJob(const std::shared_ptr<fb::Job> &job, bool o
     wait.done = [job, this] { return job->isDone() || dead || cancelled; };
     wait.database = database;
     wait.server = server;
+    // Quiet since the wait began, or since the call last said it is alive.
+    const Clock::rep desde = Clock::now().time_since_epoch().count();
+    wait.quietMs = [job, desde] {
+        const Clock::rep ultimo = std::max<Clock::rep>(desde, job->lastSign);
+        return qint64(std::chrono::duration_cast<milliseconds>(
+                          Clock::now() - Clock::time_point(Clock::duration(ultimo)))
+                          .count());
+    };
     return waitOnMainThread(wait) && job->isDone();
 }
 

@@ -136,6 +136,8 @@ struct Job
     std::exception_ptr error;
     // The caller waits in a waiter (DbWaiter) that wants to hear of the end.
     std::atomic<bool> wakeWaiter{false};
+    // The work's last sign of life (steady clock); 0: none yet.
+    std::atomic<long long> lastSign{0};
 
     void finished();
     bool isDone();
@@ -174,6 +176,11 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
 };
+
+// A call that goes on for long (a batch of statements) says it is alive:
+// the caller's wait counts the quiet time from the last sign. Nothing
+// outside a call thread.
+void signOfLife();
 
 // Tells the main thread's waiter that a call it may wait for has ended.
 // Safe against a waiter being removed meanwhile.

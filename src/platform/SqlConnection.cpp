@@ -709,6 +709,145 @@ int SqlConnection::run(const QString &sql, const QStringList &markers, const Par
     return *affected;
 }
 
+namespace {
+
+// A statement prepared once for a batch, and what its execution needs.
+struct Prepared
+{
+    IStatement *stmt = nullptr;
+    QStringList markers;
+    bool writes = false;
+    IMessageMetadata *out = nullptr;
+    std::vector<unsigned char> outBuf;
+
+    Prepared() = default;
+    Prepared(const Prepared &) = delete;
+    Prepared &operator=(const Prepared &) = delete;
+    ~Prepared()
+    {
+        if (out)
+            out->release();
+        fb::freeQuietly(stmt);
+    }
+};
+
+// Runs a statement that needs no parameters and returns nothing.
+void executeText(IAttachment *att, ITransaction *tra, const QByteArray &text)
+{
+    fb::call([&](ThrowStatusWrapper *st) {
+        att->execute(st, tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
+                     nullptr);
+        return 0;
+    });
+}
+
+} // namespace
+
+std::vector<SqlConnection::BatchResult>
+SqlConnection::executeBatch(const std::vector<BatchStep> &steps, int maxErrors)
+{
+    open();
+    d->checkThread();
+    if (!d->explicitTra)
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    IAttachment *att = d->att;
+    ITransaction *tra = d->explicitTra;
+    const unsigned charSet = d->textCharSet;
+    struct Texto
+    {
+        QString sql;
+        QByteArray encoded;
+        QStringList markers;
+    };
+    // Each distinct text once, as the engine takes it.
+    std::vector<Texto> textos;
+    std::vector<size_t> qual(steps.size());
+    {
+        std::map<QString, size_t> vistos;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i].refused.isEmpty())
+                continue;
+            trace(steps[i].sql);
+            auto [it, novo] = vistos.emplace(steps[i].sql, textos.size());
+            if (novo) {
+                const ParsedSql parsed = parseSqlParams(steps[i].sql);
+                textos.push_back(
+                    {parsed.sql, fb::encodeText(parsed.sql, charSet), parsed.markerNames});
+            }
+            qual[i] = it->second;
+        }
+    }
+    auto results = std::make_shared<std::vector<BatchResult>>(steps.size());
+    // The call may outlive this one (given up): it owns what it reads.
+    auto passos = std::make_shared<std::vector<BatchStep>>(steps);
+    const QByteArray savepoint = "SAVEPOINT CDS_BATCH_STEP";
+    const QByteArray release = "RELEASE SAVEPOINT CDS_BATCH_STEP ONLY";
+    const QByteArray undo = "ROLLBACK TO SAVEPOINT CDS_BATCH_STEP";
+    // One call for the whole batch: the caller waits once, and the windows
+    // keep painting meanwhile (the waiter), however many statements it has.
+    d->run([=] {
+        const std::vector<BatchStep> &steps = *passos;
+        std::vector<std::unique_ptr<Prepared>> prepared(textos.size());
+        int errors = 0;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            fb::signOfLife();
+            BatchResult &r = (*results)[i];
+            r.tried = true;
+            if (!steps[i].refused.isEmpty()) {
+                r.error = steps[i].refused;
+                if (maxErrors >= 0 && ++errors > maxErrors)
+                    break;
+                continue;
+            }
+            executeText(att, tra, savepoint);
+            try {
+                std::unique_ptr<Prepared> &p = prepared[qual[i]];
+                const Texto &t = textos[qual[i]];
+                if (!p) {
+                    p = std::make_unique<Prepared>();
+                    fb::call([&](ThrowStatusWrapper *st) {
+                        p->stmt =
+                            att->prepare(st, tra, 0, t.encoded.constData(), SQL_DIALECT_V6, 0);
+                        p->writes = fb::writes(p->stmt->getType(st));
+                        p->out = p->stmt->getOutputMetadata(st);
+                        p->outBuf.assign(p->out->getMessageLength(st), 0);
+                        return 0;
+                    });
+                    p->markers = t.markers;
+                }
+                if (p->writes)
+                    fb::checkStorable(t.sql, charSet);
+                fb::InputMessage in;
+                fb::buildInput(in, p->stmt, att, tra, p->markers, steps[i].params, charSet);
+                r.rows = fb::call([&](ThrowStatusWrapper *st) {
+                    p->stmt->execute(st, tra, in.meta,
+                                     in.buffer.empty() ? nullptr : in.buffer.data(), p->out,
+                                     p->outBuf.data());
+                    return int(p->stmt->getAffectedRecords(st));
+                });
+                // An update or delete stands for one row: none means someone
+                // else got there first; more means the key does not single
+                // the row out.
+                if (steps[i].oneRow && r.rows == 0)
+                    throw EDatabaseError(
+                        QStringLiteral("Record not found or changed by another user"));
+                if (steps[i].oneRow && r.rows > 1)
+                    throw EDatabaseError(QStringLiteral("The change reached %1 records instead "
+                                                        "of one: the key does not identify a "
+                                                        "single record")
+                                             .arg(r.rows));
+                executeText(att, tra, release);
+            } catch (const Exception &e) {
+                executeText(att, tra, undo);
+                r.error = e.message();
+                if (maxErrors >= 0 && ++errors > maxErrors)
+                    break;
+            }
+        }
+    });
+    return std::move(*results);
+}
+
 QString SqlConnection::plan(const QString &sql)
 {
     open();

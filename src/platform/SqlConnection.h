@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QObject;
 
@@ -161,6 +162,30 @@ public:
     int executeDirect(const QString &sql);
     // A statement with ":NAME" parameters; returns the rows it changed.
     int execute(const QString &sql, const Params &params = {});
+
+    // Many statements of a save, run as one call in the explicit transaction
+    // (there must be one): each under a savepoint of its own, undone alone
+    // when it fails, or when `oneRow` and it changes no row or more than
+    // one. Statements of the same text are prepared once. After more than
+    // `maxErrors` failures (-1: any number) the rest are not tried. A
+    // give-up raises for the whole batch; what it wrote goes with the
+    // transaction.
+    struct BatchStep
+    {
+        QString sql;
+        Params params;
+        bool oneRow = false;
+        // Not run: it fails with this text where it stands (a change that
+        // could not even be written out).
+        QString refused;
+    };
+    struct BatchResult
+    {
+        bool tried = false;
+        int rows = 0;
+        QString error; // empty: it went through
+    };
+    std::vector<BatchResult> executeBatch(const std::vector<BatchStep> &steps, int maxErrors = -1);
 
     // How the engine would run a statement (prepared, never executed): the
     // access tree Firebird explains, one node a line, inner nodes indented.

@@ -104,8 +104,13 @@ QWidget *CriaTelaVerificacoes()
     if (!dm)
         return nullptr;
     TVerificacoesCadastro &v = dm->clVerificacoesCadastro();
-    QStringList linhas = v.VERIFICACOES_COM_ERRO();
-    const QStringList fontes = v.VERIFICACOES_DESCON_DETALHE();
+    // The checks read every table of the exercise: on a thread of their
+    // own, the wait window up and the windows painting.
+    QStringList linhas, fontes;
+    v.EmSegundoPlano([&] {
+        linhas = v.VERIFICACOES_COM_ERRO();
+        fontes = v.VERIFICACOES_DESCON_DETALHE();
+    });
     if (!linhas.isEmpty() && !fontes.isEmpty())
         linhas << QString();
     linhas << fontes;

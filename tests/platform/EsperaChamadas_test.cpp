@@ -6,13 +6,16 @@
 #include "ProxyCongelavel.h"
 #include "ServidorTeste.h"
 
+#include "ClientDataSet.h"
 #include "Configuracao.h"
 #include "Exceptions.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 #include "UserAction.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -579,9 +582,70 @@ TEST_F(ServidorCongelavel, AnAttachmentThatComesBackAfterItsGiveUpIsDetached)
         EXPECT_FALSE(c->connected());
         proxy->descongela();
     }
+    // The link of the late attachment lasts as long as the attachment.
     QElapsedTimer t;
     t.start();
-    while (anexos() != antes && t.elapsed() < 10000)
-        std::this_thread::sleep_for(Ms(50));
+    while (proxy->abertas() > 0 && t.elapsed() < 20000)
+        std::this_thread::sleep_for(Ms(20));
+    EXPECT_EQ(proxy->abertas(), 0);
     EXPECT_EQ(anexos(), antes);
+}
+
+// A save of many rows is one call: written on the connection's thread while
+// the main thread waits once, keeping its event loop turning (the windows
+// paint), instead of thousands of calls too short for the waiter each.
+TEST_F(EsperaFixture, ASaveOfManyRowsIsOneCallTheWindowsPaintThrough)
+{
+    {
+        auto c = testsupport::connectTo(db);
+        c->executeDirect("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 6000) DO "
+                         "BEGIN INSERT INTO T (ID, NOME) VALUES (:I, 'antes'); I = I + 1; END END");
+        // Each row takes a moment to write, as on a busy server: every
+        // statement alone stays well within the waiter's threshold.
+        executeScript(*c, "SET TERM ^ ;\n"
+                          "CREATE TRIGGER DEVAGAR FOR T BEFORE UPDATE AS\n"
+                          "DECLARE K INTEGER = 0;\n"
+                          "BEGIN WHILE (K < 3000) DO K = K + 1; END^\n"
+                          "SET TERM ; ^\n");
+    }
+    struct Pinta : DbWaiter
+    {
+        int esperas = 0;
+        bool wait(const DbWait &w) override
+        {
+            ++esperas;
+            while (!w.done()) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(Ms(1));
+            }
+            return true;
+        }
+        void wake() override {}
+    } pinta;
+    Instala instala(&pinta);
+    auto c = testsupport::connectTo(db);
+    ClientDataSet cds;
+    cds.setConnection(c.get());
+    cds.setCommandText("SELECT ID, NOME FROM T");
+    cds.open();
+    for (cds.first(); !cds.eof(); cds.next()) {
+        cds.edit();
+        cds.fieldByName("NOME")->setAsString("depois");
+        cds.post();
+    }
+    int batidas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(5);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(cds.applyUpdatesAllOrNothing(), 0);
+    const qint64 levou = t.elapsed();
+    relogio.stop();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(testsupport::rows(db, "SELECT COUNT(*) FROM T WHERE NOME = 'depois'"),
+              QStringList{"6000"});
+    ASSERT_GT(levou, 300) << "too quick to tell";
+    EXPECT_LE(pinta.esperas, 3) << "the rows went in calls of their own";
+    EXPECT_GE(batidas, int(levou / 5) / 4) << "the event loop did not turn during the save";
 }
